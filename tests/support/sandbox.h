@@ -1,0 +1,30 @@
+// Sandbox: a temporary folder for one test, with HOME and the XDG folders
+// pointed into it and drives made of its subfolders (DOVREL_DRIVES).
+// Construct it before the first platform call of the test: the platform reads
+// the environment when it first needs it, and each test runs in its own process.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class Sandbox {
+public:
+    // drives: letters to create, e.g. "CD" gives C: and D: as empty folders.
+    explicit Sandbox(const std::string& drives = "C");
+    ~Sandbox();
+
+    const std::string& Root() const { return root_; }
+    // Host folder of a drive letter made by the constructor.
+    std::string Drive(char letter) const;
+    // Host path of a path under a drive: Host('C', "A/B.TXT").
+    std::string Host(char letter, const std::string& relative) const;
+
+    // Small file helpers for fixtures.
+    void WriteFile(const std::string& hostPath, const std::string& contents) const;
+    std::string ReadFile(const std::string& hostPath) const;
+    void MakeDir(const std::string& hostPath) const;
+    bool Exists(const std::string& hostPath) const;
+
+private:
+    std::string root_;
+};
