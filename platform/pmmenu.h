@@ -1,0 +1,107 @@
+// Menus and accelerator tables, built from the program's resource script.
+//
+// What the program may rely on:
+// - A menu is a window (class WC_MENU) whose items have ids, texts ("~" marks
+//   the mnemonic, "\t" starts the accelerator text), attributes and submenus.
+//   MM_SETITEMATTR and MM_QUERYITEMATTR with mp1 = MPFROM2SHORT(id, TRUE)
+//   search the submenus too. Choosing an item posts WM_COMMAND (mp1 = id,
+//   mp2 = MPFROM2SHORT(CMDSRC_MENU, FALSE)) to the menu's owner; an item of
+//   style MIS_SYSCOMMAND posts WM_SYSCOMMAND instead.
+// - The same resource loaded twice gives two independent menus.
+// - Accelerator tables turn WM_CHAR into WM_COMMAND (or WM_SYSCOMMAND) for the
+//   frame that holds the table; WinGetMsg does this for the frame of the
+//   window a WM_CHAR is meant for.
+#pragma once
+
+#include "platform/pmwin.h"
+
+#define MM_INSERTITEM 0x0180
+#define MM_DELETEITEM 0x0181
+#define MM_QUERYITEM 0x0182
+#define MM_SETITEM 0x0183
+#define MM_QUERYITEMCOUNT 0x0184
+#define MM_REMOVEITEM 0x0188
+#define MM_SELECTITEM 0x0189
+#define MM_QUERYITEMTEXT 0x018b
+#define MM_QUERYITEMTEXTLENGTH 0x018c
+#define MM_SETITEMTEXT 0x018e
+#define MM_ITEMPOSITIONFROMID 0x018f
+#define MM_ITEMIDFROMPOSITION 0x0190
+#define MM_QUERYITEMATTR 0x0191
+#define MM_SETITEMATTR 0x0192
+#define MM_ISITEMVALID 0x0193
+
+#define MIT_END (-1)
+#define MIT_NONE (-1)
+#define MIT_ERROR (-1)
+
+#define MIS_TEXT 0x0001u
+#define MIS_BITMAP 0x0002u
+#define MIS_SEPARATOR 0x0004u
+#define MIS_OWNERDRAW 0x0008u
+#define MIS_SUBMENU 0x0010u
+#define MIS_SYSCOMMAND 0x0040u
+#define MIS_HELP 0x0080u
+#define MIS_STATIC 0x0100u
+#define MIS_BREAK 0x0400u
+
+#define MIA_NODISMISS 0x0020u
+#define MIA_FRAMED 0x1000u
+#define MIA_CHECKED 0x2000u
+#define MIA_DISABLED 0x4000u
+#define MIA_HILITED 0x8000u
+
+typedef struct _MENUITEM {
+    SHORT iPosition;
+    USHORT afStyle;
+    USHORT afAttribute;
+    USHORT id;
+    HWND hwndSubMenu;
+    ULONG hItem;
+} MENUITEM, *PMENUITEM;
+
+#define PU_POSITIONONITEM 0x0001u
+#define PU_HCONSTRAIN 0x0002u
+#define PU_VCONSTRAIN 0x0004u
+#define PU_NONE 0x0000u
+#define PU_MOUSEBUTTON1DOWN 0x0008u
+#define PU_MOUSEBUTTON2DOWN 0x0010u
+#define PU_SELECTITEM 0x0020u
+#define PU_MOUSEBUTTON1 0x0040u
+#define PU_MOUSEBUTTON2 0x0080u
+#define PU_MOUSEBUTTON3 0x0100u
+#define PU_KEYBOARD 0x0200u
+
+// Loads menu idMenu as a window owned by hwndFrame (hidden until used).
+HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu);
+// Shows hwndMenu as a pop-up at (x, y) in hwndParent's coordinates; returns at
+// once, the chosen command arrives later as WM_COMMAND to the menu's owner.
+BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y, LONG idItem, ULONG fs);
+
+// ---- Accelerators ----------------------------------------------------------------
+#define AF_CHAR 0x0001u
+#define AF_VIRTUALKEY 0x0002u
+#define AF_SCANCODE 0x0004u
+#define AF_SHIFT 0x0008u
+#define AF_CONTROL 0x0010u
+#define AF_ALT 0x0020u
+#define AF_LONEKEY 0x0040u
+#define AF_SYSCOMMAND 0x0100u
+#define AF_HELP 0x0200u
+
+typedef struct _ACCEL {
+    USHORT fs;
+    USHORT key;
+    USHORT cmd;
+} ACCEL, *PACCEL;
+
+HACCEL WinLoadAccelTable(HAB hab, HMODULE hmod, ULONG idAccelTable);
+// Copies up to cbCopyMax bytes of the table as: USHORT cAccel, USHORT codepage,
+// then cAccel ACCEL entries. Returns the bytes copied.
+ULONG WinCopyAccelTable(HACCEL haccel, PVOID pAccelTable, ULONG cbCopyMax);
+BOOL WinSetAccelTable(HAB hab, HACCEL haccel, HWND hwndFrame);
+HACCEL WinQueryAccelTable(HAB hab, HWND hwndFrame);
+// Turns a WM_CHAR in *pqmsg into the table's WM_COMMAND/WM_SYSCOMMAND/WM_HELP
+// addressed to hwndDst; answers TRUE when it did.
+BOOL WinTranslateAccel(HAB hab, HWND hwndDst, HACCEL haccel, PQMSG pqmsg);
+BOOL WinDestroyAccelTable(HACCEL haccel);
