@@ -1,0 +1,281 @@
+#include "platform/drivemap.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/bseerr.h"
+
+namespace {
+
+struct DriveState {
+    bool loaded = false;
+    std::string roots[26];      // host folder per drive, "" when unmapped
+    std::string currentDir[26]; // OS/2 form, from the root
+    ULONG currentDrive = 3;
+};
+
+std::mutex stateMutex;
+DriveState state;
+
+std::string TrimTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+// "\040" style escapes of /proc/self/mountinfo.
+std::string Unescape(const std::string& field) {
+    std::string out;
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            out += static_cast<char>(std::stoi(field.substr(i + 1, 3), nullptr, 8));
+            i += 3;
+        } else {
+            out += field[i];
+        }
+    }
+    return out;
+}
+
+bool UnderMountRoot(const std::string& mountPoint) {
+    for (const char* base : {"/media/", "/mnt/", "/run/media/"})
+        if (mountPoint.rfind(base, 0) == 0) return true;
+    return mountPoint == "/mnt" || mountPoint == "/media";
+}
+
+// Mount points of real file systems: a device source or a network share.
+std::vector<std::string> RealMountPoints() {
+    std::vector<std::string> points;
+    std::ifstream in("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string id, parent, devno, root, mountPoint, word;
+        fields >> id >> parent >> devno >> root >> mountPoint;
+        while (fields >> word && word != "-") {
+        }
+        std::string fsType, source;
+        fields >> fsType >> source;
+        mountPoint = Unescape(mountPoint);
+        if (!UnderMountRoot(mountPoint)) continue;
+        bool network = fsType.rfind("nfs", 0) == 0 || fsType == "cifs" || fsType == "smb3" ||
+                       fsType == "fuse.sshfs";
+        if (source.rfind("/dev/", 0) != 0 && !network) continue;
+        if (std::find(points.begin(), points.end(), mountPoint) == points.end())
+            points.push_back(mountPoint);
+    }
+    std::sort(points.begin(), points.end());
+    return points;
+}
+
+void DefaultMap(std::string roots[26]) {
+    roots[2].assign(1, '/');  // C: is the host root
+    int next = 3;
+    const char* home = getenv("HOME");
+    if (home && home[0] == '/' && TrimTrailingSlashes(home) != "/")
+        roots[next++] = TrimTrailingSlashes(home);
+    for (const std::string& point : RealMountPoints()) {
+        if (next >= 26) break;
+        roots[next++] = point;
+    }
+}
+
+// Is root a component-wise prefix of path?
+bool RootHolds(const std::string& root, const std::string& path) {
+    if (root == "/") return true;
+    return path.rfind(root, 0) == 0 && (path.size() == root.size() || path[root.size()] == '/');
+}
+
+// Start-up drive and directory from the host working directory.
+void SettleStartDirectory(DriveState& s) {
+    char buf[4096];
+    std::string cwd = getcwd(buf, sizeof buf) ? buf : "/";
+    int best = -1;
+    for (int d = 0; d < 26; ++d)
+        if (!s.roots[d].empty() && RootHolds(s.roots[d], cwd) &&
+            (best < 0 || s.roots[d].size() > s.roots[best].size()))
+            best = d;
+    if (best < 0) {
+        for (int d = 25; d >= 0; --d)
+            if (!s.roots[d].empty()) best = d;  // the lowest mapped drive
+        if (best >= 0) s.currentDrive = best + 1;
+        return;
+    }
+    s.currentDrive = best + 1;
+    std::string rest = cwd.substr(s.roots[best] == "/" ? 1 : s.roots[best].size());
+    if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
+    if (rest.find('\\') != std::string::npos || rest.size() + 3 >= CCHMAXPATH) return;
+    std::replace(rest.begin(), rest.end(), '/', '\\');
+    s.currentDir[best] = rest;
+}
+
+// Loads the map under stateMutex. Returns the malformed entry or "".
+std::string LoadLocked() {
+    if (state.loaded) return "";
+    DriveState fresh;
+    const char* text = getenv("DOVREL_DRIVES");
+    if (text) {
+        std::string bad = ParseDriveMap(text, fresh.roots);
+        if (!bad.empty()) return bad;
+    } else {
+        DefaultMap(fresh.roots);
+    }
+    SettleStartDirectory(fresh);
+    fresh.loaded = true;
+    state = std::move(fresh);
+    return "";
+}
+
+void ReportMalformed(const std::string& entry) {
+    fprintf(stderr,
+            "dovrel: malformed DOVREL_DRIVES entry \"%s\" (expected LETTER=/absolute/folder)\n",
+            entry.c_str());
+}
+
+// Locks the state, loading the map on first use.
+std::unique_lock<std::mutex> Locked() {
+    std::unique_lock<std::mutex> lock(stateMutex);
+    std::string bad = LoadLocked();
+    if (!bad.empty()) {
+        ReportMalformed(bad);
+        exit(2);
+    }
+    return lock;
+}
+
+bool ValidDrive(ULONG drive) { return drive >= 1 && drive <= 26; }
+
+}  // namespace
+
+std::string ParseDriveMap(const std::string& text, std::string roots[26]) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(';', start);
+        if (end == std::string::npos) end = text.size();
+        std::string entry = text.substr(start, end - start);
+        start = end + 1;
+        if (entry.empty()) continue;
+        if (entry.size() < 3 || entry[1] != '=' || !isalpha(static_cast<unsigned char>(entry[0])) ||
+            entry[2] != '/')
+            return entry;
+        int index = toupper(static_cast<unsigned char>(entry[0])) - 'A';
+        if (!roots[index].empty()) return entry;
+        roots[index] = TrimTrailingSlashes(entry.substr(2));
+    }
+    return "";
+}
+
+int DriveMapInit() {
+    std::lock_guard<std::mutex> lock(stateMutex);
+    std::string bad = LoadLocked();
+    if (bad.empty()) return 0;
+    ReportMalformed(bad);
+    return 1;
+}
+
+void DriveMapResetForTest() {
+    std::lock_guard<std::mutex> lock(stateMutex);
+    state = DriveState();
+}
+
+ULONG DriveMapBits() {
+    auto lock = Locked();
+    ULONG bits = 0;
+    for (int d = 0; d < 26; ++d)
+        if (!state.roots[d].empty()) bits |= 1u << d;
+    return bits;
+}
+
+bool DriveMapped(ULONG drive) {
+    auto lock = Locked();
+    return ValidDrive(drive) && !state.roots[drive - 1].empty();
+}
+
+std::string DriveRoot(ULONG drive) {
+    auto lock = Locked();
+    return ValidDrive(drive) ? state.roots[drive - 1] : std::string();
+}
+
+ULONG CurrentDrive() {
+    auto lock = Locked();
+    return state.currentDrive;
+}
+
+void SetCurrentDrive(ULONG drive) {
+    auto lock = Locked();
+    state.currentDrive = drive;
+}
+
+std::string CurrentDirOf(ULONG drive) {
+    auto lock = Locked();
+    return ValidDrive(drive) ? state.currentDir[drive - 1] : std::string();
+}
+
+void SetCurrentDirOf(ULONG drive, const std::string& dir) {
+    auto lock = Locked();
+    if (ValidDrive(drive)) state.currentDir[drive - 1] = dir;
+}
+
+bool IsOs2Name(const char* name) { return strchr(name, '\\') == nullptr; }
+
+std::string Os2Text(const Os2Path& path) {
+    std::string text(1, static_cast<char>('A' + path.drive - 1));
+    text += ":\\";
+    text += path.dir;
+    return text;
+}
+
+APIRET ResolveOs2Path(PCSZ path, Os2Path* out) {
+    if (!path || !*path) return ERROR_INVALID_NAME;
+    size_t length = strlen(path);
+    if (length >= CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
+
+    auto lock = Locked();
+    ULONG drive = state.currentDrive;
+    const char* rest = path;
+    if (length >= 2 && path[1] == ':') {
+        if (!isalpha(static_cast<unsigned char>(path[0]))) return ERROR_INVALID_DRIVE;
+        drive = toupper(static_cast<unsigned char>(path[0])) - 'A' + 1;
+        rest = path + 2;
+    }
+    if (!ValidDrive(drive) || state.roots[drive - 1].empty()) return ERROR_INVALID_DRIVE;
+
+    std::vector<std::string> parts;
+    auto split = [&parts](const std::string& text) {
+        size_t start = 0;
+        while (start <= text.size()) {
+            size_t end = text.find_first_of("\\/", start);
+            if (end == std::string::npos) end = text.size();
+            std::string part = text.substr(start, end - start);
+            start = end + 1;
+            if (part.empty() || part == ".") continue;
+            if (part == "..") {
+                if (!parts.empty()) parts.pop_back();
+                continue;
+            }
+            parts.push_back(part);
+        }
+    };
+    if (*rest != '\\' && *rest != '/') split(state.currentDir[drive - 1]);
+    split(rest);
+
+    Os2Path result;
+    result.drive = drive;
+    result.host = state.roots[drive - 1];
+    for (const std::string& part : parts) {
+        if (part.size() >= CCHMAXPATHCOMP) return ERROR_FILENAME_EXCED_RANGE;
+        if (!result.dir.empty()) result.dir += '\\';
+        result.dir += part;
+        if (result.host.back() != '/') result.host += '/';
+        result.host += part;
+    }
+    if (result.dir.size() + 3 >= CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
+    *out = std::move(result);
+    return NO_ERROR;
+}

@@ -1,0 +1,67 @@
+// The drive map and the OS/2 path conversion of the platform layer.
+//
+// Drive letters A: to Z: (numbers 1 to 26) stand for host folders. The map
+// comes from DOVREL_DRIVES ("C=/;H=/home/ann", entries split by ';', empty
+// entries ignored); without it C: is "/", and from D: on come the user's home
+// and the real file systems mounted under /media, /mnt and /run/media, in
+// mount point order. A mapped drive whose folder is missing is not ready.
+//
+// The layer keeps the default drive and each drive's current directory itself;
+// the process's working directory is never changed. At start they come from
+// the host working directory: the drive whose root is its longest prefix.
+//
+// Every call that takes an OS/2 path resolves it here: "C:\DIR\FILE",
+// "C:REL" (against C's current directory), "\DIR" (default drive), "REL"
+// (default drive, current directory); '\' and '/' both separate, "." and ".."
+// are applied. A path longer than 259 characters, before or after resolving,
+// fails with ERROR_FILENAME_EXCED_RANGE (206); nothing is ever truncated.
+// Names are compared as the host stores them (case-sensitive). All functions
+// are safe to call from any thread.
+#pragma once
+
+#include <string>
+
+#include "platform/os2def.h"
+
+// Reads the map. Returns 0, or 1 after writing a message naming the malformed
+// DOVREL_DRIVES entry to stderr; the program's start stops on 1. If the
+// program never calls it, the first use of a drive does, and a malformed map
+// then ends the process with status 2 after the message.
+int DriveMapInit();
+
+// Tests only: forget the map and the current directories, so that the next
+// use reads DOVREL_DRIVES and the working directory again.
+void DriveMapResetForTest();
+
+// Bit 0 = A: ... bit 25 = Z: for every mapped drive.
+ULONG DriveMapBits();
+bool DriveMapped(ULONG drive);
+// Host folder of a mapped drive ("/" or a path without trailing '/').
+std::string DriveRoot(ULONG drive);
+
+ULONG CurrentDrive();
+void SetCurrentDrive(ULONG drive);  // drive must be mapped
+// Current directory of a mapped drive, from its root without a leading
+// backslash ("" at the root, "DIR\SUB" below it).
+std::string CurrentDirOf(ULONG drive);
+void SetCurrentDirOf(ULONG drive, const std::string& dir);
+
+struct Os2Path {
+    ULONG drive = 0;
+    std::string dir;   // from the root, no leading backslash: "" or "DIR\FILE"
+    std::string host;  // the host path
+};
+
+// Resolves an OS/2 path. Errors: ERROR_INVALID_DRIVE (unmapped or bad
+// letter), ERROR_FILENAME_EXCED_RANGE, ERROR_INVALID_NAME (empty path).
+APIRET ResolveOs2Path(PCSZ path, Os2Path* out);
+
+// Full OS/2 text of a resolved path: "C:\" or "C:\DIR\FILE".
+std::string Os2Text(const Os2Path& path);
+
+// True when a host name can be written as an OS/2 name (it holds no '\').
+bool IsOs2Name(const char* name);
+
+// Parses a DOVREL_DRIVES text into roots[0..25] (empty = unmapped). Returns
+// "" or the first malformed entry.
+std::string ParseDriveMap(const std::string& text, std::string roots[26]);

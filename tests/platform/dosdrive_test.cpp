@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/statvfs.h>
+
+#include "platform/bseerr.h"
+#include "platform/dosdrive.h"
+#include "tests/support/sandbox.h"
+
+namespace {
+
+TEST(DosQueryFSInfo, FreeSpaceIsAvailableBlocksTimesFragmentSizeIn64Bit) {
+    Sandbox box("C");
+    FSALLOCATE alloc;
+    ASSERT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &alloc, sizeof alloc), NO_ERROR);
+    struct statvfs vfs;
+    ASSERT_EQ(statvfs(box.Drive('C').c_str(), &vfs), 0);
+    EXPECT_EQ(FsAllocFreeBytes(alloc), static_cast<ULONGLONG>(vfs.f_bavail) * vfs.f_frsize);
+
+    // 80 GiB free must not wrap in the product of the fields.
+    FSALLOCATE large = {0, 8, 0, 80ull * 1024 * 1024 * 1024 / 4096, 512};
+    EXPECT_EQ(large.cUnitAvail * large.cSectorUnit * large.cbSector, 80ull << 30);
+    EXPECT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &alloc, 18), ERROR_BUFFER_OVERFLOW);
+}
+
+TEST(DosSetCurrentDir, KeepsOneCurrentDirectoryPerDrive) {
+    Sandbox box("CD");
+    box.MakeDir(box.Host('C', "ONE"));
+    box.MakeDir(box.Host('D', "TWO/THREE"));
+    ASSERT_EQ(DosSetCurrentDir("C:\\ONE"), NO_ERROR);
+    ASSERT_EQ(DosSetCurrentDir("D:\\TWO\\THREE"), NO_ERROR);
+    EXPECT_EQ(DosSetCurrentDir("D:\\NOPE"), ERROR_PATH_NOT_FOUND);
+    box.WriteFile(box.Host('C', "FILE"), "x");
+    EXPECT_EQ(DosSetCurrentDir("C:\\FILE"), ERROR_PATH_NOT_FOUND);
+
+    ULONG current = 0, map = 0;
+    ASSERT_EQ(DosQueryCurrentDisk(&current, &map), NO_ERROR);
+    EXPECT_EQ(current, 3u);
+    ASSERT_EQ(DosSetDefaultDisk(4), NO_ERROR);
+    char dir[CCHMAXPATH];
+    ULONG size = sizeof dir;
+    ASSERT_EQ(DosQueryCurrentDir(0, reinterpret_cast<PBYTE>(dir), &size), NO_ERROR);
+    EXPECT_STREQ(dir, "TWO\\THREE");
+    size = sizeof dir;
+    ASSERT_EQ(DosQueryCurrentDir(3, reinterpret_cast<PBYTE>(dir), &size), NO_ERROR);
+    EXPECT_STREQ(dir, "ONE");
+    size = 3;
+    EXPECT_EQ(DosQueryCurrentDir(3, reinterpret_cast<PBYTE>(dir), &size), ERROR_BUFFER_OVERFLOW);
+    EXPECT_EQ(size, 4u);
+}
+
+VOLUMELABEL Label(const std::string& text) {
+    VOLUMELABEL label = {};
+    label.cch = static_cast<BYTE>(text.size());
+    memcpy(label.szVolLabel, text.c_str(), std::min<size_t>(text.size() + 1, 12));
+    return label;
+}
+
+TEST(DosSetFSInfo, StoresTheLabelInTheUserConfiguration) {
+    Sandbox box("CD");
+    VOLUMELABEL label = Label("WORK DISK");
+    ASSERT_EQ(DosSetFSInfo(4, FSIL_VOLSER, &label, sizeof label), NO_ERROR);
+    FSINFO info;
+    ASSERT_EQ(DosQueryFSInfo(4, FSIL_VOLSER, &info, sizeof info), NO_ERROR);
+    EXPECT_EQ(info.vol.cch, 9);
+    EXPECT_STREQ(info.vol.szVolLabel, "WORK DISK");
+    EXPECT_NE(box.ReadFile(box.Root() + "/home/.config/dovrel/volumelabels").find("D=WORK DISK"),
+              std::string::npos);
+    ASSERT_EQ(DosQueryFSInfo(3, FSIL_VOLSER, &info, sizeof info), NO_ERROR);
+    EXPECT_STREQ(info.vol.szVolLabel, "");
+}
+
+TEST(DosSetFSInfo, RefusesCharactersAFatLabelCannotHold) {
+    Sandbox box("C");
+    for (const char* bad : {"A*B", "A.B", "A?", "A/B", "A\\B", "A:B", "A|B", "A+B", "A=B"}) {
+        VOLUMELABEL label = Label(bad);
+        EXPECT_EQ(DosSetFSInfo(3, FSIL_VOLSER, &label, sizeof label), ERROR_INVALID_NAME) << bad;
+    }
+    VOLUMELABEL longer = {};
+    longer.cch = 12;
+    EXPECT_EQ(DosSetFSInfo(3, FSIL_VOLSER, &longer, sizeof longer), ERROR_LABEL_TOO_LONG);
+    EXPECT_FALSE(box.Exists(box.Root() + "/home/.config/dovrel/volumelabels"));
+}
+
+TEST(DosDevIOCtl, ReportsDeviceParametersOfReadyDrivesOnly) {
+    Sandbox box("C");
+    setenv("DOVREL_DRIVES", ("C=" + box.Drive('C') + ";M=" + box.Root() + "/gone").c_str(), 1);
+    BYTE params[2] = {0, 2};  // unit 2 is C:
+    BIOSPARAMETERBLOCK block;
+    ULONG paramLength = 2, dataLength = sizeof block;
+    EXPECT_EQ(DosDevIOCtl(static_cast<HFILE>(-1), IOCTL_DISK, DSK_GETDEVICEPARAMS, params, 2,
+                          &paramLength, &block, sizeof block, &dataLength),
+              NO_ERROR);
+    params[1] = 12;
+    EXPECT_EQ(DosDevIOCtl(static_cast<HFILE>(-1), IOCTL_DISK, DSK_GETDEVICEPARAMS, params, 2,
+                          &paramLength, &block, sizeof block, &dataLength),
+              ERROR_NOT_READY);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+
+#include "platform/bseerr.h"
+#include "platform/dosdrive.h"
+#include "platform/drivemap.h"
+#include "tests/support/sandbox.h"
+
+namespace {
+
+struct ResolveCase {
+    const char* input;
+    ULONG drive;
+    const char* dir;
+};
+
+TEST(DriveMap, ResolvesDrivesRelativePathsAndDots) {
+    Sandbox box("CD");
+    box.MakeDir(box.Host('C', "WORK/SUB"));
+    ASSERT_EQ(DosSetCurrentDir("C:\\WORK"), NO_ERROR);
+    const ResolveCase cases[] = {
+        {"C:\\", 3, ""},
+        {"C:\\A\\B.TXT", 3, "A\\B.TXT"},
+        {"C:/A/B.TXT", 3, "A\\B.TXT"},
+        {"C:SUB", 3, "WORK\\SUB"},
+        {"SUB\\F", 3, "WORK\\SUB\\F"},
+        {"\\X", 3, "X"},
+        {"..", 3, ""},
+        {"..\\..\\..", 3, ""},
+        {".\\SUB\\.\\..\\F", 3, "WORK\\F"},
+        {"d:\\Y\\", 4, "Y"},
+        {"D:Z", 4, "Z"},
+    };
+    for (const ResolveCase& c : cases) {
+        Os2Path path;
+        ASSERT_EQ(ResolveOs2Path(c.input, &path), NO_ERROR) << c.input;
+        EXPECT_EQ(path.drive, c.drive) << c.input;
+        EXPECT_EQ(path.dir, c.dir) << c.input;
+    }
+    Os2Path path;
+    ASSERT_EQ(ResolveOs2Path("C:\\A\\B.TXT", &path), NO_ERROR);
+    EXPECT_EQ(path.host, box.Host('C', "A/B.TXT"));
+    EXPECT_EQ(Os2Text(path), "C:\\A\\B.TXT");
+}
+
+TEST(DriveMap, UnmappedDriveIsInvalid) {
+    Sandbox box("C");
+    Os2Path path;
+    EXPECT_EQ(ResolveOs2Path("Q:\\X", &path), ERROR_INVALID_DRIVE);
+    EXPECT_EQ(ResolveOs2Path("1:\\X", &path), ERROR_INVALID_DRIVE);
+    EXPECT_EQ(DosSetDefaultDisk(17), ERROR_INVALID_DRIVE);
+}
+
+TEST(DriveMap, PathsOver260CharactersAreRefusedNotTruncated) {
+    Sandbox box("C");
+    std::string longest = "C:\\" + std::string(200, 'a') + "\\" + std::string(55, 'b');  // 259
+    Os2Path path;
+    EXPECT_EQ(ResolveOs2Path(longest.c_str(), &path), NO_ERROR);
+    EXPECT_EQ(Os2Text(path), longest);
+    std::string tooLong = "C:\\" + std::string(120, 'a') + "\\" + std::string(140, 'b');
+    EXPECT_EQ(ResolveOs2Path(tooLong.c_str(), &path), ERROR_FILENAME_EXCED_RANGE);
+
+    // Short on its own, too long against the current directory.
+    std::string deep(200, 'd');
+    box.MakeDir(box.Host('C', deep));
+    ASSERT_EQ(DosSetCurrentDir(("C:\\" + deep).c_str()), NO_ERROR);
+    EXPECT_EQ(ResolveOs2Path(std::string(60, 'e').c_str(), &path), ERROR_FILENAME_EXCED_RANGE);
+}
+
+TEST(DriveMap, MalformedEntryStopsTheStartNamingIt) {
+    Sandbox box("C");
+    setenv("DOVREL_DRIVES", ("C=" + box.Drive('C') + ";Hx=/tmp").c_str(), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(DriveMapInit(), 1);
+    std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("\"Hx=/tmp\""), std::string::npos) << message;
+
+    EXPECT_EXIT(DriveMapBits(), testing::ExitedWithCode(2), "Hx=/tmp");
+}
+
+TEST(DriveMap, ParseRejectsEntriesThatAreNotLetterAndAbsoluteFolder) {
+    std::string roots[26];
+    EXPECT_EQ(ParseDriveMap("C=/;;H=/home/ann/;", roots), "");
+    EXPECT_EQ(roots[2], "/");
+    EXPECT_EQ(roots[7], "/home/ann");
+    for (const char* bad : {"C", "C=", "C=relative", "1=/x", "=/x", "CD=/x"}) {
+        std::string fresh[26];
+        EXPECT_EQ(ParseDriveMap(std::string("E=/e;") + bad, fresh), bad);
+    }
+    std::string twice[26];
+    EXPECT_EQ(ParseDriveMap("C=/a;c=/b", twice), "c=/b");
+}
+
+TEST(DriveMap, DriveWhoseFolderIsMissingIsNotReady) {
+    Sandbox box("C");
+    setenv("DOVREL_DRIVES", ("C=" + box.Drive('C') + ";M=" + box.Root() + "/gone").c_str(), 1);
+    ULONG current = 0, map = 0;
+    ASSERT_EQ(DosQueryCurrentDisk(&current, &map), NO_ERROR);
+    EXPECT_EQ(map, (1u << 2) | (1u << 12));
+    FSALLOCATE alloc;
+    EXPECT_EQ(DosQueryFSInfo(13, FSIL_ALLOC, &alloc, sizeof alloc), ERROR_NOT_READY);
+    EXPECT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &alloc, sizeof alloc), NO_ERROR);
+}
+
+TEST(DriveMap, StartsOnTheDriveHoldingTheWorkingDirectory) {
+    Sandbox box("CD");
+    setenv("DOVREL_DRIVES", ("C=" + box.Root() + ";D=" + box.Drive('D')).c_str(), 1);
+    box.MakeDir(box.Host('D', "PROJ/SRC"));
+    ASSERT_EQ(chdir(box.Host('D', "PROJ/SRC").c_str()), 0);
+    ULONG current = 0, map = 0;
+    ASSERT_EQ(DosQueryCurrentDisk(&current, &map), NO_ERROR);
+    EXPECT_EQ(current, 4u);  // D: is the longer prefix
+    BYTE dir[CCHMAXPATH];
+    ULONG size = sizeof dir;
+    ASSERT_EQ(DosQueryCurrentDir(0, dir, &size), NO_ERROR);
+    EXPECT_STREQ(reinterpret_cast<char*>(dir), "PROJ\\SRC");
+    size = sizeof dir;
+    ASSERT_EQ(DosQueryCurrentDir(3, dir, &size), NO_ERROR);
+    EXPECT_STREQ(reinterpret_cast<char*>(dir), "");
+}
+
+}  // namespace
