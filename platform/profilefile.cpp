@@ -1,0 +1,185 @@
+#include "platform/profilefile.h"
+
+#include "platform/atomicfile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+bool ReadWholeFile(const std::string& path, std::string& out, int& error) {
+    out.clear();
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = errno;
+            close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buffer, size_t(n));
+    }
+    close(fd);
+    return true;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// Renames without ever replacing an existing file.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    return !Exists(to) && rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace
+
+bool ProfileFile::Stamp::operator==(const Stamp& other) const {
+    return exists == other.exists && device == other.device && inode == other.inode &&
+           size == other.size && modified.tv_sec == other.modified.tv_sec &&
+           modified.tv_nsec == other.modified.tv_nsec;
+}
+
+std::shared_ptr<ProfileFile> ProfileFile::Open(const std::string& hostPath, bool writeThrough) {
+    std::shared_ptr<ProfileFile> file(new ProfileFile(hostPath, writeThrough));
+    size_t slash = hostPath.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : hostPath.substr(0, slash == 0 ? 1 : slash);
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+    if (!file->ReadDisk(file->base_, file->stamp_)) return nullptr;
+    file->current_ = file->base_;
+    return file;
+}
+
+ProfileFile::Stamp ProfileFile::CurrentStamp() const {
+    Stamp stamp;
+    struct stat st;
+    if (stat(path_.c_str(), &st) != 0) return stamp;
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified = st.st_mtim;
+    return stamp;
+}
+
+bool ProfileFile::ReadDisk(ProfileData& data, Stamp& stamp) const {
+    data.clear();
+    stamp = CurrentStamp();
+    if (!stamp.exists) return true;
+    std::string text;
+    int error = 0;
+    if (!ReadWholeFile(path_, text, error)) return error == ENOENT;
+    if (ParseProfile(text, data)) return true;
+    // Never drop a file we cannot read: keep it under another name, start empty.
+    data.clear();
+    if (!SetAside()) return false;
+    stamp = CurrentStamp();
+    return true;
+}
+
+bool ProfileFile::SetAside() const {
+    for (int n = 1; n < 1000; ++n) {
+        std::string aside = path_ + ".damaged" + (n == 1 ? "" : "-" + std::to_string(n));
+        if (RenameNoReplace(path_, aside)) return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+void ProfileFile::RefreshLocked() {
+    if (dirty_ || CurrentStamp() == stamp_) return;
+    ProfileData disk;
+    Stamp stamp;
+    if (!ReadDisk(disk, stamp)) return;  // keep what we have; the file is unreadable now
+    base_ = disk;
+    current_ = std::move(disk);
+    stamp_ = stamp;
+}
+
+bool ProfileFile::FlushLocked() {
+    if (!dirty_) return true;
+    ProfileData merged = current_;
+    if (!(CurrentStamp() == stamp_)) {
+        // Another process replaced the file: apply only our own changes to it.
+        Stamp stamp;
+        if (!ReadDisk(merged, stamp)) return false;
+        for (const auto& [app, keys] : base_)
+            for (const auto& [key, value] : keys)
+                if (!current_.count(app) || !current_.at(app).count(key)) {
+                    auto group = merged.find(app);
+                    if (group == merged.end()) continue;
+                    group->second.erase(key);
+                    if (group->second.empty()) merged.erase(group);
+                }
+        for (const auto& [app, keys] : current_)
+            for (const auto& [key, value] : keys) {
+                auto baseApp = base_.find(app);
+                bool unchanged = baseApp != base_.end() && baseApp->second.count(key) &&
+                                 baseApp->second.at(key) == value;
+                if (!unchanged) merged[app][key] = value;
+            }
+    }
+    if (WriteFileAtomically(path_, SerialiseProfile(merged), 0644) != 0) return false;
+    base_ = merged;
+    current_ = std::move(merged);
+    stamp_ = CurrentStamp();
+    dirty_ = false;
+    return true;
+}
+
+bool ProfileFile::AfterWriteLocked() {
+    dirty_ = true;
+    return !writeThrough_ || FlushLocked();
+}
+
+std::optional<std::string> ProfileFile::Query(const std::string& app, const std::string& key) {
+    std::lock_guard guard(lock_);
+    RefreshLocked();
+    auto group = current_.find(app);
+    if (group == current_.end()) return std::nullopt;
+    auto entry = group->second.find(key);
+    if (entry == group->second.end()) return std::nullopt;
+    return entry->second;
+}
+
+bool ProfileFile::Write(const std::string& app, const std::string& key, std::optional<std::string> value) {
+    std::lock_guard guard(lock_);
+    RefreshLocked();
+    if (value) {
+        current_[app][key] = std::move(*value);
+    } else {
+        auto group = current_.find(app);
+        if (group == current_.end() || !group->second.erase(key)) return true;
+        if (group->second.empty()) current_.erase(group);
+    }
+    return AfterWriteLocked();
+}
+
+bool ProfileFile::DeleteApplication(const std::string& app) {
+    std::lock_guard guard(lock_);
+    RefreshLocked();
+    if (!current_.erase(app)) return true;
+    return AfterWriteLocked();
+}
+
+bool ProfileFile::Flush() {
+    std::lock_guard guard(lock_);
+    return FlushLocked();
+}
+
+}  // namespace platform
