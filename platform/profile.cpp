@@ -2,6 +2,8 @@
 // the queries; the files themselves are ProfileFile's.
 #include "platform/profile.h"
 
+#include "platform/bseerr.h"
+#include "platform/drivemap.h"
 #include "platform/profilefile.h"
 
 #include <climits>
@@ -11,7 +13,6 @@
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -34,9 +35,9 @@ Registry& TheRegistry() {
 // directory of the default drive.
 bool ProfileHostPath(PCSZ name, std::string& out) {
     if (!name || !*name) return false;
-    char cwd[PATH_MAX];
-    if (!getcwd(cwd, sizeof cwd)) return false;
-    out = std::string(cwd) + "/" + name;
+    Os2Path path;
+    if (ResolveOs2Path(name, &path) != NO_ERROR) return false;
+    out = path.host;
     return true;
 }
 

@@ -1,3 +1,5 @@
+#include "platform/bseerr.h"
+#include "platform/dosdrive.h"
 #include "platform/profile.h"
 #include "platform/profileformat.h"
 #include "tests/support/sandbox.h"
@@ -188,6 +190,22 @@ TEST_F(ProfileTest, DamagedFileIsSetAsideAndDefaultsAreUsed) {
     PrfCloseProfile(hini);
     EXPECT_EQ(box.ReadFile(IniPath() + ".damaged"), garbage);
     EXPECT_EQ(box.ReadFile(IniPath() + ".damaged-2"), "again\n");
+}
+
+TEST(ProfileName, BareNameIsInTheCurrentDirectoryOfTheDefaultDrive) {
+    Sandbox box("CD");
+    box.MakeDir(box.Host('D', "APPS"));
+    ASSERT_EQ(DosSetDefaultDisk(4), NO_ERROR);
+    ASSERT_EQ(DosSetCurrentDir("D:\\APPS"), NO_ERROR);
+    HINI hini = PrfOpenProfile(0, "Dovrel.ini");
+    PrfWriteProfileString(hini, kApp, "DSource", "D:\\");
+    ASSERT_TRUE(PrfCloseProfile(hini));
+    EXPECT_TRUE(box.Exists(box.Host('D', "APPS/Dovrel.ini")));
+
+    hini = PrfOpenProfile(0, "C:\\Other.ini");
+    PrfWriteProfileString(hini, kApp, "DSource", "D:\\");
+    ASSERT_TRUE(PrfCloseProfile(hini));
+    EXPECT_TRUE(box.Exists(box.Host('C', "Other.ini")));
 }
 
 TEST_F(ProfileTest, MissingFolderFailsTheOpen) {
