@@ -3,38 +3,69 @@
 // resource scripts:
 //
 //   #define NAME value            identifiers (dvIDs.h comes first)
-//   MENU 1000 { SUBMENU "~File", 4000 { MENUITEM "~Copy\tCtrl+C", 4001 ... } }
-//   ACCELTABLE 1000 { "c", 4001, CHAR, CONTROL  VK_F5, 4008, VIRTUALKEY ... }
-//   DLGTEMPLATE 500 { DIALOG "Copy Files", 500, x, y, cx, cy, style, FCF_... { CONTROL ... } }
+//   MENU 1000
+//   {
+//       SUBMENU "~File", 4000
+//       BEGIN
+//           MENUITEM "~Copy\tCtrl+C", 4001
+//       END
+//   }
+//   ACCELTABLE 1000
+//   {
+//       "c", 4001, CHAR, CONTROL  (an entry: no keyword, the arguments only)
+//       VK_F5, 4008, VIRTUALKEY
+//   }
 //   POINTER 150 "edit-delete"     an icon by its freedesktop name
 //
-// Blocks are { } or BEGIN/END; // and /* */ comments; arguments are separated
-// by commas (or blanks after the first arguments, as resource scripts allow).
-// Numbers are decimal or 0x hex; expressions are names and numbers joined by
-// "|" or "+" (and a leading "-" or "~" on a number or name).
+// One statement per line: an optional keyword (a name not followed by a comma
+// or an operator), then its arguments, separated by commas or blanks; a line
+// ending in a comma or an operator goes on on the next. A block ({ } or
+// BEGIN/END), on the statement's line or the next, holds its children.
+// // and /* */ are comments; #define names a value (a name defined twice must
+// keep its value); #pragma, #include, #ifndef, #ifdef and #endif lines are
+// skipped (include guards), any other directive is a fault. Numbers are
+// decimal or 0x hex (C suffixes L and U allowed); expressions are names and
+// numbers joined by "|", "+" or "-", with a leading "-" or "~" and
+// parentheses. Names are the script's #defines, the key, menu, window, frame,
+// static and button names of the layer's headers (VK_F5, MIS_TEXT, WS_VISIBLE,
+// FCF_TITLEBAR, ...) and the names added with ResourceAddNames.
+//
+// PlatformLoadResources (pmwin.h) replaces the loaded script only when the
+// whole text reads; it answers the line of the first fault otherwise. Load
+// once at start; the statements are then read-only and may be read from any
+// thread.
 #pragma once
 
 #include "platform/os2def.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 struct ResourceArg {
     bool isString = false; // a "quoted" text (escapes \t \n \" \\ resolved)
-    std::string text;      // the text, or the expression as written
+    std::string text;      // the text, or the expression as written (tokens joined)
 };
 
 struct ResourceNode {
-    std::string keyword;          // upper case: MENU, SUBMENU, MENUITEM, CONTROL, ...
+    std::string keyword;          // upper case: MENU, SUBMENU, MENUITEM, CONTROL, ...; empty for an entry
     std::vector<ResourceArg> args;
     std::vector<ResourceNode> children;
     int line = 0;
 };
 
 // Evaluates a numeric argument with the script's #define names; `ok` tells
-// whether every name was known.
+// whether it is an expression whose every name is known (0 when not).
 LONG ResourceValue(const ResourceArg& arg, bool* ok = nullptr);
 // The top-level statements of the loaded script.
 const std::vector<ResourceNode>& ResourceStatements();
 // The first top-level statement with this keyword and numeric first argument.
 const ResourceNode* ResourceFind(const char* keyword, ULONG id);
+
+// Names a script may use without defining them, such as a control's styles;
+// added once at start, before scripts are evaluated.
+struct ResourceName {
+    const char* name;
+    LONG value;
+};
+void ResourceAddNames(const ResourceName* names, size_t count);
