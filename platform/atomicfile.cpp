@@ -1,6 +1,7 @@
 #include "platform/atomicfile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,9 +30,19 @@ void SyncFolder(const std::string& folder) {
     close(fd);
 }
 
+int MoveIntoPlace(const std::string& temp, const std::string& path, bool replace) {
+    if (replace) return rename(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
+    if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without the no-replace rename: check, then rename.
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0) return EEXIST;
+    return rename(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
-int WriteFileAtomically(const std::string& path, const std::string& bytes, mode_t mode) {
+int WriteFileAtomically(const std::string& path, const std::string& bytes, mode_t mode, bool replace) {
     size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -43,7 +54,7 @@ int WriteFileAtomically(const std::string& path, const std::string& bytes, mode_
     if (rc == 0 && fchmod(fd, mode) != 0) rc = errno;
     if (rc == 0 && fsync(fd) != 0) rc = errno;
     if (close(fd) != 0 && rc == 0) rc = errno;
-    if (rc == 0 && rename(temp.c_str(), path.c_str()) != 0) rc = errno;
+    if (rc == 0) rc = MoveIntoPlace(temp, path, replace);
     if (rc != 0) {
         unlink(temp.c_str());
         return rc;
