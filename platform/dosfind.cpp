@@ -1,0 +1,324 @@
+#include "platform/dosfind.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <unordered_map>
+
+#include "platform/bseerr.h"
+#include "platform/dosattr.h"
+#include "platform/dostime.h"
+#include "platform/drivemap.h"
+#include "platform/errnomap.h"
+
+namespace {
+
+const ULONG kMayHave = FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY;
+const ULONG kMustBits = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY | FILE_ARCHIVED;
+const size_t kHeaderSize = offsetof(FILEFINDBUF3, achName);
+
+struct LinuxDirent64 {
+    ino64_t d_ino;
+    off64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[];
+};
+
+struct Search {
+    int dirfd = -1;
+    std::string hostDir;  // ends with '/'
+    std::string pattern;
+    bool matchAll = false;
+    ULONG allowed = 0;  // hidden, system, directory bits an entry may have
+    ULONG must = 0;
+    int dots = 0;  // "." and ".." still to give: 2, 1 or 0
+    bool eof = false;
+    bool xattrs = true;  // false once the file system refused them
+    bool hasPending = false;
+    FILEFINDBUF3 pending;
+    size_t pos = 0, end = 0;
+    alignas(8) char dents[32768];
+
+    ~Search() {
+        if (dirfd >= 0) close(dirfd);
+    }
+};
+
+std::mutex handleMutex;
+std::unordered_map<HDIR, std::unique_ptr<Search>> handles;
+HDIR nextHandle = 2;
+thread_local std::unique_ptr<Search> systemSearch;
+
+bool Admitted(const Search& s, ULONG attributes) {
+    return (attributes & kMayHave & ~s.allowed) == 0 && (attributes & s.must) == s.must;
+}
+
+void FillEntry(const char* name, size_t length, const struct statx& stx, ULONG attributes,
+               FILEFINDBUF3* entry) {
+    time_t created = (stx.stx_mask & STATX_BTIME) ? stx.stx_btime.tv_sec : stx.stx_mtime.tv_sec;
+    PackTime(created, &entry->fdateCreation, &entry->ftimeCreation);
+    PackTime(stx.stx_atime.tv_sec, &entry->fdateLastAccess, &entry->ftimeLastAccess);
+    PackTime(stx.stx_mtime.tv_sec, &entry->fdateLastWrite, &entry->ftimeLastWrite);
+    bool directory = S_ISDIR(stx.stx_mode);
+    entry->cbFile = directory ? 0 : stx.stx_size;
+    entry->cbFileAlloc = directory ? 0 : stx.stx_blocks * 512;
+    entry->attrFile = attributes;
+    entry->cchName = static_cast<UCHAR>(length);
+    memcpy(entry->achName, name, length + 1);
+}
+
+bool StatEntry(int dirfd, const char* name, int flags, struct statx* stx) {
+    return statx(dirfd, name, flags | AT_NO_AUTOMOUNT,
+                 STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_ATIME | STATX_MTIME |
+                     STATX_BTIME,
+                 stx) == 0;
+}
+
+// "." or "..": plain directory entries with the times of what they name.
+bool DotEntry(Search& s, const char* name, FILEFINDBUF3* entry) {
+    if (!s.matchAll && !Os2PatternMatches(s.pattern.c_str(), name)) return false;
+    if (!Admitted(s, FILE_DIRECTORY)) return false;
+    struct statx stx;
+    if (!StatEntry(s.dirfd, name, 0, &stx)) return false;
+    FillEntry(name, strlen(name), stx, FILE_DIRECTORY, entry);
+    return true;
+}
+
+// Converts one directory entry; false when it is not part of the result.
+bool HostEntry(Search& s, const char* name, FILEFINDBUF3* entry) {
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) return false;
+    if (!s.matchAll && !Os2PatternMatches(s.pattern.c_str(), name)) return false;
+    if (!IsOs2Name(name)) return false;
+    struct statx stx;
+    if (!StatEntry(s.dirfd, name, AT_SYMLINK_NOFOLLOW, &stx)) return false;
+    struct stat lst = {};
+    lst.st_mode = stx.stx_mode;
+    if (S_ISLNK(stx.stx_mode)) {
+        struct statx target;
+        bool reached = StatEntry(s.dirfd, name, 0, &target);
+        struct stat targetStat = {};
+        targetStat.st_mode = target.stx_mode;
+        ULONG attributes = AttributesOf(name, lst, reached ? &targetStat : nullptr, nullptr, -1);
+        if (!Admitted(s, attributes)) return false;
+        FillEntry(name, strlen(name), reached ? target : stx, attributes, entry);
+        return true;
+    }
+    // What is known without the extended attribute may already rule it out.
+    ULONG known = (S_ISDIR(stx.stx_mode) ? FILE_DIRECTORY : 0) | (name[0] == '.' ? FILE_HIDDEN : 0);
+    if (known & kMayHave & ~s.allowed) return false;
+    char value[256];
+    ssize_t length = -1;
+    if (s.xattrs) {
+        length = ReadDosAttrib(s.dirfd, s.hostDir, name, value, sizeof value);
+        if (length < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP)) s.xattrs = false;
+    }
+    ULONG attributes = AttributesOf(name, lst, nullptr, value, length);
+    if (!Admitted(s, attributes)) return false;
+    FillEntry(name, strlen(name), stx, attributes, entry);
+    return true;
+}
+
+// The next entry of the search; false at its end.
+bool NextEntry(Search& s, FILEFINDBUF3* entry) {
+    if (s.hasPending) {
+        s.hasPending = false;
+        memcpy(entry, &s.pending, kHeaderSize + s.pending.cchName + 1);
+        return true;
+    }
+    while (s.dots > 0) {
+        const char* name = s.dots-- == 2 ? "." : "..";
+        if (DotEntry(s, name, entry)) return true;
+    }
+    for (;;) {
+        if (s.pos >= s.end) {
+            if (s.eof) return false;
+            long n = syscall(SYS_getdents64, s.dirfd, s.dents, sizeof s.dents);
+            if (n <= 0) {
+                s.eof = true;
+                return false;
+            }
+            s.pos = 0;
+            s.end = static_cast<size_t>(n);
+        }
+        auto* dirent = reinterpret_cast<LinuxDirent64*>(s.dents + s.pos);
+        s.pos += dirent->d_reclen;
+        if (HostEntry(s, dirent->d_name, entry)) return true;
+    }
+}
+
+size_t PackedSize(const FILEFINDBUF3& entry) {
+    return (kHeaderSize + entry.cchName + 1 + 7) & ~static_cast<size_t>(7);
+}
+
+// Packs up to *count entries into the buffer.
+APIRET Fill(Search& s, PVOID buffer, ULONG size, PULONG count) {
+    ULONG wanted = *count;
+    *count = 0;
+    char* out = static_cast<char*>(buffer);
+    size_t used = 0;
+    FILEFINDBUF3* previous = nullptr;
+    FILEFINDBUF3 entry;
+    while (*count < wanted && NextEntry(s, &entry)) {
+        size_t packed = PackedSize(entry);
+        if (used + kHeaderSize + entry.cchName + 1 > size) {
+            s.pending = entry;
+            s.hasPending = true;
+            if (*count == 0) return ERROR_BUFFER_OVERFLOW;
+            break;
+        }
+        auto* place = reinterpret_cast<FILEFINDBUF3*>(out + used);
+        memcpy(place, &entry, kHeaderSize + entry.cchName + 1);
+        place->oNextEntryOffset = 0;
+        if (previous)
+            previous->oNextEntryOffset =
+                static_cast<ULONG>(reinterpret_cast<char*>(place) - reinterpret_cast<char*>(previous));
+        previous = place;
+        used += packed;
+        ++*count;
+    }
+    return *count ? NO_ERROR : ERROR_NO_MORE_FILES;
+}
+
+// Opens a search of the directory and pattern of a file spec.
+APIRET Open(PCSZ spec, ULONG attributes, std::unique_ptr<Search>* result) {
+    if (!spec || !*spec) return ERROR_INVALID_NAME;
+    std::string text(spec);
+    if (text.size() >= CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
+    size_t split = text.find_last_of("\\/");
+    std::string dirPart, pattern;
+    if (split != std::string::npos) {
+        dirPart = text.substr(0, split + 1);
+        pattern = text.substr(split + 1);
+    } else if (text.size() >= 2 && text[1] == ':') {
+        dirPart = text.substr(0, 2) + ".";
+        pattern = text.substr(2);
+    } else {
+        dirPart = ".";
+        pattern = text;
+    }
+    if (pattern.empty()) return ERROR_PATH_NOT_FOUND;
+    Os2Path dir;
+    if (APIRET rc = ResolveOs2Path(dirPart.c_str(), &dir)) return rc;
+    if (dir.dir.size() + 4 + pattern.size() > CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
+    int fd = open(dir.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ApiretFromErrno(errno);
+    auto s = std::make_unique<Search>();
+    s->dirfd = fd;
+    s->hostDir = dir.host == "/" ? "/" : dir.host + "/";
+    s->pattern = pattern;
+    s->matchAll = pattern == "*" || pattern == "*.*";
+    s->must = (attributes >> 8) & kMustBits;
+    s->allowed = (attributes | s->must) & kMayHave;
+    s->dots = dir.dir.empty() ? 0 : 2;
+    *result = std::move(s);
+    return NO_ERROR;
+}
+
+}  // namespace
+
+bool Os2PatternMatches(const char* pattern, const char* name) {
+    for (;;) {
+        switch (*pattern) {
+        case '\0':
+            return *name == '\0';
+        case '*':
+            while (*pattern == '*') ++pattern;
+            // "*." takes names without a dot, "*.*" every name.
+            if (strcmp(pattern, ".") == 0) return strchr(name, '.') == nullptr;
+            if (strcmp(pattern, ".*") == 0) return true;
+            for (const char* rest = name;; ++rest) {
+                if (Os2PatternMatches(pattern, rest)) return true;
+                if (!*rest) return false;
+            }
+        case '?':
+            if (*name) ++name;
+            ++pattern;
+            break;
+        case '.':
+            ++pattern;
+            if (*name == '.')
+                ++name;
+            else if (*name)
+                return false;
+            break;
+        default:
+            if (tolower(static_cast<unsigned char>(*pattern)) != tolower(static_cast<unsigned char>(*name)))
+                return false;
+            ++pattern;
+            ++name;
+        }
+    }
+}
+
+APIRET DosFindFirst(PCSZ pszFileSpec, HDIR* phdir, ULONG flAttribute, PVOID pfindbuf,
+                    ULONG cbBuf, PULONG pcFileNames, ULONG ulInfoLevel) {
+    if (!phdir || !pfindbuf || !pcFileNames || *pcFileNames == 0) return ERROR_INVALID_PARAMETER;
+    if (ulInfoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;
+    HDIR handle = *phdir;
+    if (handle != HDIR_SYSTEM && handle != HDIR_CREATE) {
+        std::lock_guard<std::mutex> lock(handleMutex);
+        if (!handles.count(handle)) return ERROR_INVALID_HANDLE;
+    }
+    std::unique_ptr<Search> search;
+    APIRET rc = Open(pszFileSpec, flAttribute, &search);
+    if (rc == NO_ERROR) rc = Fill(*search, pfindbuf, cbBuf, pcFileNames);
+    else *pcFileNames = 0;
+    if (rc != NO_ERROR) {
+        if (handle == HDIR_SYSTEM) systemSearch.reset();
+        else if (handle != HDIR_CREATE) DosFindClose(handle);
+        return rc;
+    }
+    if (handle == HDIR_SYSTEM) {
+        systemSearch = std::move(search);
+        return NO_ERROR;
+    }
+    std::lock_guard<std::mutex> lock(handleMutex);
+    if (handle == HDIR_CREATE) {
+        while (handles.count(nextHandle) || nextHandle == HDIR_SYSTEM || nextHandle == HDIR_CREATE ||
+               nextHandle == 0)
+            ++nextHandle;
+        handle = nextHandle++;
+        *phdir = handle;
+    }
+    handles[handle] = std::move(search);
+    return NO_ERROR;
+}
+
+APIRET DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilenames) {
+    if (!pfindbuf || !pcFilenames || *pcFilenames == 0) return ERROR_INVALID_PARAMETER;
+    Search* search = nullptr;
+    if (hDir == HDIR_SYSTEM) {
+        search = systemSearch.get();
+    } else {
+        std::lock_guard<std::mutex> lock(handleMutex);
+        auto it = handles.find(hDir);
+        if (it != handles.end()) search = it->second.get();
+    }
+    if (!search) return ERROR_INVALID_HANDLE;
+    return Fill(*search, pfindbuf, cbfindbuf, pcFilenames);
+}
+
+APIRET DosFindClose(HDIR hDir) {
+    if (hDir == HDIR_SYSTEM) {
+        if (!systemSearch) return ERROR_INVALID_HANDLE;
+        systemSearch.reset();
+        return NO_ERROR;
+    }
+    std::unique_ptr<Search> closing;
+    {
+        std::lock_guard<std::mutex> lock(handleMutex);
+        auto it = handles.find(hDir);
+        if (it == handles.end()) return ERROR_INVALID_HANDLE;
+        closing = std::move(it->second);
+        handles.erase(it);
+    }
+    return NO_ERROR;
+}

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include "platform/bseerr.h"
+#include "platform/dosfile.h"
+#include "tests/support/sandbox.h"
+
+namespace {
+
+bool UserXattrs(const std::string& folder) {
+    std::string probe = folder + "/.xattr-probe";
+    close(open(probe.c_str(), O_CREAT | O_WRONLY, 0644));
+    bool ok = setxattr(probe.c_str(), "user.probe", "1", 1, 0) == 0;
+    unlink(probe.c_str());
+    return ok;
+}
+
+std::string DosAttrib(const std::string& path) {
+    char value[256];
+    ssize_t n = getxattr(path.c_str(), "user.DOSATTRIB", value, sizeof value);
+    return n < 0 ? std::string("<none>") : std::string(value, static_cast<size_t>(n));
+}
+
+ULONG Attributes(const char* path) {
+    FILESTATUS3 status;
+    EXPECT_EQ(DosQueryPathInfo(path, FIL_STANDARD, &status, sizeof status), NO_ERROR) << path;
+    return status.attrFile;
+}
+
+APIRET SetAttributes(const char* path, ULONG attributes) {
+    FILESTATUS3 status = {};
+    status.attrFile = attributes;
+    return DosSetPathInfo(path, FIL_STANDARD, &status, sizeof status, 0);
+}
+
+// The OS/2 rules hold for root too, where permission bits stop nothing.
+TEST(DosFileSemantics, RefusesWhatOs2RefusesEvenForRoot) {
+    Sandbox box("C");
+    box.WriteFile(box.Host('C', "RO.TXT"), "keep");
+    chmod(box.Host('C', "RO.TXT").c_str(), 0444);
+    box.WriteFile(box.Host('C', "FULL/F.TXT"), "x");
+    box.MakeDir(box.Host('C', "EMPTY"));
+    box.WriteFile(box.Host('C', "A.TXT"), "a");
+    box.WriteFile(box.Host('C', "B.TXT"), "b");
+
+    HFILE file;
+    ULONG action;
+    struct {
+        const char* what;
+        APIRET got;
+        APIRET expected;
+    } cases[] = {
+        {"delete read-only", DosDelete("C:\\RO.TXT"), ERROR_ACCESS_DENIED},
+        {"open read-only for write",
+         DosOpen("C:\\RO.TXT", &file, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS,
+                 OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYWRITE, nullptr),
+         ERROR_ACCESS_DENIED},
+        {"replace read-only",
+         DosOpen("C:\\RO.TXT", &file, &action, 0, 0, OPEN_ACTION_REPLACE_IF_EXISTS,
+                 OPEN_ACCESS_WRITEONLY, nullptr),
+         ERROR_ACCESS_DENIED},
+        {"remove non-empty directory", DosDeleteDir("C:\\FULL"), ERROR_ACCESS_DENIED},
+        {"create existing directory", DosCreateDir("C:\\EMPTY", nullptr), ERROR_ACCESS_DENIED},
+        {"move onto existing name", DosMove("C:\\A.TXT", "C:\\B.TXT"), ERROR_ACCESS_DENIED},
+        {"delete a directory", DosDelete("C:\\EMPTY"), ERROR_ACCESS_DENIED},
+        {"delete missing file", DosDelete("C:\\NONE.TXT"), ERROR_FILE_NOT_FOUND},
+        {"delete in missing directory", DosDelete("C:\\NODIR\\NONE.TXT"), ERROR_PATH_NOT_FOUND},
+        {"create in missing directory", DosCreateDir("C:\\NODIR\\SUB", nullptr), ERROR_PATH_NOT_FOUND},
+        {"move to another drive", DosMove("C:\\A.TXT", "D:\\A.TXT"), ERROR_INVALID_DRIVE},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
+    EXPECT_EQ(box.ReadFile(box.Host('C', "RO.TXT")), "keep");
+    EXPECT_EQ(box.ReadFile(box.Host('C', "B.TXT")), "b");
+    EXPECT_TRUE(box.Exists(box.Host('C', "A.TXT")));
+    EXPECT_TRUE(box.Exists(box.Host('C', "FULL/F.TXT")));
+
+    EXPECT_EQ(DosDeleteDir("C:\\EMPTY"), NO_ERROR);
+    EXPECT_EQ(DosMove("C:\\A.TXT", "C:\\FULL\\C.TXT"), NO_ERROR);
+    EXPECT_EQ(box.ReadFile(box.Host('C', "FULL/C.TXT")), "a");
+}
+
+TEST(DosMove, RefusesAnotherDrive) {
+    Sandbox box("CD");
+    box.WriteFile(box.Host('C', "A.TXT"), "a");
+    EXPECT_EQ(DosMove("C:\\A.TXT", "D:\\A.TXT"), ERROR_NOT_SAME_DEVICE);
+}
+
+TEST(DosDelete, RemovesALinkAndNeverWhatItLeadsTo) {
+    Sandbox box("C");
+    box.WriteFile(box.Host('C', "REAL/KEEP.TXT"), "x");
+    ASSERT_EQ(symlink(box.Host('C', "REAL").c_str(), box.Host('C', "LINK").c_str()), 0);
+    EXPECT_EQ(DosDeleteDir("C:\\LINK"), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(DosDelete("C:\\LINK"), NO_ERROR);
+    EXPECT_FALSE(box.Exists(box.Host('C', "LINK")));
+    EXPECT_TRUE(box.Exists(box.Host('C', "REAL/KEEP.TXT")));
+}
+
+TEST(DosSetPathInfo, RoundTripsAttributesThroughTheXattrAndPermission) {
+    Sandbox box("C");
+    if (!UserXattrs(box.Drive('C'))) GTEST_SKIP() << "the temporary folder refuses user xattrs";
+    std::string host = box.Host('C', "F.TXT");
+    box.WriteFile(host, "x");
+    EXPECT_EQ(Attributes("C:\\F.TXT"), static_cast<ULONG>(FILE_ARCHIVED));
+
+    ASSERT_EQ(SetAttributes("C:\\F.TXT", FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM), NO_ERROR);
+    EXPECT_EQ(Attributes("C:\\F.TXT"), static_cast<ULONG>(FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM));
+    EXPECT_EQ(DosAttrib(host), std::string("0x7", 4));
+    struct stat st;
+    ASSERT_EQ(stat(host.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IWUSR, 0u);
+
+    ASSERT_EQ(SetAttributes("C:\\F.TXT", FILE_ARCHIVED), NO_ERROR);
+    EXPECT_EQ(Attributes("C:\\F.TXT"), static_cast<ULONG>(FILE_ARCHIVED));
+    ASSERT_EQ(stat(host.c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+    ASSERT_EQ(SetAttributes("C:\\F.TXT", 0), NO_ERROR);
+    EXPECT_EQ(Attributes("C:\\F.TXT"), 0u);  // the attribute says: not archived
+
+    box.MakeDir(box.Host('C', "DIR"));
+    ASSERT_EQ(SetAttributes("C:\\DIR", FILE_HIDDEN), NO_ERROR);
+    EXPECT_EQ(Attributes("C:\\DIR"), static_cast<ULONG>(FILE_DIRECTORY | FILE_HIDDEN));
+}
+
+TEST(DosSetPathInfo, KeepsALongerSambaRecordApartFromTheBits) {
+    Sandbox box("C");
+    if (!UserXattrs(box.Drive('C'))) GTEST_SKIP() << "the temporary folder refuses user xattrs";
+    std::string host = box.Host('C', "F.TXT");
+    box.WriteFile(host, "x");
+    // "0x20", NUL, padding to 2, version 4 (16 and 32 bits), valid flags,
+    // attribute word, then a creation time.
+    const unsigned char record[] = {'0', 'x', '2', '0', 0, 0, 4, 0, 4, 0, 0, 0, 1, 0, 0, 0,
+                                    0x20, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_EQ(setxattr(host.c_str(), "user.DOSATTRIB", record, sizeof record, 0), 0);
+    EXPECT_EQ(Attributes("C:\\F.TXT"), static_cast<ULONG>(FILE_ARCHIVED));
+    ASSERT_EQ(SetAttributes("C:\\F.TXT", FILE_HIDDEN | FILE_ARCHIVED), NO_ERROR);
+    std::string stored = DosAttrib(host);
+    std::string expected(reinterpret_cast<const char*>(record), sizeof record);
+    expected[3] = '2';
+    expected[16] = 0x22;
+    EXPECT_EQ(stored, expected);
+}
+
+TEST(DosSetPathInfo, LeavesAnAttributeOfUnknownFormAlone) {
+    Sandbox box("C");
+    if (!UserXattrs(box.Drive('C'))) GTEST_SKIP() << "the temporary folder refuses user xattrs";
+    std::string host = box.Host('C', "F.TXT");
+    box.WriteFile(host, "x");
+    ASSERT_EQ(setxattr(host.c_str(), "user.DOSATTRIB", "strange", 7, 0), 0);
+    EXPECT_EQ(SetAttributes("C:\\F.TXT", FILE_HIDDEN), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(DosAttrib(host), "strange");
+    EXPECT_EQ(SetAttributes("C:\\F.TXT", FILE_READONLY), NO_ERROR);
+    EXPECT_EQ(DosAttrib(host), "strange");
+}
+
+TEST(DosSetPathInfo, SetsGivenStampsAndLeavesZeroStamps) {
+    Sandbox box("C");
+    std::string host = box.Host('C', "F.TXT");
+    box.WriteFile(host, "x");
+    struct stat before;
+    ASSERT_EQ(stat(host.c_str(), &before), 0);
+    FILESTATUS3 status;
+    ASSERT_EQ(DosQueryPathInfo("C:\\F.TXT", FIL_STANDARD, &status, sizeof status), NO_ERROR);
+    status.fdateLastAccess = FDATE{0, 0, 0};
+    status.ftimeLastAccess = FTIME{0, 0, 0};
+    status.fdateLastWrite = FDATE{25, 12, 16};  // 25 December 1996
+    status.ftimeLastWrite = FTIME{15, 30, 0};   // 0:30:30
+    ASSERT_EQ(DosSetPathInfo("C:\\F.TXT", FIL_STANDARD, &status, sizeof status, 0), NO_ERROR);
+    struct stat after;
+    ASSERT_EQ(stat(host.c_str(), &after), 0);
+    struct tm local;
+    localtime_r(&after.st_mtime, &local);
+    EXPECT_EQ(local.tm_year, 96);
+    EXPECT_EQ(local.tm_mon, 11);
+    EXPECT_EQ(local.tm_mday, 25);
+    EXPECT_EQ(local.tm_hour, 0);
+    EXPECT_EQ(local.tm_min, 30);
+    EXPECT_EQ(local.tm_sec, 30);
+    EXPECT_EQ(after.st_atime, before.st_atime);
+}
+
+TEST(DosOpen, AppendsAtTheEndAndReadsBack) {
+    Sandbox box("C");
+    box.WriteFile(box.Host('C', "LOG.TXT"), "one\n");
+    HFILE file;
+    ULONG action;
+    ASSERT_EQ(DosOpen("C:\\LOG.TXT", &file, &action, 0, 0,
+                      OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+                      OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE | OPEN_FLAGS_WRITE_THROUGH, nullptr),
+              NO_ERROR);
+    EXPECT_EQ(action, static_cast<ULONG>(FILE_EXISTED));
+    ULONG position = 0, written = 0;
+    ASSERT_EQ(DosSetFilePtr(file, 0, FILE_END, &position), NO_ERROR);
+    EXPECT_EQ(position, 4u);
+    ASSERT_EQ(DosWrite(file, "two\n", 4, &written), NO_ERROR);
+    EXPECT_EQ(written, 4u);
+    ASSERT_EQ(DosSetFilePtr(file, 0, FILE_BEGIN, &position), NO_ERROR);
+    char buffer[16] = {};
+    ULONG read = 0;
+    ASSERT_EQ(DosRead(file, buffer, sizeof buffer, &read), NO_ERROR);
+    EXPECT_EQ(std::string(buffer, read), "one\ntwo\n");
+    ASSERT_EQ(DosRead(file, buffer, sizeof buffer, &read), NO_ERROR);
+    EXPECT_EQ(read, 0u);
+    EXPECT_EQ(DosClose(file), NO_ERROR);
+    EXPECT_EQ(DosClose(file), ERROR_INVALID_HANDLE);
+
+    ASSERT_EQ(DosOpen("C:\\NEW.TXT", &file, &action, 0, 0, OPEN_ACTION_FAIL_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+                      OPEN_ACCESS_WRITEONLY, nullptr),
+              NO_ERROR);
+    EXPECT_EQ(action, static_cast<ULONG>(FILE_CREATED));
+    DosClose(file);
+    EXPECT_EQ(DosOpen("C:\\NEW.TXT", &file, &action, 0, 0, OPEN_ACTION_FAIL_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+                      OPEN_ACCESS_WRITEONLY, nullptr),
+              ERROR_OPEN_FAILED);
+    EXPECT_EQ(DosOpen("C:\\NONE.TXT", &file, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS,
+                      OPEN_ACCESS_READONLY, nullptr),
+              ERROR_FILE_NOT_FOUND);
+}
+
+TEST(DosSetFilePtr, RefusesPositionsBeyond32BitsButTheWideCallGivesThem) {
+    Sandbox box("C");
+    box.WriteFile(box.Host('C', "BIG.DAT"), "");
+    ASSERT_EQ(truncate(box.Host('C', "BIG.DAT").c_str(), 5ll << 30), 0);
+    HFILE file;
+    ULONG action;
+    ASSERT_EQ(DosOpen("C:\\BIG.DAT", &file, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS,
+                      OPEN_ACCESS_READONLY, nullptr),
+              NO_ERROR);
+    ULONG position = 7;
+    EXPECT_EQ(DosSetFilePtr(file, 0, FILE_END, &position), ERROR_INVALID_PARAMETER);
+    LONGLONG wide = 0;
+    EXPECT_EQ(DosSetFilePtrL(file, 0, FILE_CURRENT, &wide), NO_ERROR);
+    EXPECT_EQ(wide, 0);
+    EXPECT_EQ(DosSetFilePtrL(file, 0, FILE_END, &wide), NO_ERROR);
+    EXPECT_EQ(wide, 5ll << 30);
+    DosClose(file);
+}
+
+TEST(DosSetFileInfo, ChangesTheWriteStampOfAnOpenFile) {
+    Sandbox box("C");
+    box.WriteFile(box.Host('C', "F.TXT"), "x");
+    HFILE file;
+    ULONG action;
+    ASSERT_EQ(DosOpen("C:\\F.TXT", &file, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS,
+                      OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYWRITE, nullptr),
+              NO_ERROR);
+    FILESTATUS3 status;
+    ASSERT_EQ(DosQueryFileInfo(file, FIL_STANDARD, &status, sizeof status), NO_ERROR);
+    EXPECT_EQ(status.cbFile, 1u);
+    EXPECT_EQ(status.attrFile, static_cast<ULONG>(FILE_ARCHIVED));
+    status.fdateLastWrite = FDATE{1, 2, 20};
+    status.ftimeLastWrite = FTIME{0, 0, 12};
+    ASSERT_EQ(DosSetFileInfo(file, FIL_STANDARD, &status, sizeof status), NO_ERROR);
+    FILESTATUS3 again;
+    ASSERT_EQ(DosQueryFileInfo(file, FIL_STANDARD, &again, sizeof again), NO_ERROR);
+    EXPECT_EQ(again.fdateLastWrite.year, 20);
+    EXPECT_EQ(again.fdateLastWrite.month, 2);
+    EXPECT_EQ(again.ftimeLastWrite.hours, 12);
+    DosClose(file);
+}
+
+TEST(DosDupHandle, RedirectsStandardOutputAndPutsItBack) {
+    Sandbox box("C");
+    HFILE file;
+    ULONG action;
+    ASSERT_EQ(DosOpen("C:\\OUT.TXT", &file, &action, 0, 0,
+                      OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+                      OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr),
+              NO_ERROR);
+    HFILE saved = static_cast<HFILE>(-1), out = 1;
+    ASSERT_EQ(DosDupHandle(1, &saved), NO_ERROR);
+    EXPECT_GT(saved, 2u);
+    EXPECT_NE(fcntl(static_cast<int>(saved), F_GETFD) & FD_CLOEXEC, 0);
+    ASSERT_EQ(DosDupHandle(file, &out), NO_ERROR);
+    EXPECT_EQ(out, 1u);
+    EXPECT_EQ(fcntl(1, F_GETFD) & FD_CLOEXEC, 0);  // a started program inherits it
+    DosClose(file);
+    ASSERT_EQ(write(1, "child", 5), 5);
+    ASSERT_EQ(DosDupHandle(saved, &out), NO_ERROR);
+    DosClose(saved);
+    EXPECT_EQ(box.ReadFile(box.Host('C', "OUT.TXT")), "child");
+}
+
+}  // namespace
