@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +41,25 @@ TEST(DosCreateThread, EveryThreadGetsItsOwnTid) {
     first.ran.get_future().wait();
     second.ran.get_future().wait();
     EXPECT_NE(a, b);
+}
+
+void MustNotRun(PVOID) { _exit(3); }
+
+TEST(DosCreateThread, ReportsAThreadTheHostCannotStart) {
+    pid_t child = fork();
+    if (child == 0) {
+        // No new mapping can be made, so no thread stack either.
+        rlimit none{0, 0};
+        setrlimit(RLIMIT_AS, &none);
+        TID tid = 0;
+        APIRET rc = DosCreateThread(&tid, MustNotRun, nullptr, CREATE_READY, 8192);
+        DosSleep(50);
+        _exit(rc == ERROR_NOT_ENOUGH_MEMORY ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(DosCreateThread, RefusesUnknownFlags) {
