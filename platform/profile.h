@@ -16,6 +16,8 @@
 //   closed; writes to the user profile reach its file at once. The file is
 //   replaced atomically (kill or crash: old file or new, whole), and changes
 //   another process made to the file in between are kept.
+// - A read-only file (owner write permission cleared) is never changed: the
+//   close that would store into it returns FALSE. The file keeps its mode.
 // - A file that cannot be read as a profile is renamed aside (NAME.damaged,
 //   NAME.damaged-2, ...) and the profile starts empty; if it cannot be set
 //   aside the open fails rather than overwrite it.

@@ -134,7 +134,15 @@ bool ProfileFile::FlushLocked() {
                 if (!unchanged) merged[app][key] = value;
             }
     }
-    if (WriteFileAtomically(path_, SerialiseProfile(merged), 0644) != 0) return false;
+    // A read-only file keeps its contents, as the layer's files do; an existing
+    // file keeps its permissions.
+    struct stat st;
+    mode_t mode = 0644;
+    if (stat(path_.c_str(), &st) == 0) {
+        if (!(st.st_mode & S_IWUSR)) return false;
+        mode = st.st_mode & 07777;
+    }
+    if (WriteFileAtomically(path_, SerialiseProfile(merged), mode) != 0) return false;
     base_ = merged;
     current_ = std::move(merged);
     stamp_ = CurrentStamp();

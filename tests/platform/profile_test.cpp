@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -206,6 +207,18 @@ TEST(ProfileName, BareNameIsInTheCurrentDirectoryOfTheDefaultDrive) {
     PrfWriteProfileString(hini, kApp, "DSource", "D:\\");
     ASSERT_TRUE(PrfCloseProfile(hini));
     EXPECT_TRUE(box.Exists(box.Host('C', "Other.ini")));
+}
+
+TEST_F(ProfileTest, ReadOnlyFileIsNotChanged) {
+    HINI hini = PrfOpenProfile(0, "Dovrel.ini");
+    PrfWriteProfileString(hini, kApp, "DSource", "C:\\OLD");
+    ASSERT_TRUE(PrfCloseProfile(hini));
+    ASSERT_EQ(chmod(IniPath().c_str(), 0444), 0);
+    std::string before = box.ReadFile(IniPath());
+    hini = PrfOpenProfile(0, "Dovrel.ini");
+    PrfWriteProfileString(hini, kApp, "DSource", "C:\\NEW");
+    EXPECT_FALSE(PrfCloseProfile(hini));
+    EXPECT_EQ(box.ReadFile(IniPath()), before);
 }
 
 TEST_F(ProfileTest, MissingFolderFailsTheOpen) {
