@@ -20,6 +20,7 @@
 class QWidget;
 class QFont;
 class QColor;
+class QIcon;
 struct CoreQueue;
 
 struct CoreClass {
@@ -77,6 +78,9 @@ bool CoreColourOf(HWND hwnd, ULONG idRgb, ULONG idIndex, QColor* colour);
 bool CoreFontFromName(const char* nameSize, QFont* font);
 // A colour index (CLR_*, SYSCLR_*) as a colour.
 QColor CoreColourFromIndex(LONG index);
+
+// The image of a pointer handle from WinLoadPointer (theme icon or a drawn one).
+QIcon CoreIconOf(HPOINTER hptr);
 
 // Calls the message spy, then the window's procedure.
 MRESULT CoreCallProc(CoreWindow* w, ULONG msg, MPARAM mp1, MPARAM mp2, bool posted);

@@ -1,0 +1,12 @@
+// The layer's control classes, registered on the first WinInitialize.
+#include "platform/wincore.h"
+
+void RegisterFrameClass();
+void RegisterStaticClass();
+void RegisterButtonClass();
+
+void CoreRegisterControls() {
+    RegisterFrameClass();
+    RegisterStaticClass();
+    RegisterButtonClass();
+}

@@ -1,0 +1,54 @@
+// Inside the window core: the per-thread message queue. Not for the program.
+#pragma once
+
+#include "platform/pmwin.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A send waiting for its answer on another thread.
+struct CoreSent {
+    HWND hwnd;
+    ULONG msg;
+    MPARAM mp1;
+    MPARAM mp2;
+    MRESULT result = nullptr;
+    bool done = false;
+    struct CoreQueue* replyTo = nullptr;
+};
+
+struct CoreTimer {
+    HWND hwnd;
+    ULONG id;
+    ULONG interval;
+    std::chrono::steady_clock::time_point due;
+    bool pending = false; // a WM_TIMER for it sits in the queue
+};
+
+struct CoreQueue {
+    HMQ hmq = 0;
+    std::thread::id thread;
+    bool gui = false;
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<QMSG> posted;
+    std::deque<CoreSent*> sent;
+    std::vector<CoreTimer> timers; // object-window timers of non-GUI threads
+};
+
+// The calling thread's queue, made on first use when the thread has none
+// (a thread may wait for a send without having called WinCreateMsgQueue).
+CoreQueue* CoreCurrentQueue();
+CoreQueue* CoreGuiQueue();
+// Answers every send waiting in q (the caller is q's thread).
+void CoreProcessSent(CoreQueue* q);
+// Queues a posted message and wakes q's thread.
+void CorePost(CoreQueue* q, const QMSG& m);
+// Wakes the GUI thread out of Qt's event wait.
+void CoreWakeGui();
+// Marks a timer's WM_TIMER as dispatched (GUI timers are QTimers).
+void CoreTimerDispatched(HWND hwnd, ULONG id);
+void CoreDestroyTimers(HWND hwnd);

@@ -1,0 +1,161 @@
+// Focus and activation, the mouse pointer, and pointer (icon) handles.
+#include "platform/qtwidget.h"
+#include "platform/resource.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+
+#include <map>
+#include <mutex>
+
+namespace {
+
+HWND g_focus = 0;
+bool g_changingFocus = false;
+HPOINTER g_pointer = SPTR_ARROW;
+
+// Sends the PM sequence for a focus move: the losing window hears of it
+// first, then the receiving one.
+void MoveFocus(HWND from, HWND to) {
+    g_focus = to;
+    if (CoreFind(from)) {
+        WinSendMsg(from, WM_FOCUSCHANGE, MPFROMHWND(to), MPFROM2SHORT(FALSE, 0));
+        WinSendMsg(from, WM_SETFOCUS, MPFROMHWND(to), MPFROMSHORT(FALSE));
+    }
+    if (CoreFind(to)) {
+        WinSendMsg(to, WM_FOCUSCHANGE, MPFROMHWND(from), MPFROM2SHORT(TRUE, 0));
+        WinSendMsg(to, WM_SETFOCUS, MPFROMHWND(from), MPFROMSHORT(TRUE));
+    }
+}
+
+} // namespace
+
+BOOL WinSetFocus(HWND, HWND hwndSetFocus) {
+    CoreWindow* w = CoreFind(hwndSetFocus);
+    if (!w) return FALSE;
+    if (!CoreIsGuiThread() && w->widget) {
+        BOOL r = FALSE;
+        CoreRunOnGuiThread([&] { r = WinSetFocus(HWND_DESKTOP, hwndSetFocus); });
+        return r;
+    }
+    if (g_focus == hwndSetFocus) return TRUE;
+    g_changingFocus = true;
+    if (w->widget) {
+        QWidget* top = w->widget->window();
+        if (top && !top->isActiveWindow()) top->activateWindow();
+        w->widget->setFocus(Qt::OtherFocusReason);
+    }
+    g_changingFocus = false;
+    MoveFocus(g_focus, hwndSetFocus);
+    return TRUE;
+}
+
+void CoreFocusFromQt(HWND hwnd) {
+    if (g_changingFocus || hwnd == g_focus) return;
+    MoveFocus(g_focus, hwnd);
+}
+
+HWND WinQueryFocus(HWND) { return CoreFind(g_focus) ? g_focus : 0; }
+
+HWND WinQueryActiveWindow(HWND) {
+    for (CoreWindow* w = CoreFind(g_focus); w; w = CoreFind(w->parent))
+        if (w->parent == HWND_DESKTOP) return w->hwnd;
+    return 0;
+}
+
+// ---- Pointers ----------------------------------------------------------------------------------
+// System pointers are their SPTR_* numbers; loaded pointers count from 0x1000.
+
+namespace {
+
+struct LoadedPointer {
+    std::string iconName;
+};
+std::mutex g_pointerLock;
+std::map<HPOINTER, LoadedPointer> g_pointers;
+HPOINTER g_nextPointer = 0x1000;
+
+Qt::CursorShape ShapeOf(HPOINTER p) {
+    switch (p) {
+    case SPTR_WAIT: return Qt::WaitCursor;
+    case SPTR_TEXT: return Qt::IBeamCursor;
+    case SPTR_SIZE: return Qt::SizeAllCursor;
+    case SPTR_MOVE: return Qt::SizeAllCursor;
+    case SPTR_ILLEGAL: return Qt::ForbiddenCursor;
+    case SPTR_FILE:
+    case SPTR_FOLDER:
+    case SPTR_MULTFILE: return Qt::DragCopyCursor;
+    }
+    return Qt::ArrowCursor;
+}
+
+// A plain drawn image for an icon the theme does not have, so that no button
+// is ever blank: a rounded tile with the first letters of the icon's name.
+QIcon DrawnIcon(const std::string& name) {
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    uint hash = qHash(QString::fromStdString(name));
+    p.setBrush(QColor::fromHsv(int(hash % 360), 110, 200));
+    p.setPen(QColor(60, 60, 60));
+    p.drawRoundedRect(QRectF(2, 2, 28, 28), 5, 5);
+    QString label = QString::fromStdString(name).section('-', 1, 1).left(2);
+    if (label.isEmpty()) label = QString::fromStdString(name).left(2);
+    p.setPen(Qt::black);
+    QFont f = p.font();
+    f.setPixelSize(12);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(pm.rect(), Qt::AlignCenter, label.toUpper());
+    return QIcon(pm);
+}
+
+} // namespace
+
+HPOINTER WinQuerySysPointer(HWND, LONG iptr, BOOL) { return (HPOINTER)iptr; }
+
+BOOL WinSetPointer(HWND, HPOINTER hptrNew) {
+    if (!CoreIsGuiThread()) {
+        CoreRunOnGuiThread([&] { WinSetPointer(HWND_DESKTOP, hptrNew); });
+        return TRUE;
+    }
+    if (!QCoreApplication::instance()) return FALSE;
+    g_pointer = hptrNew;
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    Qt::CursorShape shape = ShapeOf(hptrNew);
+    if (shape != Qt::ArrowCursor) QApplication::setOverrideCursor(QCursor(shape));
+    return TRUE;
+}
+
+HPOINTER WinQueryPointer(HWND) { return g_pointer; }
+
+HPOINTER WinLoadPointer(HWND, HMODULE, ULONG idres) {
+    const ResourceNode* node = ResourceFind("POINTER", idres);
+    std::string name = node && node->args.size() > 1 ? node->args[1].text : "image-missing";
+    std::lock_guard<std::mutex> guard(g_pointerLock);
+    HPOINTER h = g_nextPointer++;
+    g_pointers[h] = LoadedPointer{name};
+    return h;
+}
+
+BOOL WinDestroyPointer(HPOINTER hptr) {
+    std::lock_guard<std::mutex> guard(g_pointerLock);
+    return g_pointers.erase(hptr) ? TRUE : FALSE;
+}
+
+// The icon of a pointer handle: the theme's icon of that name, else a drawn one.
+QIcon CoreIconOf(HPOINTER hptr) {
+    std::string name;
+    {
+        std::lock_guard<std::mutex> guard(g_pointerLock);
+        auto it = g_pointers.find(hptr);
+        if (it == g_pointers.end()) return QIcon();
+        name = it->second.iconName;
+    }
+    QIcon themed = QIcon::fromTheme(QString::fromStdString(name));
+    return themed.isNull() ? DrawnIcon(name) : themed;
+}

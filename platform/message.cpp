@@ -1,0 +1,322 @@
+// Message queues, sending and posting across threads, and the message loop.
+#include "platform/corequeue.h"
+#include "platform/pmmenu.h"
+#include "platform/testhook.h"
+#include "platform/wincore.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QEvent>
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+
+namespace {
+
+bool QThread_isMain() {
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+std::mutex g_queuesLock;
+std::map<HMQ, CoreQueue*> g_queues;
+HMQ g_nextQueue = 1;
+CoreQueue* g_guiQueue = nullptr;
+thread_local CoreQueue* t_queue = nullptr;
+
+// Lives on the GUI thread; a posted event wakes Qt's wait and answers sends.
+class Pump : public QObject {
+public:
+    std::atomic<bool> pending{false};
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        pending = false;
+        if (g_guiQueue) CoreProcessSent(g_guiQueue);
+        return true;
+    }
+};
+Pump* g_pump = nullptr;
+
+CoreQueue* NewQueue(bool gui) {
+    auto* q = new CoreQueue;
+    q->thread = std::this_thread::get_id();
+    q->gui = gui;
+    std::lock_guard<std::mutex> guard(g_queuesLock);
+    q->hmq = g_nextQueue++;
+    g_queues[q->hmq] = q;
+    return q;
+}
+
+bool InRange(ULONG msg, ULONG first, ULONG last) {
+    if (first == 0 && last == 0) return true;
+    return msg >= first && msg <= last;
+}
+
+// Takes the first posted message that passes the filter; q->lock held.
+bool TakePosted(CoreQueue* q, PQMSG out, HWND filter, ULONG first, ULONG last, bool remove) {
+    for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
+        if (filter && it->hwnd != filter && it->msg != WM_QUIT) continue;
+        if (!InRange(it->msg, first, last) && it->msg != WM_QUIT) continue;
+        *out = *it;
+        if (remove) q->posted.erase(it);
+        return true;
+    }
+    return false;
+}
+
+// Fires the due timers of a non-GUI queue; q->lock held. Answers the time
+// until the next one.
+std::chrono::steady_clock::time_point FireTimers(CoreQueue* q) {
+    auto now = std::chrono::steady_clock::now();
+    auto next = now + std::chrono::hours(24);
+    for (CoreTimer& t : q->timers) {
+        if (t.due <= now) {
+            if (!t.pending) {
+                QMSG m{t.hwnd, WM_TIMER, MPFROMSHORT(t.id), nullptr, 0, {0, 0}, 0};
+                q->posted.push_back(m);
+                t.pending = true;
+            }
+            t.due = now + std::chrono::milliseconds(t.interval);
+        }
+        if (t.due < next) next = t.due;
+    }
+    return next;
+}
+
+// Accelerators: a WM_CHAR becomes the command of its window's frame.
+void TranslateAccel(HAB hab, PQMSG m) {
+    if (m->msg != WM_CHAR) return;
+    for (HWND h = m->hwnd; h; h = WinQueryWindow(h, QW_PARENT)) {
+        CoreWindow* w = CoreFind(h);
+        if (!w) return;
+        if (w->accel) {
+            WinTranslateAccel(hab, h, w->accel, m);
+            return;
+        }
+    }
+}
+
+bool GetOnGui(CoreQueue* q, HAB hab, PQMSG out, HWND filter, ULONG first, ULONG last) {
+    using clock = std::chrono::steady_clock;
+    static clock::time_point lastQt;
+    for (;;) {
+        CoreProcessSent(q);
+        bool got;
+        {
+            std::lock_guard<std::mutex> guard(q->lock);
+            got = TakePosted(q, out, filter, first, last, true);
+        }
+        if (got) {
+            // Keep Qt's own events flowing while a long run of posted
+            // messages is dispatched.
+            auto now = clock::now();
+            if (now - lastQt > std::chrono::milliseconds(2)) {
+                lastQt = now;
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+            }
+            TranslateAccel(hab, out);
+            return out->msg != WM_QUIT;
+        }
+        lastQt = clock::now();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}
+
+bool GetOnThread(CoreQueue* q, HAB hab, PQMSG out, HWND filter, ULONG first, ULONG last) {
+    std::unique_lock<std::mutex> guard(q->lock);
+    for (;;) {
+        if (!q->sent.empty()) {
+            guard.unlock();
+            CoreProcessSent(q);
+            guard.lock();
+            continue;
+        }
+        auto next = FireTimers(q);
+        if (TakePosted(q, out, filter, first, last, true)) {
+            guard.unlock();
+            TranslateAccel(hab, out);
+            return out->msg != WM_QUIT;
+        }
+        if (q->timers.empty())
+            q->wake.wait(guard);
+        else
+            q->wake.wait_until(guard, next);
+    }
+}
+
+} // namespace
+
+CoreQueue* CoreCurrentQueue() {
+    if (!t_queue) t_queue = NewQueue(false);
+    return t_queue;
+}
+
+CoreQueue* CoreGuiQueue() { return g_guiQueue; }
+
+bool CoreIsGuiThread() { return g_guiQueue && g_guiQueue->thread == std::this_thread::get_id(); }
+
+bool CoreIsOwnerThread(const CoreWindow* w) { return w->queue && w->queue->thread == std::this_thread::get_id(); }
+
+void CoreWakeGui() {
+    if (g_pump && !g_pump->pending.exchange(true)) QCoreApplication::postEvent(g_pump, new QEvent(QEvent::User));
+}
+
+void CorePost(CoreQueue* q, const QMSG& m) {
+    {
+        std::lock_guard<std::mutex> guard(q->lock);
+        q->posted.push_back(m);
+    }
+    q->wake.notify_one();
+    if (q->gui && !CoreIsGuiThread()) CoreWakeGui();
+}
+
+void CoreProcessSent(CoreQueue* q) {
+    for (;;) {
+        CoreSent* s;
+        {
+            std::lock_guard<std::mutex> guard(q->lock);
+            if (q->sent.empty()) return;
+            s = q->sent.front();
+            q->sent.pop_front();
+        }
+        CoreWindow* w = CoreFind(s->hwnd);
+        MRESULT r = w ? CoreCallProc(w, s->msg, s->mp1, s->mp2, false) : nullptr;
+        CoreQueue* reply = s->replyTo;
+        {
+            std::lock_guard<std::mutex> guard(reply->lock);
+            s->result = r;
+            s->done = true;
+        }
+        reply->wake.notify_all();
+        if (reply->gui) CoreWakeGui();
+    }
+}
+
+HAB WinInitialize(ULONG) {
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "dovrel";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+    static bool registered = false;
+    if (QThread_isMain()) {
+        if (!registered) {
+            registered = true;
+            CoreRegisterControls();
+        }
+    }
+    return 1;
+}
+
+BOOL WinTerminate(HAB) { return TRUE; }
+
+HMQ WinCreateMsgQueue(HAB, LONG) {
+    if (t_queue) return t_queue->hmq;
+    bool gui = QCoreApplication::instance() && QThread_isMain();
+    t_queue = NewQueue(gui);
+    if (gui) {
+        g_guiQueue = t_queue;
+        g_pump = new Pump;
+    }
+    return t_queue->hmq;
+}
+
+BOOL WinDestroyMsgQueue(HMQ hmq) {
+    // Queues live as long as their thread may still be sent to; the record is
+    // kept so a late send finds a queue rather than freed memory.
+    return hmq != 0;
+}
+
+BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast) {
+    CoreQueue* q = CoreCurrentQueue();
+    if (q->gui) return GetOnGui(q, hab, pqmsg, hwndFilter, msgFirst, msgLast);
+    return GetOnThread(q, hab, pqmsg, hwndFilter, msgFirst, msgLast);
+}
+
+BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast, ULONG fl) {
+    CoreQueue* q = CoreCurrentQueue();
+    if (q->gui) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    CoreProcessSent(q);
+    std::lock_guard<std::mutex> guard(q->lock);
+    if (!q->gui) FireTimers(q);
+    if (!TakePosted(q, pqmsg, hwndFilter, msgFirst, msgLast, fl & PM_REMOVE)) return FALSE;
+    TranslateAccel(hab, pqmsg);
+    return TRUE;
+}
+
+MRESULT WinDispatchMsg(HAB, PQMSG pqmsg) {
+    if (pqmsg->msg == WM_TIMER) CoreTimerDispatched(pqmsg->hwnd, SHORT1FROMMP(pqmsg->mp1));
+    CoreWindow* w = CoreFind(pqmsg->hwnd);
+    if (!w) return nullptr;
+    return CoreCallProc(w, pqmsg->msg, pqmsg->mp1, pqmsg->mp2, true);
+}
+
+BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    CoreQueue* q;
+    if (hwnd == 0) {
+        q = CoreCurrentQueue();
+    } else {
+        CoreWindow* w = CoreFind(hwnd);
+        if (!w || !w->queue) return FALSE;
+        q = w->queue;
+    }
+    CorePost(q, QMSG{hwnd, msg, mp1, mp2, 0, {0, 0}, 0});
+    return TRUE;
+}
+
+BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    CoreQueue* q;
+    {
+        std::lock_guard<std::mutex> guard(g_queuesLock);
+        auto it = g_queues.find(hmq);
+        if (it == g_queues.end()) return FALSE;
+        q = it->second;
+    }
+    CorePost(q, QMSG{0, msg, mp1, mp2, 0, {0, 0}, 0});
+    return TRUE;
+}
+
+MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    CoreWindow* w = CoreFind(hwnd);
+    if (!w) return nullptr;
+    if (CoreIsOwnerThread(w)) return CoreCallProc(w, msg, mp1, mp2, false);
+
+    CoreQueue* me = CoreCurrentQueue();
+    CoreQueue* target = w->queue;
+    CoreSent s{hwnd, msg, mp1, mp2};
+    s.replyTo = me;
+    {
+        std::lock_guard<std::mutex> guard(target->lock);
+        target->sent.push_back(&s);
+    }
+    target->wake.notify_one();
+    if (target->gui) CoreWakeGui();
+
+    // Wait for the answer, answering sends made to this thread meanwhile.
+    std::unique_lock<std::mutex> guard(me->lock);
+    while (!s.done) {
+        if (!me->sent.empty()) {
+            guard.unlock();
+            CoreProcessSent(me);
+            guard.lock();
+            continue;
+        }
+        me->wake.wait(guard);
+    }
+    return s.result;
+}
+
+void CoreRunOnGuiThread(const std::function<void()>& fn) {
+    if (CoreIsGuiThread() || !g_guiQueue) {
+        fn();
+        return;
+    }
+    extern HWND CoreGuiCallWindow();
+    WinSendMsg(CoreGuiCallWindow(), WM_NULL, MPFROMP(&fn), nullptr);
+}
+
+ULONG WinGetLastError(HAB) { return 0; }

@@ -1,0 +1,117 @@
+// The static control (WC_STATIC): text, frame and filled rectangles, icon.
+#include "platform/pmstatic.h"
+#include "platform/qtwidget.h"
+
+#include <QIcon>
+#include <QPainter>
+
+namespace {
+
+struct StaticState {
+    HPOINTER image = 0; // SS_ICON / SS_BITMAP
+};
+
+class StaticWidget : public QWidget {
+public:
+    explicit StaticWidget(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+int Alignment(ULONG style) {
+    int a = Qt::AlignLeft;
+    if (style & DT_CENTER) a = Qt::AlignHCenter;
+    if (style & DT_RIGHT) a = Qt::AlignRight;
+    if (style & DT_VCENTER)
+        a |= Qt::AlignVCenter;
+    else if (style & DT_BOTTOM)
+        a |= Qt::AlignBottom;
+    else
+        a |= Qt::AlignTop;
+    if (style & DT_WORDBREAK) a |= Qt::TextWordWrap;
+    return a;
+}
+
+// "~" marks a mnemonic in a static text; it is drawn as an underline.
+QString DisplayText(const std::string& text, ULONG style) {
+    QString t = QString::fromLocal8Bit(text.c_str());
+    if (style & DT_MNEMONIC) t.replace('~', '&');
+    return t;
+}
+
+void StaticWidget::paintEvent(QPaintEvent*) {
+    CoreWindow* w = CoreWindowOfWidget(this);
+    if (!w) return;
+    QPainter p(this);
+    QColor fg = palette().color(QPalette::WindowText);
+    QColor bg;
+    bool hasBg = CoreColourOf(w->hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, &bg);
+    ULONG kind = w->style & 0x7f & ~SS_AUTOSIZE;
+    switch (kind) {
+    case SS_TEXT:
+        if (hasBg) p.fillRect(rect(), bg);
+        p.setPen(fg);
+        p.drawText(rect(), Alignment(w->style) | ((w->style & DT_MNEMONIC) ? Qt::TextShowMnemonic : 0),
+                   DisplayText(w->text, w->style));
+        break;
+    case SS_FGNDRECT: p.fillRect(rect(), fg); break;
+    case SS_BKGNDRECT: p.fillRect(rect(), hasBg ? bg : palette().color(QPalette::Window)); break;
+    case SS_HALFTONERECT: p.fillRect(rect(), QBrush(fg, Qt::Dense4Pattern)); break;
+    case SS_FGNDFRAME:
+    case SS_BKGNDFRAME:
+    case SS_HALFTONEFRAME:
+        if (hasBg && kind != SS_BKGNDFRAME) p.fillRect(rect(), bg);
+        p.setPen(kind == SS_BKGNDFRAME ? (hasBg ? bg : palette().color(QPalette::Window)) : fg);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        break;
+    case SS_GROUPBOX:
+        p.setPen(fg);
+        p.drawRect(rect().adjusted(0, fontMetrics().height() / 2, -1, -1));
+        p.fillRect(QRect(6, 0, fontMetrics().horizontalAdvance(DisplayText(w->text, 0)) + 4, fontMetrics().height()),
+                   palette().color(QPalette::Window));
+        p.drawText(QPoint(8, fontMetrics().ascent()), DisplayText(w->text, 0));
+        break;
+    case SS_ICON:
+    case SS_BITMAP:
+    case SS_SYSICON: {
+        auto* s = static_cast<StaticState*>(w->control);
+        if (s && s->image) CoreIconOf(s->image).paint(&p, rect());
+        break;
+    }
+    }
+}
+
+// An icon or bitmap static names its resource in the text as "#id".
+void LoadImage(CoreWindow* w, StaticState* s) {
+    ULONG kind = w->style & 0x7f;
+    if ((kind == SS_ICON || kind == SS_BITMAP) && w->text.size() > 1 && w->text[0] == '#')
+        s->image = WinLoadPointer(HWND_DESKTOP, 0, (ULONG)atol(w->text.c_str() + 1));
+}
+
+MRESULT Create(CoreWindow* w) {
+    auto* s = new StaticState;
+    w->control = s;
+    LoadImage(w, s);
+    CoreAttachWidget(w, new StaticWidget(CoreParentWidget(CoreFind(w->parent))));
+    return nullptr;
+}
+
+MRESULT StaticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    CoreWindow* w = CoreFind(hwnd);
+    switch (msg) {
+    case WM_CREATE: return Create(w);
+    case WM_DESTROY: delete static_cast<StaticState*>(w->control); w->control = nullptr; return nullptr;
+    case SM_SETHANDLE:
+        static_cast<StaticState*>(w->control)->image = LONGFROMMP(mp1);
+        if (w->widget) w->widget->update();
+        return nullptr;
+    case SM_QUERYHANDLE: return MRFROMLONG(static_cast<StaticState*>(w->control)->image);
+    case WM_QUERYDLGCODE: return MRFROMLONG(0x0100); // static: never takes the focus
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+} // namespace
+
+void RegisterStaticClass() { WinRegisterClass(0, WC_STATIC, StaticProc, 0, 8); }

@@ -1,0 +1,115 @@
+// Timers: WM_TIMER posted to the window, at most one pending per timer.
+// GUI-thread windows use Qt timers; object windows of other threads are
+// timed by their own queue's wait.
+#include "platform/corequeue.h"
+#include "platform/wincore.h"
+
+#include <QTimer>
+
+#include <map>
+
+namespace {
+
+struct GuiTimer {
+    QTimer* timer = nullptr;
+    bool pending = false;
+};
+std::map<std::pair<HWND, ULONG>, GuiTimer> g_guiTimers; // GUI thread only
+
+void StartGuiTimer(HWND hwnd, ULONG id, ULONG ms) {
+    GuiTimer& t = g_guiTimers[{hwnd, id}];
+    if (!t.timer) {
+        t.timer = new QTimer;
+        QObject::connect(t.timer, &QTimer::timeout, [hwnd, id] {
+            auto it = g_guiTimers.find({hwnd, id});
+            if (it == g_guiTimers.end() || it->second.pending) return;
+            it->second.pending = true;
+            WinPostMsg(hwnd, WM_TIMER, MPFROMSHORT(id), nullptr);
+        });
+    }
+    t.timer->start((int)ms);
+}
+
+bool StopGuiTimer(HWND hwnd, ULONG id) {
+    auto it = g_guiTimers.find({hwnd, id});
+    if (it == g_guiTimers.end()) return false;
+    it->second.timer->deleteLater();
+    g_guiTimers.erase(it);
+    return true;
+}
+
+} // namespace
+
+ULONG WinStartTimer(HAB, HWND hwnd, ULONG idTimer, ULONG dtTimeout) {
+    CoreWindow* w = CoreFind(hwnd);
+    if (!w) return 0;
+    if (w->queue == CoreGuiQueue()) {
+        CoreRunOnGuiThread([&] { StartGuiTimer(hwnd, idTimer, dtTimeout); });
+        return idTimer;
+    }
+    CoreQueue* q = w->queue;
+    {
+        std::lock_guard<std::mutex> guard(q->lock);
+        auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(dtTimeout);
+        bool found = false;
+        for (CoreTimer& t : q->timers)
+            if (t.hwnd == hwnd && t.id == idTimer) {
+                t.interval = dtTimeout;
+                t.due = due;
+                found = true;
+            }
+        if (!found) q->timers.push_back(CoreTimer{hwnd, idTimer, dtTimeout, due, false});
+    }
+    q->wake.notify_one();
+    return idTimer;
+}
+
+BOOL WinStopTimer(HAB, HWND hwnd, ULONG idTimer) {
+    CoreWindow* w = CoreFind(hwnd);
+    if (!w) return FALSE;
+    if (w->queue == CoreGuiQueue()) {
+        bool ok = false;
+        CoreRunOnGuiThread([&] { ok = StopGuiTimer(hwnd, idTimer); });
+        return ok;
+    }
+    CoreQueue* q = w->queue;
+    std::lock_guard<std::mutex> guard(q->lock);
+    for (auto it = q->timers.begin(); it != q->timers.end(); ++it)
+        if (it->hwnd == hwnd && it->id == idTimer) {
+            q->timers.erase(it);
+            return TRUE;
+        }
+    return FALSE;
+}
+
+void CoreTimerDispatched(HWND hwnd, ULONG id) {
+    CoreWindow* w = CoreFind(hwnd);
+    if (!w) return;
+    if (w->queue == CoreGuiQueue()) {
+        auto it = g_guiTimers.find({hwnd, id});
+        if (it != g_guiTimers.end()) it->second.pending = false;
+        return;
+    }
+    std::lock_guard<std::mutex> guard(w->queue->lock);
+    for (CoreTimer& t : w->queue->timers)
+        if (t.hwnd == hwnd && t.id == id) t.pending = false;
+}
+
+void CoreDestroyTimers(HWND hwnd) {
+    CoreWindow* w = CoreFind(hwnd);
+    if (!w) return;
+    if (w->queue == CoreGuiQueue()) {
+        for (auto it = g_guiTimers.begin(); it != g_guiTimers.end();) {
+            if (it->first.first == hwnd) {
+                it->second.timer->deleteLater();
+                it = g_guiTimers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return;
+    }
+    std::lock_guard<std::mutex> guard(w->queue->lock);
+    auto& ts = w->queue->timers;
+    for (auto it = ts.begin(); it != ts.end();) it = it->hwnd == hwnd ? ts.erase(it) : it + 1;
+}

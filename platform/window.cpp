@@ -1,0 +1,441 @@
+// Window classes and windows: creation and destruction, relations, window
+// words, texts, and the default window procedure.
+#include "platform/corequeue.h"
+#include "platform/qtwidget.h"
+#include "platform/testhook.h"
+#include "platform/wincore.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <shared_mutex>
+#include <unordered_map>
+
+namespace {
+
+std::shared_mutex g_tableLock;
+std::unordered_map<HWND, CoreWindow*> g_windows;
+HWND g_nextHandle = 0x100;
+
+std::mutex g_classLock;
+std::unordered_map<std::string, CoreClass*> g_classes;
+
+const CoreClass* FindClass(PCSZ name) {
+    std::lock_guard<std::mutex> guard(g_classLock);
+    auto it = g_classes.find(name ? name : "");
+    return it == g_classes.end() ? nullptr : it->second;
+}
+
+HWND NewHandle(CoreWindow* w) {
+    std::unique_lock<std::shared_mutex> guard(g_tableLock);
+    w->hwnd = g_nextHandle++;
+    g_windows[w->hwnd] = w;
+    return w->hwnd;
+}
+
+void Unlink(CoreWindow* w) {
+    if (CoreWindow* p = CoreFind(w->parent)) {
+        auto& c = p->children;
+        c.erase(std::remove(c.begin(), c.end(), w->hwnd), c.end());
+    }
+}
+
+void InsertInZOrder(CoreWindow* parent, HWND hwnd, HWND behind) {
+    auto& c = parent->children;
+    c.erase(std::remove(c.begin(), c.end(), hwnd), c.end());
+    if (behind == HWND_BOTTOM) {
+        c.push_back(hwnd);
+        return;
+    }
+    if (behind == HWND_TOP || behind == 0) {
+        c.insert(c.begin(), hwnd);
+        return;
+    }
+    auto it = std::find(c.begin(), c.end(), behind);
+    c.insert(it == c.end() ? c.end() : it + 1, hwnd);
+}
+
+// Runs the creation on the window's thread: the GUI thread for windows with
+// a visible parent, the caller's thread for object windows.
+HWND CreateOnThisThread(HWND hwndParent, const CoreClass* cls, PCSZ pszName, ULONG flStyle, LONG x, LONG y,
+                        LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData,
+                        PVOID pPresParams) {
+    auto* w = new CoreWindow;
+    w->id = id;
+    w->parent = hwndParent;
+    w->owner = hwndOwner;
+    w->cls = cls;
+    w->style = (flStyle | (cls->style & 0xFFFF0000u & ~WS_VISIBLE)) & ~WS_VISIBLE;
+    w->text = pszName ? pszName : "";
+    w->words.assign(cls->cbWindowData, 0);
+    w->proc = cls->proc;
+    w->queue = hwndParent == HWND_OBJECT ? CoreCurrentQueue() : CoreGuiQueue();
+    w->x = x;
+    w->y = y;
+    w->cx = cx;
+    w->cy = cy;
+    NewHandle(w);
+    CoreWindow* parent = CoreFind(hwndParent);
+    if (parent) InsertInZOrder(parent, w->hwnd, hwndInsertBehind);
+    if (hwndParent != HWND_OBJECT) CoreMakeGenericWidget(w);
+
+    CREATESTRUCT cs{pPresParams, pCtlData, id, hwndInsertBehind, hwndOwner, cy, cx, y, x,
+                    flStyle, pszName, cls->name.c_str(), hwndParent};
+    if (CoreCallProc(w, WM_CREATE, pCtlData, &cs, false)) {
+        WinDestroyWindow(w->hwnd);
+        return 0;
+    }
+    if (w->widget) CorePlaceWidget(w);
+    if (flStyle & WS_VISIBLE) WinShowWindow(w->hwnd, TRUE);
+    return w->hwnd;
+}
+
+PFNMSGSPY g_spy = nullptr;
+
+} // namespace
+
+void PlatformSetMessageSpy(PFNMSGSPY spy) { g_spy = spy; }
+
+CoreWindow* CoreFind(HWND hwnd) {
+    if (hwnd < 0x100) return nullptr;
+    std::shared_lock<std::shared_mutex> guard(g_tableLock);
+    auto it = g_windows.find(hwnd);
+    return it == g_windows.end() ? nullptr : it->second;
+}
+
+MRESULT CoreCallProc(CoreWindow* w, ULONG msg, MPARAM mp1, MPARAM mp2, bool posted) {
+    if (g_spy) g_spy(w->hwnd, msg, mp1, mp2, posted);
+    assert(w->proc);
+    return w->proc(w->hwnd, msg, mp1, mp2);
+}
+
+BOOL WinRegisterClass(HAB, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData) {
+    if (!pszClassName || !pfnWndProc) return FALSE;
+    std::lock_guard<std::mutex> guard(g_classLock);
+    CoreClass*& c = g_classes[pszClassName];
+    if (!c) c = new CoreClass;
+    c->name = pszClassName;
+    c->proc = pfnWndProc;
+    c->style = flStyle;
+    c->cbWindowData = cbWindowData;
+    return TRUE;
+}
+
+HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx,
+                     LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData,
+                     PVOID pPresParams) {
+    const CoreClass* cls = FindClass(pszClass);
+    if (!cls) return 0;
+    if (hwndParent != HWND_DESKTOP && hwndParent != HWND_OBJECT && !CoreFind(hwndParent)) return 0;
+    if (hwndParent == HWND_OBJECT || CoreIsGuiThread())
+        return CreateOnThisThread(hwndParent, cls, pszName, flStyle, x, y, cx, cy, hwndOwner, hwndInsertBehind,
+                                  id, pCtlData, pPresParams);
+    HWND made = 0;
+    CoreRunOnGuiThread([&] {
+        made = CreateOnThisThread(hwndParent, cls, pszName, flStyle, x, y, cx, cy, hwndOwner, hwndInsertBehind, id,
+                                  pCtlData, pPresParams);
+    });
+    return made;
+}
+
+BOOL WinDestroyWindow(HWND hwnd) {
+    CoreWindow* w = CoreFind(hwnd);
+    if (!w || w->destroying) return FALSE;
+    if (!CoreIsOwnerThread(w)) {
+        BOOL ok = FALSE;
+        CoreRunOnGuiThread([&] { ok = WinDestroyWindow(hwnd); });
+        return ok;
+    }
+    w->destroying = true;
+    CoreCallProc(w, WM_DESTROY, nullptr, nullptr, false);
+    std::vector<HWND> children = w->children;
+    for (HWND c : children) WinDestroyWindow(c);
+    CoreDestroyTimers(hwnd);
+    Unlink(w);
+    CoreForgetWidget(w);
+    {
+        std::unique_lock<std::shared_mutex> guard(g_tableLock);
+        g_windows.erase(hwnd);
+    }
+    // The record is kept: another thread may still hold it from a lookup.
+    return TRUE;
+}
+
+BOOL WinIsWindow(HAB, HWND hwnd) { return CoreFind(hwnd) != nullptr; }
+
+PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
+    CoreWindow* w = CoreFind(hwnd);
+    if (!w || !pfnwp) return nullptr;
+    PFNWP old = w->proc;
+    w->proc = pfnwp;
+    return old;
+}
+
+HWND WinWindowFromID(HWND hwndParent, ULONG id) {
+    CoreWindow* p = CoreFind(hwndParent);
+    if (!p) return 0;
+    for (HWND c : p->children) {
+        CoreWindow* w = CoreFind(c);
+        if (w && w->id == id) return c;
+    }
+    return 0;
+}
+
+HWND WinQueryWindow(HWND hwnd, LONG cmd) {
+    CoreWindow* w = CoreFind(hwnd);
+    if (!w) return 0;
+    CoreWindow* p = CoreFind(w->parent);
+    switch (cmd) {
+    case QW_PARENT: return w->parent;
+    case QW_OWNER: return w->owner;
+    case QW_TOP: return w->children.empty() ? 0 : w->children.front();
+    case QW_BOTTOM: return w->children.empty() ? 0 : w->children.back();
+    case QW_NEXT:
+    case QW_PREV: {
+        if (!p) return 0;
+        auto& c = p->children;
+        auto it = std::find(c.begin(), c.end(), hwnd);
+        if (it == c.end()) return 0;
+        if (cmd == QW_NEXT) return it + 1 == c.end() ? 0 : *(it + 1);
+        return it == c.begin() ? 0 : *(it - 1);
+    }
+    }
+    return 0;
+}
+
+BOOL WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL) {
+    CoreWindow* w = CoreFind(hwnd);
+    CoreWindow* p = CoreFind(hwndNewParent);
+    if (!w || (!p && hwndNewParent != HWND_DESKTOP)) return FALSE;
+    Unlink(w);
+    w->parent = hwndNewParent;
+    if (p) InsertInZOrder(p, hwnd, HWND_TOP);
+    if (w->widget) {
+        w->widget->setParent(p ? CoreParentWidget(p) : nullptr);
+        CorePlaceWidget(w);
+        if (w->style & WS_VISIBLE) w->widget->show();
+    }
+    return TRUE;
+}
+
+BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner) {
+    CoreWindow* w = CoreFind(hwnd);
+    if (!w) return FALSE;
+    w->owner = hwndNewOwner;
+    return TRUE;
+}
+
+BOOL WinIsChild(HWND hwnd, HWND hwndParent) {
+    for (CoreWindow* w = CoreFind(hwnd); w; w = CoreFind(w->parent))
+        if (w->parent == hwndParent) return TRUE;
+    return FALSE;
+}
+
+LONG WinQueryClassName(HWND hwnd, LONG cchMax, PCH pch) {
+    CoreWindow* w = CoreFind(hwnd);
+    if (!w || cchMax <= 0) return 0;
+    LONG n = std::min<LONG>(cchMax - 1, (LONG)w->cls->name.size());
+    memcpy(pch, w->cls->name.data(), n);
+    pch[n] = 0;
+    return n;
+}
+
+// ---- Window words ----------------------------------------------------------------
+
+namespace {
+
+BYTE* WordAt(HWND hwnd, LONG index, size_t size) {
+    CoreWindow* w = CoreFind(hwnd);
+    if (!w || index < 0 || (size_t)index + size > w->words.size()) return nullptr;
+    return w->words.data() + index;
+}
+
+} // namespace
+
+BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
+    if (index == QWL_STYLE) {
+        CoreWindow* w = CoreFind(hwnd);
+        if (!w) return FALSE;
+        w->style = (ul & ~WS_VISIBLE) | (w->style & WS_VISIBLE);
+        return TRUE;
+    }
+    BYTE* p = WordAt(hwnd, index, sizeof ul);
+    if (!p) return FALSE;
+    memcpy(p, &ul, sizeof ul);
+    return TRUE;
+}
+
+ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
+    if (index == QWL_STYLE) {
+        CoreWindow* w = CoreFind(hwnd);
+        return w ? w->style : 0;
+    }
+    BYTE* p = WordAt(hwnd, index, sizeof(ULONG));
+    ULONG ul = 0;
+    if (p) memcpy(&ul, p, sizeof ul);
+    return ul;
+}
+
+BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
+    if (index == QWS_ID) {
+        CoreWindow* w = CoreFind(hwnd);
+        if (!w) return FALSE;
+        w->id = us;
+        return TRUE;
+    }
+    BYTE* p = WordAt(hwnd, index, sizeof us);
+    if (!p) return FALSE;
+    memcpy(p, &us, sizeof us);
+    return TRUE;
+}
+
+USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
+    if (index == QWS_ID) {
+        CoreWindow* w = CoreFind(hwnd);
+        return w ? (USHORT)w->id : 0;
+    }
+    BYTE* p = WordAt(hwnd, index, sizeof(USHORT));
+    USHORT us = 0;
+    if (p) memcpy(&us, p, sizeof us);
+    return us;
+}
+
+// Pointer-sized words take two ULONG slots on this platform; a class that
+// keeps a pointer asks for 8 bytes at that index.
+BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID ptr) {
+    if (index == QWP_PFNWP) return WinSubclassWindow(hwnd, (PFNWP)ptr) != nullptr;
+    BYTE* p = WordAt(hwnd, index, sizeof ptr);
+    if (!p) return FALSE;
+    memcpy(p, &ptr, sizeof ptr);
+    return TRUE;
+}
+
+PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
+    if (index == QWP_PFNWP) {
+        CoreWindow* w = CoreFind(hwnd);
+        return w ? (PVOID)w->proc : nullptr;
+    }
+    BYTE* p = WordAt(hwnd, index, sizeof(PVOID));
+    PVOID ptr = nullptr;
+    if (p) memcpy(&ptr, p, sizeof ptr);
+    return ptr;
+}
+
+// ---- Texts ----------------------------------------------------------------------------
+
+BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
+    WNDPARAMS wp{};
+    wp.fsStatus = WPM_TEXT;
+    wp.pszText = const_cast<PSZ>(pszText ? pszText : "");
+    wp.cchText = (ULONG)strlen(wp.pszText);
+    return WinSendMsg(hwnd, WM_SETWINDOWPARAMS, &wp, nullptr) ? TRUE : FALSE;
+}
+
+LONG WinQueryWindowTextLength(HWND hwnd) {
+    WNDPARAMS wp{};
+    wp.fsStatus = WPM_CCHTEXT;
+    if (!WinSendMsg(hwnd, WM_QUERYWINDOWPARAMS, &wp, nullptr)) return 0;
+    return (LONG)wp.cchText;
+}
+
+LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer) {
+    if (cchBufferMax <= 0 || !pchBuffer) return 0;
+    pchBuffer[0] = 0;
+    WNDPARAMS wp{};
+    wp.fsStatus = WPM_TEXT | WPM_CCHTEXT;
+    wp.cchText = (ULONG)cchBufferMax;
+    wp.pszText = pchBuffer;
+    if (!WinSendMsg(hwnd, WM_QUERYWINDOWPARAMS, &wp, nullptr)) return 0;
+    return (LONG)strlen(pchBuffer);
+}
+
+BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText) {
+    return WinSetWindowText(WinWindowFromID(hwndDlg, idItem), pszText);
+}
+
+ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG cchBufferMax, PSZ pchBuffer) {
+    return (ULONG)WinQueryWindowText(WinWindowFromID(hwndDlg, idItem), cchBufferMax, pchBuffer);
+}
+
+MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    return WinSendMsg(WinWindowFromID(hwndDlg, idItem), msg, mp1, mp2);
+}
+
+// ---- Default window procedure ------------------------------------------------------------
+
+namespace {
+
+MRESULT SetParams(CoreWindow* w, const WNDPARAMS* wp) {
+    if (wp->fsStatus & WPM_TEXT) {
+        w->text.assign(wp->pszText ? wp->pszText : "");
+        CoreTextChanged(w);
+    }
+    return (MRESULT)TRUE;
+}
+
+MRESULT QueryParams(CoreWindow* w, WNDPARAMS* wp) {
+    if ((wp->fsStatus & WPM_TEXT) && wp->pszText && wp->cchText > 0) {
+        size_t n = std::min<size_t>(wp->cchText - 1, w->text.size());
+        memcpy(wp->pszText, w->text.data(), n);
+        wp->pszText[n] = 0;
+    }
+    if (wp->fsStatus & WPM_CCHTEXT) wp->cchText = (ULONG)w->text.size();
+    if (wp->fsStatus & WPM_CBCTLDATA) wp->cbCtlData = 0;
+    return (MRESULT)TRUE;
+}
+
+// Messages a control does not use go up to its owner, as PM does for keys
+// and focus notices; the desktop ends the chain.
+MRESULT PassToOwner(CoreWindow* w, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    HWND up = w->owner ? w->owner : w->parent;
+    if (!CoreFind(up)) return nullptr;
+    return WinSendMsg(up, msg, mp1, mp2);
+}
+
+} // namespace
+
+MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    CoreWindow* w = CoreFind(hwnd);
+    if (!w) return nullptr;
+    switch (msg) {
+    case WM_SETWINDOWPARAMS: return SetParams(w, (const WNDPARAMS*)mp1);
+    case WM_QUERYWINDOWPARAMS: return QueryParams(w, (WNDPARAMS*)mp1);
+    case WM_CLOSE: WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr); return nullptr;
+    case WM_CHAR:
+    case WM_FOCUSCHANGE:
+    case WM_HELP: return PassToOwner(w, msg, mp1, mp2);
+    case WM_CONTROLPOINTER: return mp2;
+    case WM_NULL: return nullptr;
+    }
+    return nullptr;
+}
+
+// ---- The GUI thread's call window -----------------------------------------------------------
+
+namespace {
+
+MRESULT GuiCallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_NULL && mp1) {
+        (*(const std::function<void()>*)mp1)();
+        return nullptr;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+} // namespace
+
+// An invisible window of the GUI thread that runs functions sent to it.
+HWND CoreGuiCallWindow() {
+    static HWND call = [] {
+        WinRegisterClass(0, "CoreGuiCall", GuiCallProc, 0, 0);
+        auto* w = new CoreWindow;
+        w->cls = FindClass("CoreGuiCall");
+        w->proc = GuiCallProc;
+        w->parent = HWND_OBJECT;
+        w->queue = CoreGuiQueue();
+        return NewHandle(w);
+    }();
+    return call;
+}
