@@ -1,0 +1,358 @@
+// The window core driven by messages: sends and posts across threads,
+// subclassing, window words, PM coordinates, timers, frames and message boxes.
+#include "platform/pmframe.h"
+#include "platform/pmmsgbox.h"
+#include "platform/pmstatic.h"
+#include "platform/testhook.h"
+#include "platform/wincore.h"
+#include "tests/support/msgrecorder.h"
+
+#include <QWidget>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+constexpr ULONG kEcho = WM_USER + 1;     // answers mp1 + 1 and notes its thread
+constexpr ULONG kPingBack = WM_USER + 2; // sends kEcho to the window in mp1 first
+
+std::atomic<std::thread::id> g_ranOn;
+
+MRESULT TestProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case kEcho:
+        g_ranOn = std::this_thread::get_id();
+        return MRFROMLONG(LONGFROMMP(mp1) + 1);
+    case kPingBack: return WinSendMsg(HWNDFROMMP(mp1), kEcho, mp2, nullptr);
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+class WindowCore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hab = WinInitialize(0);
+        hmq = WinCreateMsgQueue(hab, 0);
+        WinRegisterClass(hab, "Test", TestProc, 0, 8);
+        parent = WinCreateWindow(HWND_DESKTOP, "Test", "parent", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP, 1,
+                                 nullptr, nullptr);
+        ASSERT_NE(parent, 0u);
+    }
+    // Runs the message loop until fn is true (bounded).
+    template <typename F>
+    void PumpUntil(F fn) {
+        QMSG q;
+        for (int i = 0; i < 10000 && !fn(); ++i)
+            if (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &q);
+            else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    HAB hab = 0;
+    HMQ hmq = 0;
+    HWND parent = 0;
+};
+
+// A thread with its own queue and object window, running its message loop.
+struct ObjectThread {
+    HWND window = 0;
+    std::thread thread;
+    std::thread::id id;
+    ObjectThread() {
+        std::atomic<bool> ready{false};
+        thread = std::thread([this, &ready] {
+            HAB hab = WinInitialize(0);
+            WinCreateMsgQueue(hab, 0);
+            window = WinCreateWindow(HWND_OBJECT, "Test", nullptr, 0, 0, 0, 0, 0, 0, HWND_TOP, 50, nullptr, nullptr);
+            id = std::this_thread::get_id();
+            ready = true;
+            QMSG q;
+            while (WinGetMsg(hab, &q, 0, 0, 0)) WinDispatchMsg(hab, &q);
+        });
+        while (!ready) std::this_thread::yield();
+    }
+    ~ObjectThread() {
+        WinPostMsg(window, WM_QUIT, nullptr, nullptr);
+        thread.join();
+    }
+};
+
+TEST_F(WindowCore, SendToAnotherThreadRunsThereAndReturnsItsResult) {
+    ObjectThread other;
+    MRESULT r = WinSendMsg(other.window, kEcho, MPFROMLONG(41), nullptr);
+    EXPECT_EQ(LONGFROMMR(r), 42u);
+    EXPECT_EQ(g_ranOn.load(), other.id);
+}
+
+TEST_F(WindowCore, ThreadsSendingToEachOtherDoNotDeadlock) {
+    ObjectThread other;
+    // The other thread, while answering, sends back to a window of this thread.
+    MRESULT r = WinSendMsg(other.window, kPingBack, MPFROMHWND(parent), MPFROMLONG(7));
+    EXPECT_EQ(LONGFROMMR(r), 8u);
+    EXPECT_EQ(g_ranOn.load(), std::this_thread::get_id());
+}
+
+TEST_F(WindowCore, PostedMessagesArriveInOrderAndQuitEndsTheLoop) {
+    MessageRecorder rec;
+    rec.Watch(parent);
+    for (ULONG i = 0; i < 3; ++i) WinPostMsg(parent, WM_USER + 10 + i, MPFROMLONG(i), nullptr);
+    WinPostMsg(parent, WM_QUIT, nullptr, nullptr);
+    WinPostMsg(parent, WM_USER + 20, nullptr, nullptr);
+    QMSG q;
+    int dispatched = 0;
+    while (WinGetMsg(hab, &q, 0, 0, 0)) {
+        WinDispatchMsg(hab, &q);
+        ++dispatched;
+    }
+    EXPECT_EQ(q.msg, (ULONG)WM_QUIT);
+    EXPECT_EQ(dispatched, 3);
+    EXPECT_TRUE(rec.Matches({{parent, WM_USER + 10, MPFROMLONG(0)},
+                             {parent, WM_USER + 11, MPFROMLONG(1)},
+                             {parent, WM_USER + 12, MPFROMLONG(2)}}));
+}
+
+TEST_F(WindowCore, PostFromAnotherThreadWakesTheGuiLoop) {
+    std::thread t([this] { WinPostMsg(parent, WM_USER + 30, MPFROMLONG(5), nullptr); });
+    QMSG q;
+    ASSERT_TRUE(WinGetMsg(hab, &q, 0, 0, 0));
+    t.join();
+    EXPECT_EQ(q.msg, (ULONG)WM_USER + 30);
+    EXPECT_EQ(LONGFROMMP(q.mp1), 5u);
+}
+
+PFNWP g_previous = nullptr;
+MRESULT SubclassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == kEcho) return g_previous(hwnd, msg, MPFROMLONG(LONGFROMMP(mp1) * 10), mp2);
+    return g_previous(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(WindowCore, SubclassChainPassesMessagesOn) {
+    g_previous = WinSubclassWindow(parent, SubclassProc);
+    ASSERT_EQ(g_previous, &TestProc);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(parent, kEcho, MPFROMLONG(4), nullptr)), 41u);
+    WinSubclassWindow(parent, g_previous);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(parent, kEcho, MPFROMLONG(4), nullptr)), 5u);
+}
+
+TEST_F(WindowCore, WindowWordsHoldValuesWithinTheClassBytes) {
+    EXPECT_TRUE(WinSetWindowULong(parent, QWL_USER, 123456));
+    EXPECT_TRUE(WinSetWindowUShort(parent, 4, 77));
+    EXPECT_EQ(WinQueryWindowULong(parent, QWL_USER), 123456u);
+    EXPECT_EQ(WinQueryWindowUShort(parent, 4), 77);
+    EXPECT_FALSE(WinSetWindowULong(parent, 8, 1)) << "past the 8 bytes the class asked for";
+    int object = 0;
+    HWND wide = WinCreateWindow(parent, "Test", nullptr, 0, 0, 0, 1, 1, parent, HWND_TOP, 9, nullptr, nullptr);
+    EXPECT_TRUE(WinSetWindowPtr(wide, 0, &object));
+    EXPECT_EQ(WinQueryWindowPtr(wide, 0), &object);
+    EXPECT_EQ(WinQueryWindowUShort(wide, QWS_ID), 9);
+}
+
+TEST_F(WindowCore, ChildPositionIsInPmCoordinates) {
+    HWND child = WinCreateWindow(parent, "Test", nullptr, WS_VISIBLE, 0, 0, 10, 10, parent, HWND_TOP, 2, nullptr,
+                                 nullptr);
+    ASSERT_TRUE(WinSetWindowPos(child, HWND_TOP, 20, 30, 100, 50, SWP_MOVE | SWP_SIZE | SWP_SHOW));
+    SWP swp;
+    ASSERT_TRUE(WinQueryWindowPos(child, &swp));
+    EXPECT_EQ(swp.x, 20);
+    EXPECT_EQ(swp.y, 30);
+    EXPECT_EQ(swp.cx, 100);
+    EXPECT_EQ(swp.cy, 50);
+    // y counts up from the parent's bottom edge: 300 - (30 + 50) from the top.
+    EXPECT_EQ(CoreFind(child)->widget->geometry(), QRect(20, 220, 100, 50));
+    // A taller parent keeps the child at the same distance from the bottom.
+    WinSetWindowPos(parent, HWND_TOP, 0, 0, 400, 500, SWP_SIZE);
+    EXPECT_EQ(CoreFind(child)->widget->geometry(), QRect(20, 420, 100, 50));
+    EXPECT_EQ(WinWindowFromID(parent, 2), child);
+    EXPECT_EQ(WinQueryWindow(child, QW_PARENT), parent);
+}
+
+TEST_F(WindowCore, SizeChangeSendsWmSizeWithOldAndNewSize) {
+    MessageRecorder rec;
+    rec.Watch(parent);
+    WinSetWindowPos(parent, HWND_TOP, 0, 0, 200, 100, SWP_SIZE);
+    EXPECT_TRUE(rec.Matches({{parent, WM_SIZE, MPFROM2SHORT(400, 300), MPFROM2SHORT(200, 100)}}));
+}
+
+TEST_F(WindowCore, TimerPostsWmTimerWithItsId) {
+    MessageRecorder rec;
+    rec.Watch(parent);
+    ASSERT_EQ(WinStartTimer(hab, parent, 22222, 10), 22222u);
+    PumpUntil([&] { return !rec.Only(WM_TIMER).empty(); });
+    WinStopTimer(hab, parent, 22222);
+    auto timers = rec.Only(WM_TIMER);
+    ASSERT_FALSE(timers.empty());
+    EXPECT_EQ(SHORT1FROMMP(timers[0].mp1), 22222);
+    EXPECT_TRUE(timers[0].posted);
+}
+
+TEST_F(WindowCore, ObjectWindowTimerFiresOnItsOwnThread) {
+    std::atomic<int> ticks{0};
+    static std::atomic<int>* s_ticks;
+    s_ticks = &ticks;
+    WinRegisterClass(hab, "Ticker", [](HWND h, ULONG m, MPARAM a, MPARAM b) -> MRESULT {
+        if (m == WM_TIMER && SHORT1FROMMP(a) == 5) ++*s_ticks;
+        return WinDefWindowProc(h, m, a, b);
+    }, 0, 0);
+    std::atomic<HWND> win{0};
+    std::thread t([&] {
+        HAB h = WinInitialize(0);
+        WinCreateMsgQueue(h, 0);
+        win = WinCreateWindow(HWND_OBJECT, "Ticker", nullptr, 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
+        WinStartTimer(h, win, 5, 5);
+        QMSG q;
+        while (WinGetMsg(h, &q, 0, 0, 0)) WinDispatchMsg(h, &q);
+    });
+    for (int i = 0; i < 2000 && ticks < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!win) std::this_thread::yield();
+    WinPostMsg(win, WM_QUIT, nullptr, nullptr);
+    t.join();
+    EXPECT_GE(ticks.load(), 2);
+}
+
+// A frame subclass that adds one 17-pixel line below the client.
+PFNWP g_frameProc = nullptr;
+HWND g_line = 0;
+MRESULT LineFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_QUERYFRAMECTLCOUNT) return MRFROMLONG(LONGFROMMR(g_frameProc(hwnd, msg, mp1, mp2)) + 1);
+    if (msg == WM_FORMATFRAME) {
+        ULONG n = LONGFROMMR(g_frameProc(hwnd, msg, mp1, mp2));
+        PSWP swp = (PSWP)mp1;
+        HWND client = WinWindowFromID(hwnd, FID_CLIENT);
+        for (ULONG i = 0; i < n; ++i)
+            if (swp[i].hwnd == client) {
+                swp[n] = SWP{SWP_SIZE | SWP_MOVE | SWP_SHOW, 17, swp[i].cx, swp[i].y, swp[i].x, HWND_TOP, g_line, 0, 0};
+                swp[i].cy -= 17;
+                swp[i].y += 17;
+            }
+        return MRFROMLONG(n + 1);
+    }
+    return g_frameProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(WindowCore, FrameControlAddedThroughFormatFrame) {
+    ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER;
+    HWND client = 0;
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "Test", "Frame", 0, 0, 1, &client);
+    ASSERT_NE(frame, 0u);
+    ASSERT_NE(client, 0u);
+    EXPECT_EQ(WinWindowFromID(frame, FID_CLIENT), client);
+    g_line = WinCreateWindow(frame, WC_STATIC, "line", WS_VISIBLE | SS_TEXT, 0, 0, 0, 0, client, HWND_BOTTOM, 598,
+                             nullptr, nullptr);
+    g_frameProc = WinSubclassWindow(frame, LineFrameProc);
+    WinSetWindowPos(frame, HWND_TOP, 10, 10, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    SWP line, cl;
+    WinQueryWindowPos(g_line, &line);
+    WinQueryWindowPos(client, &cl);
+    EXPECT_EQ(line.y, 0);
+    EXPECT_EQ(line.cy, 17);
+    EXPECT_EQ(line.cx, 300);
+    EXPECT_EQ(cl.y, 17);
+    EXPECT_EQ(cl.cy, 200 - 17);
+}
+
+TEST_F(WindowCore, CloseOfClientPostsQuit) {
+    ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU;
+    HWND client = 0;
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "Test", "Frame", 0, 0, 1, &client);
+    WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), nullptr);
+    QMSG q;
+    ULONG seen = 0;
+    while (WinGetMsg(hab, &q, 0, 0, 0)) {
+        seen |= q.msg == WM_CLOSE;
+        WinDispatchMsg(hab, &q);
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(q.msg, (ULONG)WM_QUIT);
+}
+
+std::vector<MSGBOXINFO> g_boxes;
+std::vector<std::string> g_boxTexts;
+std::atomic<bool> g_release{false};
+std::atomic<bool> g_inBox{false};
+ULONG BlockingBox(const MSGBOXINFO* info) {
+    g_boxTexts.push_back(std::string(info->pszCaption) + "|" + info->pszText);
+    g_boxes.push_back(*info);
+    g_inBox = true;
+    // The box's own loop keeps the GUI thread running while it is up.
+    QMSG q;
+    while (!g_release)
+        if (WinPeekMsg(0, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(0, &q);
+        else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return MBID_CANCEL;
+}
+
+TEST_F(WindowCore, MessageBoxFromTaskThreadBlocksOnlyThatThread) {
+    PlatformSetMessageBoxHook(BlockingBox);
+    std::atomic<ULONG> answer{0};
+    std::thread task([&] {
+        answer = WinMessageBox(HWND_DESKTOP, parent, "File exists", "WARNING!", 512, MB_OKCANCEL | MB_WARNING);
+    });
+    // While the GUI thread shows the box, another thread posts to a window of
+    // the GUI thread and then closes the box.
+    MessageRecorder rec;
+    rec.Watch(parent);
+    std::atomic<ULONG> answerWhileUp{1};
+    std::thread poster([&] {
+        while (!g_inBox) std::this_thread::yield();
+        answerWhileUp = answer.load();
+        WinPostMsg(parent, WM_USER + 40, nullptr, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        g_release = true;
+    });
+    QMSG q;
+    while (answer == 0)
+        if (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &q);
+    task.join();
+    poster.join();
+    EXPECT_EQ(answerWhileUp.load(), 0u) << "the task waits for the answer";
+    EXPECT_EQ(answer.load(), (ULONG)MBID_CANCEL);
+    EXPECT_EQ(rec.Only(WM_USER + 40).size(), 1u) << "posted while the box was up, dispatched by the box's loop";
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxTexts[0], "WARNING!|File exists");
+    EXPECT_EQ(g_boxes[0].idWindow, 512u);
+    EXPECT_EQ(g_boxes[0].flStyle, (ULONG)(MB_OKCANCEL | MB_WARNING));
+    EXPECT_EQ(g_boxes[0].hwndOwner, parent);
+    PlatformSetMessageBoxHook(nullptr);
+}
+
+TEST_F(WindowCore, FocusChangeTellsLosingThenReceivingWindow) {
+    HWND a = WinCreateWindow(parent, "Test", nullptr, WS_VISIBLE, 0, 0, 10, 10, parent, HWND_TOP, 3, nullptr, nullptr);
+    HWND b = WinCreateWindow(parent, "Test", nullptr, WS_VISIBLE, 0, 0, 10, 10, parent, HWND_TOP, 4, nullptr, nullptr);
+    WinSetFocus(HWND_DESKTOP, a);
+    MessageRecorder rec;
+    rec.Watch(a);
+    rec.Watch(b);
+    rec.Ignore(WM_SETFOCUS);
+    WinSetFocus(HWND_DESKTOP, b);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), b);
+    EXPECT_TRUE(rec.Matches({{a, WM_FOCUSCHANGE, MPFROMHWND(b), MPFROM2SHORT(FALSE, 0)},
+                             {b, WM_FOCUSCHANGE, MPFROMHWND(a), MPFROM2SHORT(TRUE, 0)}}));
+}
+
+TEST_F(WindowCore, PresentationParametersInheritUnlessNoInherit) {
+    HWND child = WinCreateWindow(parent, "Test", nullptr, WS_VISIBLE, 0, 0, 10, 10, parent, HWND_TOP, 3, nullptr,
+                                 nullptr);
+    const char font[] = "9.Tms Rmn Bold";
+    ASSERT_TRUE(WinSetPresParam(parent, PP_FONTNAMESIZE, sizeof font, (PVOID)font));
+    ULONG rgb = 0x8CBCDC;
+    WinSetPresParam(child, PP_BACKGROUNDCOLOR, 4, &rgb);
+    char buf[50] = {};
+    ULONG found = 0;
+    EXPECT_EQ(WinQueryPresParam(child, PP_FONTNAMESIZE, 0, &found, sizeof buf, buf, 0), sizeof font);
+    EXPECT_STREQ(buf, font);
+    EXPECT_EQ(WinQueryPresParam(child, PP_FONTNAMESIZE, 0, &found, sizeof buf, buf, QPF_NOINHERIT), 0u);
+    ULONG back = 0;
+    EXPECT_EQ(WinQueryPresParam(child, PP_BACKGROUNDCOLOR, 0, &found, 3, &back, QPF_NOINHERIT), 3u);
+    EXPECT_EQ(back, 0x8CBCDCu);
+    EXPECT_TRUE(CoreFind(child)->widget->font().bold());
+}
+
+TEST_F(WindowCore, WindowTextRoundTripsThroughWindowParams) {
+    EXPECT_TRUE(WinSetWindowText(parent, "C:\\WORK"));
+    char buf[16];
+    EXPECT_EQ(WinQueryWindowText(parent, sizeof buf, buf), 7);
+    EXPECT_STREQ(buf, "C:\\WORK");
+    EXPECT_EQ(WinQueryWindowTextLength(parent), 7);
+    EXPECT_EQ(WinQueryWindowText(parent, 4, buf), 3) << "cut to the buffer, never past it";
+}
+
+} // namespace
