@@ -1,0 +1,201 @@
+// AppState: the one process-wide record of Dovrel. Every part of the program
+// reads and writes its fields directly; it is all zero before start-up
+// begins and is never freed. The main thread is the only writer of the
+// handles, objects and paths while the message loop runs.
+#pragma once
+
+#include "platform/os2def.h"
+
+class TitledPane;
+class ButtonBar;
+class StatusArea;
+class DirectoryTree;
+class FileList;
+struct ButtonBarSpec;
+struct BarExtent;
+
+// Paths: at most 260 characters and the NUL.
+constexpr int PathSize = 261;
+
+// The user window word of the file container: marks a file list of this
+// program, also in another running copy.
+constexpr ULONG OwnWindowMarker = 123456;
+
+// The main window object.
+struct MainFrame {
+    HAB anchorBlock;
+    HWND frameWindow;
+    HWND clientWindow;
+};
+
+// stateFlags bits.
+constexpr USHORT TreePaneMade = 0x01;
+constexpr USHORT FilesPaneMade = 0x02;
+constexpr USHORT ToolbarMade = 0x04;
+constexpr USHORT DriveBarMade = 0x08;
+constexpr USHORT FlyOverShown = 0x20;
+constexpr USHORT TreeReady = 0x40;
+constexpr USHORT FileListReady = 0x80;
+
+// A task request block; each kind has one of its own, reused for every
+// request of that kind. The copy/move and restore-cursor kinds carry more.
+struct TaskRequest {
+    ULONG code;
+    HAB anchorBlock;
+    HMQ messageQueue;
+};
+
+struct CopyMoveRequest {
+    ULONG code;
+    HAB anchorBlock;
+    HMQ messageQueue;
+    const char* renamePattern;
+    const char* destination;
+    USHORT destinationLength;
+    USHORT copyOption;
+    USHORT operation; // 1 copy, 2 move
+    HWND sourceContainer;
+};
+
+struct RestoreCursorRequest {
+    ULONG code;
+    HAB anchorBlock;
+    HMQ messageQueue;
+    char name[PathSize];
+    HWND container;
+};
+
+// DropRequest flags.
+constexpr USHORT DropReplace = 0x01;
+constexpr USHORT DropCopy = 0x02;
+constexpr USHORT DropMove = 0x04;
+constexpr USHORT DropZip = 0x08;
+constexpr USHORT DropUnzip = 0x10;
+constexpr USHORT DropCancelled = 0x20;
+constexpr USHORT DropFromOtherInstance = 0x40;
+constexpr USHORT DropAppend = 0x80;
+
+// The pending drop, handed to the Choose Destination dialog as its creation
+// data (which must begin with its own length).
+struct DropRequest {
+    USHORT length;
+    char target[PathSize];
+    char pattern[PathSize];
+    USHORT targetLength;
+    USHORT singleRecord;
+    void* record;
+    ULONG notifyWindow;
+    USHORT flags;
+};
+
+struct UserProgram {
+    char program[PathSize];
+    char parameters[PathSize];
+    char directory[PathSize];
+    char menuName[16];
+};
+
+// One FSINFO-shaped entry of the volume label table.
+struct VolumeLabel {
+    ULONG serial;   // volume serial date and time
+    UCHAR length;   // label length
+    char text[12];  // label text with its NUL
+};
+
+struct AppStateRecord {
+    // Handles and objects.
+    HAB anchorBlock;
+    HMQ messageQueue;
+    MainFrame* mainFrame;
+    HWND frameWindow, clientWindow;
+    HWND menuBar;
+    HWND popupMenu;
+    TitledPane* treePane;
+    TitledPane* filesPane;
+    HWND treeContainer, fileContainer;
+    HWND treeTitle, filesTitle;
+    ButtonBar* toolbar;
+    ButtonBar* driveBar;
+    ButtonBarSpec* toolbarSpec;
+    ButtonBarSpec* driveBarSpec;
+    HWND toolbarWindow, driveBarWindow;
+    PFNWP* driveButtonProcedures;
+    StatusArea* statusArea;
+    HWND statusLine1, statusLine2;
+    DirectoryTree* directoryTree;
+    FileList* fileList;
+    HWND helpInstance;
+    HWND objectWindow;
+    HINI profile;
+    HWND activePane;
+    HMTX instanceSemaphore;
+    HMTX operationLock, scrollLock;
+
+    // Paths.
+    ULONG startupDrive;
+    char startupDirectory[PathSize];
+    char startupPath[PathSize];
+    ULONG sourceDrive;
+    char sourcePath[PathSize];
+    ULONG destinationDrive;
+    char destinationPath[PathSize];
+    char defaultSourcePath[PathSize];
+    char defaultDestinationPath[PathSize];
+    char rememberedDestinationName[PathSize];
+    const char* shellName;
+
+    // Settings.
+    ULONG attributeFilter;
+    ULONG viewMode;  // 1 details, 2 details with headings, 4 flowed, 8 icons, 16 names
+    ULONG sortOrder; // 1 to 8
+    ULONG toolBarPos; // bit 1 vertical bars, bit 2 toolbar hidden
+    ULONG dividerPos;
+    ULONG activeTitleBackground, passiveTitleBackground;
+    ULONG activeTitleText, passiveTitleText;
+    char treeTitleFont[50], filesTitleFont[50];
+    char editorName[PathSize], editorParameters[PathSize];
+    char searchToolName[PathSize], searchToolParameters[PathSize];
+    char archiverName[PathSize], archiverParameters[PathSize];
+    char unarchiverName[PathSize], unarchiverParameters[PathSize];
+    UserProgram userPrograms[8];
+    char bookmarks[10][PathSize];
+    ULONG dirRefreshSeconds, driveRefreshSeconds;
+    char* viewerTypes;     // extension slots of 7 bytes
+    char* viewerPrograms;  // viewer slots of 51 bytes
+    ULONG viewerTypesLength; // bytes of the extension array
+
+    // Flags.
+    USHORT defaultsSwitch;
+    ULONG secondInstance;
+    USHORT stateFlags;
+    ULONG toolTipShown, driveTipShown;
+    ULONG programmaticExpand;
+    ULONG ScrollActive;
+
+    // Layout.
+    LONG referenceWidth, referenceHeight;
+    LONG treeWidth, treeHeight, filesWidth, filesHeight;
+    SHORT toolbarRows, toolbarColumns, toolbarButtonCount, toolbarButtonWidth, toolbarButtonHeight;
+    SHORT driveBarRows, driveBarColumns, driveButtonCount, driveButtonWidth, driveButtonHeight;
+    BarExtent* toolbarExtent;
+    BarExtent* driveBarExtent;
+
+    // Drive tables (drive bar): present flags A to Z and the volume labels.
+    BYTE drivePresent[26];
+    VolumeLabel volumeLabels[26];
+    char* driveLabels; // drive-button texts, 4 bytes each
+
+    // Drag and drop.
+    DropRequest dropRequest;
+    ULONG dropTargetDrive;
+    ULONG dropEmphasis;
+
+    // Request blocks of the task codes.
+    TaskRequest refreshListRequest;
+    TaskRequest startupRequest;
+    CopyMoveRequest copyMoveRequest;
+    TaskRequest scrollRequest;
+    RestoreCursorRequest restoreCursorRequest;
+};
+
+extern AppStateRecord AppState;
