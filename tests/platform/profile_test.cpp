@@ -74,6 +74,22 @@ TEST_F(ProfileTest, ValuesKeepTheirExactBytesAcrossReopening) {
     PrfCloseProfile(hini);
 }
 
+TEST_F(ProfileTest, NamesKeepTheirBytes) {
+    const char* names[] = {" spaced ", "#hash", "[group]", "a = b", "50%", "", "line\nbreak", "caf\xc3\xa9"};
+    HINI hini = PrfOpenProfile(0, "Dovrel.ini");
+    for (const char* app : names)
+        for (const char* key : names) PrfWriteProfileString(hini, app, key, (std::string(app) + key).c_str());
+    ASSERT_TRUE(PrfCloseProfile(hini));
+    hini = PrfOpenProfile(0, "Dovrel.ini");
+    char buffer[64];
+    for (const char* app : names)
+        for (const char* key : names) {
+            ASSERT_GT(PrfQueryProfileString(hini, app, key, nullptr, buffer, sizeof buffer), 0u) << app << key;
+            EXPECT_EQ(std::string(buffer), std::string(app) + key);
+        }
+    PrfCloseProfile(hini);
+}
+
 TEST_F(ProfileTest, TextQueryReportsMissingEmptyAndCutTexts) {
     HINI hini = PrfOpenProfile(0, "Dovrel.ini");
     PrfWriteProfileString(hini, kApp, "Empty", "");
