@@ -46,6 +46,31 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
     return !Exists(to) && rename(from.c_str(), to.c_str()) == 0;
 }
 
+const std::string* Find(const ProfileData& data, const std::string& app, const std::string& key) {
+    auto group = data.find(app);
+    if (group == data.end()) return nullptr;
+    auto entry = group->second.find(key);
+    return entry == group->second.end() ? nullptr : &entry->second;
+}
+
+// Applies what changed from base to current onto disk: keys deleted since
+// base go, keys set or changed since base take our value, the rest of disk
+// (another process's changes) stays.
+void ApplyChanges(const ProfileData& base, const ProfileData& current, ProfileData& disk) {
+    for (const auto& [app, keys] : base)
+        for (const auto& [key, value] : keys) {
+            auto group = disk.find(app);
+            if (Find(current, app, key) || group == disk.end()) continue;
+            group->second.erase(key);
+            if (group->second.empty()) disk.erase(group);
+        }
+    for (const auto& [app, keys] : current)
+        for (const auto& [key, value] : keys) {
+            const std::string* before = Find(base, app, key);
+            if (!before || *before != value) disk[app][key] = value;
+        }
+}
+
 }  // namespace
 
 bool ProfileFile::Stamp::operator==(const Stamp& other) const {
@@ -118,21 +143,7 @@ bool ProfileFile::FlushLocked() {
         // Another process replaced the file: apply only our own changes to it.
         Stamp stamp;
         if (!ReadDisk(merged, stamp)) return false;
-        for (const auto& [app, keys] : base_)
-            for (const auto& [key, value] : keys)
-                if (!current_.count(app) || !current_.at(app).count(key)) {
-                    auto group = merged.find(app);
-                    if (group == merged.end()) continue;
-                    group->second.erase(key);
-                    if (group->second.empty()) merged.erase(group);
-                }
-        for (const auto& [app, keys] : current_)
-            for (const auto& [key, value] : keys) {
-                auto baseApp = base_.find(app);
-                bool unchanged = baseApp != base_.end() && baseApp->second.count(key) &&
-                                 baseApp->second.at(key) == value;
-                if (!unchanged) merged[app][key] = value;
-            }
+        ApplyChanges(base_, current_, merged);
     }
     // A read-only file keeps its contents, as the layer's files do; an existing
     // file keeps its permissions.

@@ -245,10 +245,12 @@ TEST_F(ProfileTest, ChangesOfAnotherProcessAreKeptWhenStoring) {
     HINI hini = PrfOpenProfile(0, "Dovrel.ini");
     PrfWriteProfileString(hini, kApp, "Mine", "1");
     PrfWriteProfileString(hini, kApp, "Shared", "old");
+    PrfWriteProfileString(hini, kApp, "ViewerName", "old layout");
     PrfCloseProfile(hini);
 
     hini = PrfOpenProfile(0, "Dovrel.ini");
     PrfWriteProfileString(hini, kApp, "Mine", "2");
+    PrfWriteProfileData(hini, kApp, "ViewerName", nullptr, 0);
     pid_t child = fork();
     if (child == 0) {
         // A second copy of the program storing its own settings meanwhile.
@@ -270,6 +272,7 @@ TEST_F(ProfileTest, ChangesOfAnotherProcessAreKeptWhenStoring) {
     EXPECT_STREQ(buffer, "3");
     PrfQueryProfileString(hini, kApp, "Shared", nullptr, buffer, sizeof buffer);
     EXPECT_STREQ(buffer, "new");
+    EXPECT_EQ(PrfQueryProfileString(hini, kApp, "ViewerName", nullptr, buffer, sizeof buffer), 0u);
     PrfCloseProfile(hini);
 }
 
