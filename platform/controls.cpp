@@ -4,9 +4,11 @@
 void RegisterFrameClass();
 void RegisterStaticClass();
 void RegisterButtonClass();
+void RegisterDialogNames();
 
 void CoreRegisterControls() {
     RegisterFrameClass();
     RegisterStaticClass();
     RegisterButtonClass();
+    RegisterDialogNames();
 }

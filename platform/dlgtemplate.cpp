@@ -3,6 +3,7 @@
 #include "platform/dlgtemplate.h"
 
 #include "platform/pmbutton.h"
+#include "platform/pmdlg.h"
 #include "platform/pmframe.h"
 #include "platform/pmstatic.h"
 #include "platform/resource.h"
@@ -14,42 +15,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <map>
 
 namespace {
-
-// The layer's own style and parameter names, usable in templates besides the
-// script's #defines.
-const std::map<std::string, LONG>& LayerNames() {
-#define N(x) {#x, (LONG)(x)}
-    static const std::map<std::string, LONG> names = {
-        N(WS_VISIBLE), N(WS_DISABLED), N(WS_CLIPCHILDREN), N(WS_CLIPSIBLINGS), N(WS_PARENTCLIP),
-        N(WS_SAVEBITS), N(WS_SYNCPAINT), N(WS_TABSTOP), N(WS_GROUP),
-        N(FCF_TITLEBAR), N(FCF_SYSMENU), N(FCF_MENU), N(FCF_SIZEBORDER), N(FCF_MINBUTTON),
-        N(FCF_MAXBUTTON), N(FCF_MINMAX), N(FCF_VERTSCROLL), N(FCF_HORZSCROLL), N(FCF_DLGBORDER),
-        N(FCF_BORDER), N(FCF_SHELLPOSITION), N(FCF_TASKLIST), N(FCF_NOBYTEALIGN),
-        N(FCF_NOMOVEWITHOWNER), N(FCF_ICON), N(FCF_ACCELTABLE), N(FCF_SYSMODAL), N(FCF_AUTOICON),
-        N(FCF_STANDARD),
-        N(FS_ICON), N(FS_ACCELTABLE), N(FS_SHELLPOSITION), N(FS_TASKLIST), N(FS_NOBYTEALIGN),
-        N(FS_SIZEBORDER), N(FS_DLGBORDER), N(FS_BORDER), N(FS_SYSMODAL),
-        N(BS_PUSHBUTTON), N(BS_CHECKBOX), N(BS_AUTOCHECKBOX), N(BS_RADIOBUTTON),
-        N(BS_AUTORADIOBUTTON), N(BS_3STATE), N(BS_AUTO3STATE), N(BS_BITMAP), N(BS_ICON), N(BS_HELP),
-        N(BS_SYSCOMMAND), N(BS_DEFAULT), N(BS_NOPOINTERFOCUS), N(BS_NOBORDER), N(BS_AUTOSIZE),
-        N(SS_TEXT), N(SS_GROUPBOX), N(SS_ICON), N(SS_BITMAP), N(SS_FGNDRECT), N(SS_HALFTONERECT),
-        N(SS_BKGNDRECT), N(SS_FGNDFRAME), N(SS_HALFTONEFRAME), N(SS_BKGNDFRAME), N(SS_SYSICON),
-        N(SS_AUTOSIZE),
-        N(DT_LEFT), N(DT_CENTER), N(DT_RIGHT), N(DT_TOP), N(DT_VCENTER), N(DT_BOTTOM), N(DT_HALFTONE),
-        N(DT_MNEMONIC), N(DT_WORDBREAK),
-        N(PP_FOREGROUNDCOLOR), N(PP_FOREGROUNDCOLORINDEX), N(PP_BACKGROUNDCOLOR),
-        N(PP_BACKGROUNDCOLORINDEX), N(PP_HILITEFOREGROUNDCOLOR), N(PP_HILITEFOREGROUNDCOLORINDEX),
-        N(PP_HILITEBACKGROUNDCOLOR), N(PP_HILITEBACKGROUNDCOLORINDEX), N(PP_BORDERCOLOR),
-        N(PP_FONTNAMESIZE),
-    };
-#undef N
-    return names;
-}
 
 const std::map<std::string, PCSZ>& ClassNames() {
     static const std::map<std::string, PCSZ> names = {
@@ -68,54 +36,10 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-// One term of an expression: a number or a name, with a leading - or ~.
-bool Term(std::string t, LONG* v) {
-    t = Trim(t);
-    if (t.empty()) return false;
-    if (t[0] == '-' || t[0] == '~') {
-        LONG inner;
-        if (!Term(t.substr(1), &inner)) return false;
-        *v = t[0] == '-' ? -inner : ~inner;
-        return true;
-    }
-    if (isdigit((unsigned char)t[0])) {
-        char* end = nullptr;
-        unsigned long n = strtoul(t.c_str(), &end, 0);
-        if (*end) return false;
-        *v = (LONG)n;
-        return true;
-    }
-    auto it = LayerNames().find(t);
-    if (it != LayerNames().end()) {
-        *v = it->second;
-        return true;
-    }
-    bool ok = false;
-    ResourceArg name;
-    name.text = t;
-    *v = ResourceValue(name, &ok);
-    return ok;
-}
-
-// A numeric argument: the script's names first, then the layer's.
 bool Value(const ResourceArg& a, LONG* v) {
-    if (a.isString) return false;
     bool ok = false;
     *v = ResourceValue(a, &ok);
-    if (ok) return true;
-    LONG sum = 0;
-    size_t start = 0;
-    char op = '|';
-    for (size_t i = 0; i <= a.text.size(); ++i) {
-        if (i < a.text.size() && a.text[i] != '|' && a.text[i] != '+') continue;
-        LONG t;
-        if (!Term(a.text.substr(start, i - start), &t)) return false;
-        sum = op == '|' ? (sum | t) : (sum + t);
-        if (i < a.text.size()) op = a.text[i];
-        start = i + 1;
-    }
-    *v = sum;
-    return true;
+    return ok;
 }
 
 struct Reader {
@@ -319,6 +243,21 @@ void Place(HWND dlg, const DlgTemplate& t, HWND parent, HWND owner, const Units&
 }
 
 } // namespace
+
+void RegisterDialogNames() {
+#define N(x) {#x, (LONG)(x)}
+    static const ResourceName names[] = {
+        N(DID_OK), N(DID_CANCEL),
+        N(FS_ICON), N(FS_ACCELTABLE), N(FS_SHELLPOSITION), N(FS_TASKLIST), N(FS_NOBYTEALIGN),
+        N(FS_SIZEBORDER), N(FS_DLGBORDER), N(FS_BORDER), N(FS_SYSMODAL),
+        N(PP_FOREGROUNDCOLOR), N(PP_FOREGROUNDCOLORINDEX), N(PP_BACKGROUNDCOLOR),
+        N(PP_BACKGROUNDCOLORINDEX), N(PP_HILITEFOREGROUNDCOLOR), N(PP_HILITEFOREGROUNDCOLORINDEX),
+        N(PP_HILITEBACKGROUNDCOLOR), N(PP_HILITEBACKGROUNDCOLORINDEX), N(PP_BORDERCOLOR),
+        N(PP_FONTNAMESIZE),
+    };
+#undef N
+    ResourceAddNames(names, sizeof names / sizeof names[0]);
+}
 
 bool DlgReadTemplate(ULONG idDlg, DlgTemplate* out) {
     const ResourceNode* node = ResourceFind("DLGTEMPLATE", idDlg);

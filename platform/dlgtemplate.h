@@ -31,6 +31,10 @@ struct DlgTemplate {
     std::vector<DlgItemTemplate> items;
 };
 
+// Makes the dialog's names (DID_*, FS_*, PP_*) known to the resource script;
+// called once by WinInitialize.
+void RegisterDialogNames();
+
 // Reads DLGTEMPLATE idDlg. False when there is none or it cannot be read; a
 // template that cannot be read is named on stderr with its line.
 bool DlgReadTemplate(ULONG idDlg, DlgTemplate* out);

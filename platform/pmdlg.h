@@ -20,9 +20,9 @@
 // CONTAINER, NOTEBOOK (id, x, y, cx, cy); ICON and BITMAP (resource id, id,
 // x, y, cx, cy). CONTROL names its class as a WC_* name, a quoted class name
 // or a number. PRESPARAMS inside DIALOG or a control sets a presentation
-// parameter: a quoted text (kept with its NUL) or 4-byte numbers. Style
-// names are the layer's WS_*, FS_*, FCF_*, BS_*, SS_*, DT_* and control
-// style names, besides the script's own #defines.
+// parameter: a quoted text (kept with its NUL) or 4-byte numbers. Besides
+// the names resource.h lists, templates may use DID_OK, DID_CANCEL, FS_* and
+// PP_*.
 //
 // What the program may rely on:
 // - Positions and sizes are dialog units: a quarter of the dialog font's
