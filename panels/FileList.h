@@ -1,0 +1,118 @@
+// The file list: the container of the files pane showing the entries of the
+// source directory, one FileRecord per entry, read 100 at a time with the
+// directory search and sorted once per listing.
+//
+// Paths in the list carry no drive letter; the FileList keeps the default
+// drive on the source drive. Every change of what the list shows is Clear
+// (directly or through SetDirectory) followed by Fill. The FileList has no
+// lock: every container access is a message to the container window, so
+// Fill may run on a task thread.
+#pragma once
+
+#include "app/AppState.h"
+#include "platform/dosenv.h"
+#include "platform/dosfind.h"
+#include "platform/pmcnr.h"
+#include "platform/pmgpi.h"
+
+// 24 characters of attributes, date and time, and the NUL.
+constexpr int DetailTextSize = 25;
+// Entries per directory search call and records per insertion.
+constexpr ULONG FindBatchSize = 100;
+// Room for a full batch of entries of the longest name.
+constexpr ULONG FindBufferSize = FindBatchSize * sizeof(FILEFINDBUF3);
+
+// The record of one entry: the container's record core, then our fields.
+// The directory tree's DirRecord has the same layout (DirectoryTree.h), so
+// code reading records of either container reads them the same way.
+struct FileRecord {
+    RECORDCORE core;
+    PSZ namePtr;             // -> name: the "File Name" column
+    UCHAR day;               // last write, 1..31
+    UCHAR month;             // 1..12
+    USHORT year;             // file list: two digits (1995 -> 95, 2003 -> 3)
+    UCHAR hour;              // 0..23
+    UCHAR minute;            // 0..59
+    UCHAR twoSeconds;        // seconds / 2
+    ULONGLONG size;          // bytes; 0 for directories
+    char name[PathSize];     // a directory's name ends in "\"
+    char fullPath[PathSize]; // without drive letter; "" for the parent of a first-level directory
+    ULONG attributes;        // FILE_* bits of the entry
+    PSZ detailTextPtr;       // -> detailText: the third column
+    char detailText[DetailTextSize];
+};
+
+// The count and byte sum of records. Counts are 32-bit: a directory may hold
+// more than 65,535 entries; bytes are 64-bit.
+struct ListingTotals {
+    ULONG count;
+    ULONGLONG bytes;
+};
+
+class FileList {
+public:
+    // Reads the country's date order, makes drive the default drive, sends
+    // the plain text view (CV_TEXT, line spacing 0). Sort type 1.
+    FileList(HWND container, ULONG drive);
+    ~FileList();
+
+    // Makes drive the default drive and path (without drive; absent or "\.."
+    // means the root) the listed directory, then Clear.
+    void SetDirectory(PCSZ path, ULONG drive);
+    // Removes and frees all columns and records.
+    void Clear();
+    // Lists the directory through the attribute filter: columns, batches of
+    // records, the current sort, the cursor on the first record.
+    void Fill(ULONG attributeFilter);
+    // Count and byte sum of all records, directories and ".." included.
+    ListingTotals ListTotals();
+
+    HWND container;
+    CNRINFO cnrInfo;             // only flWindowAttr and cyLineSpacing are sent
+    USHORT sortType;             // 1..8: the order last applied (SortViews.h)
+    COUNTRYINFO countryInfo;     // fsDateFmt orders the date of the detail text
+    char directory[PathSize];    // "" for the root, else "\NAME\SUB"
+    char pattern[PathSize];      // the search spec while a search starts
+    ListingTotals totals;
+
+private:
+    void InsertColumns();
+    void InsertBatch(PFILEFINDBUF3 entries, ULONG count);
+    bool FillRecord(FileRecord* record, const FILEFINDBUF3* entry);
+
+    HDIR searchHandle;
+    ULONG entriesPerCall;
+    ULONG lastResult;
+    char* searchBuffer;
+    USHORT recordExtraSize;
+    RECORDINSERT recordInsert;
+    FIELDINFOINSERT fieldInsert;
+};
+
+// The detail text of a record from its attributes, date and time: "rhsa",
+// two blanks, the date in the order fsDateFmt gives (0 month-day-year,
+// 1 day-month-year, 2 year-month-day, else year-day-month) with "-", two
+// blanks, the 12-hour time with "a" or "p", two blanks.
+void BuildDetailText(FileRecord* record, ULONG dateFormat);
+
+// The count and byte sum of the selected records of a file container.
+ListingTotals SelectionTotals(HWND container);
+
+// Operations on the main file list (AppState's fileList, fileContainer):
+// Shows the selection totals in the source status line (on CN_EMPHASIS
+// with CRA_SELECTED among the changed bits).
+void SelectedTotals();
+// Selects every record that is not a directory; the status line shows them.
+void MarkAllFiles();
+// Clears every selection; the status line shows the no-selection form.
+void UnmarkAllFiles();
+// Refills the list when sourcePath and destinationPath are the same
+// directory (same length, equal ignoring case). Returns 1 when it did.
+ULONG RefreshIfSameAsDestination();
+// Enters a directory record of the file list: it becomes sourcePath, the
+// files title shows it, and a TaskRefreshList task fills the list.
+void EnterDirectory(const FileRecord* record);
+// WM_DRAWITEM from the file container: draws a directory's name in blue
+// (cyan on the highlight when selected) and answers TRUE; answers FALSE for
+// icons and files, which the container draws.
+BOOL DrawFileListItem(POWNERITEM item);
