@@ -7,6 +7,7 @@
 // (#pragma, #include, include guards) are skipped.
 #include "platform/resource.h"
 
+#include "platform/menuimpl.h"
 #include "platform/pmbutton.h"
 #include "platform/pmframe.h"
 #include "platform/pmmenu.h"
@@ -472,7 +473,17 @@ ULONG PlatformLoadResources(PCSZ pszScript) {
     int bad = 0;
     if (!Lexer(pszScript ? pszScript : "", script).Run(&tokens, &bad)) return (ULONG)bad;
     if (!Parser(tokens).Run(&script.statements, &bad)) return (ULONG)bad;
-    TheScript() = std::move(script);
+    // Menus and accelerator tables are read through here, so that a wrong
+    // name or a malformed item is reported now rather than when used.
+    std::swap(TheScript(), script);
+    for (const ResourceNode& node : TheScript().statements) {
+        if (node.keyword == "MENU") bad = MenuCheckResource(node);
+        else if (node.keyword == "ACCELTABLE") bad = AccelCheckResource(node);
+        if (bad) {
+            std::swap(TheScript(), script);
+            return (ULONG)bad;
+        }
+    }
     return 0;
 }
 
