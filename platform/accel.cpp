@@ -52,15 +52,15 @@ bool ReadOption(const ResourceArg& arg, USHORT* fs) {
 bool ReadEntry(const ResourceNode& node, ACCEL* a) {
     if (!node.keyword.empty() || node.args.size() < 2 || !node.children.empty()) return false;
     const ResourceArg& key = node.args[0];
-    bool ok = true;
+    bool keyOk = true, cmdOk = true;
     if (key.isString) {
         if (key.text.size() != 1) return false;
         a->key = (UCHAR)key.text[0];
     } else {
-        a->key = (USHORT)ResourceValue(key, &ok);
+        a->key = (USHORT)ResourceValue(key, &keyOk);
     }
-    a->cmd = (USHORT)ResourceValue(node.args[1], &ok);
-    if (!ok) return false;
+    a->cmd = (USHORT)ResourceValue(node.args[1], &cmdOk);
+    if (!keyOk || !cmdOk) return false;
     a->fs = 0;
     for (size_t i = 2; i < node.args.size(); ++i) {
         if (!ReadOption(node.args[i], &a->fs)) return false;

@@ -5,10 +5,12 @@ void RegisterFrameClass();
 void RegisterStaticClass();
 void RegisterButtonClass();
 void RegisterDialogNames();
+void RegisterMenuClass();
 
 void CoreRegisterControls() {
     RegisterFrameClass();
     RegisterStaticClass();
     RegisterButtonClass();
     RegisterDialogNames();
+    RegisterMenuClass();
 }

@@ -223,7 +223,7 @@ MRESULT Create(HWND hwnd, const MenuCreate* create) {
     }
     w->control = st;
     if (create->bar) {
-        st->bar = new QMenuBar(CoreParentWidget(w));
+        st->bar = new QMenuBar(CoreParentWidget(CoreFind(w->parent)));
         st->bar->setNativeMenuBar(false); // it is the frame's own control, placed by the frame
         for (size_t i = 0; i < st->top.entries.size(); ++i)
             st->bar->addAction(MakeAction(st, st->top, i, st->bar));

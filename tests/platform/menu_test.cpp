@@ -96,6 +96,13 @@ protected:
         return nullptr;
     }
 
+    // The pop-up's own QMenu (not one of its submenus) that shows `text`.
+    static QMenu* PopupShowing(const QString& text) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMenu*>(w); m && !m->parentWidget() && FindAction(m, text)) return m;
+        return nullptr;
+    }
+
     HAB hab = 0;
     HMQ hmq = 0;
     HWND owner = 0;
@@ -140,9 +147,7 @@ TEST_F(MenuTest, SetItemTextChangesModelAndWhatQtShows) {
     ASSERT_TRUE(WinSendMsg(menu, MM_SETITEMTEXT, MPFROMSHORT(11), MPFROMP("Copy ~Again\tF9")));
     EXPECT_EQ(Text(menu, 11), "Copy ~Again\tF9");
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMTEXTLENGTH, MPFROMSHORT(11), 0)), 14);
-    QMenu* qmenu = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<QMenu*>(w); m && FindAction(m, "Copy &Again\tF9")) qmenu = m;
+    QMenu* qmenu = PopupShowing("Copy &Again\tF9");
     ASSERT_NE(qmenu, nullptr);
     EXPECT_NE(FindAction(qmenu, "Fish &&&& Chips"), nullptr);
     EXPECT_FALSE(WinSendMsg(menu, MM_SETITEMTEXT, MPFROMSHORT(999), MPFROMP("x")));
@@ -181,10 +186,9 @@ TEST_F(MenuTest, ChoosingItemPostsCommandToOwnerAndKeepsMark) {
     // The pop-up's system command goes to its owner, the client, directly.
     received.clear();
     ASSERT_TRUE(WinPopupMenu(HWND_DESKTOP, client, popup, 10, 300, MIT_NONE, PU_HCONSTRAIN | PU_VCONSTRAIN));
-    QMenu* shown = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) shown = m;
+    QMenu* shown = PopupShowing("&Top");
     ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
     FindAction(shown, "&Quit\tAlt+F4")->trigger();
     FindAction(shown, "&Top")->trigger();
     RunQueue();
@@ -197,9 +201,7 @@ TEST_F(MenuTest, ChoosingItemPostsCommandToOwnerAndKeepsMark) {
 
 TEST_F(MenuTest, QtShowsMnemonicsKeyTextsAndStatesWithoutShortcuts) {
     HWND menu = WinLoadMenu(owner, 0, 1);
-    QMenu* qmenu = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<QMenu*>(w); m && FindAction(m, "&Copy\tCtrl+C")) qmenu = m;
+    QMenu* qmenu = PopupShowing("&Copy\tCtrl+C");
     ASSERT_NE(qmenu, nullptr);
     QAction* copy = FindAction(qmenu, "&Copy\tCtrl+C");
     EXPECT_TRUE(copy->shortcut().isEmpty());
