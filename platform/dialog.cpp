@@ -210,7 +210,8 @@ void ShowDialog(HWND dlg) {
     }
 }
 
-ULONG RunModal(HWND dlg) {
+// Runs a loaded dialog modally; the focus goes back to restoreFocus after.
+ULONG RunModal(HWND dlg, HWND restoreFocus) {
     DlgState st;
     if (!StateOf(dlg, &st)) return DID_ERROR;
     HWND ownerTop = OwnerTopLevel(dlg);
@@ -233,6 +234,8 @@ ULONG RunModal(HWND dlg) {
         }
     }
     if (ownerWasEnabled && WinIsWindow(0, ownerTop)) WinEnableWindow(ownerTop, TRUE);
+    if (restoreFocus && restoreFocus != dlg && WinIsWindow(0, restoreFocus) && !WinIsChild(restoreFocus, dlg))
+        WinSetFocus(HWND_DESKTOP, restoreFocus);
     // A destroyed dialog has no state left; its dismissal came with it.
     return StateOf(dlg, &st) ? st.result : DID_CANCEL;
 }
@@ -273,16 +276,20 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULON
 
 ULONG WinProcessDlg(HWND hwndDlg) {
     ULONG result = DID_ERROR;
-    CoreRunOnGuiThread([&] { result = RunModal(hwndDlg); });
+    CoreRunOnGuiThread([&] {
+        HWND focus = WinQueryFocus(HWND_DESKTOP);
+        result = RunModal(hwndDlg, focus && !WinIsChild(focus, hwndDlg) ? focus : 0);
+    });
     return result;
 }
 
 ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg, PVOID pCreateParams) {
     ULONG result = DID_ERROR;
     CoreRunOnGuiThread([&] {
+        HWND focus = WinQueryFocus(HWND_DESKTOP);
         HWND dlg = LoadOnGui(hwndParent, hwndOwner, pfnDlgProc, idDlg, pCreateParams);
         if (!dlg) return;
-        result = RunModal(dlg);
+        result = RunModal(dlg, focus);
         WinDestroyWindow(dlg);
         std::lock_guard<std::mutex> guard(g_lock);
         g_dialogs.erase(dlg);

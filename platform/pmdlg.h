@@ -39,7 +39,8 @@
 //   control; TRUE keeps the focus where the procedure put it.
 // - WinDlgBox and WinProcessDlg run a nested message loop until
 //   WinDismissDlg and answer its result; the owner's top-level window is
-//   disabled meanwhile. Called from another thread, the dialog is made and
+//   disabled meanwhile, and the focus goes back afterwards to the window that
+//   had it before. Called from another thread, the dialog is made and
 //   run by the GUI thread while the calling thread waits (its own windows
 //   still answer sends). A WM_QUIT reaching the nested loop ends the dialog
 //   with DID_CANCEL and is posted again for the outer loop.

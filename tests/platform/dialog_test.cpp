@@ -59,7 +59,7 @@ struct Seen {
 };
 Seen g_seen;
 bool g_initSetsFocus = false;
-bool g_initPostsDismiss = false;
+ULONG g_initPosts = 0; // WM_INITDLG posts this message to the dialog
 std::function<void(HWND)> g_drive;
 std::atomic<std::thread::id> g_hookThread;
 
@@ -69,7 +69,9 @@ MRESULT TestDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         g_seen.focusArg = WinQueryWindowUShort(HWNDFROMMP(mp1), QWS_ID);
         g_seen.data = mp2;
         g_seen.initThread = std::this_thread::get_id();
-        if (g_initPostsDismiss) WinPostMsg(hwnd, kDismissLater, MPFROMLONG(7), nullptr);
+        if (g_initPosts == kDismissLater) WinPostMsg(hwnd, kDismissLater, MPFROMLONG(7), nullptr);
+        if (g_initPosts == WM_SYSCOMMAND) WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), nullptr);
+        if (g_initPosts == WM_QUIT) WinPostMsg(0, WM_QUIT, nullptr, nullptr);
         if (g_initSetsFocus) {
             WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, 105));
             return MRFROMLONG(TRUE);
@@ -221,12 +223,47 @@ TEST_F(Dialogs, WinDlgBoxAnswersTheDismissalResult) {
 
 TEST_F(Dialogs, ModalLoopRunsWithTheOwnerDisabledUntilDismissed) {
     PlatformSetDialogHook(nullptr);
-    g_initPostsDismiss = true;
+    WinSetFocus(HWND_DESKTOP, client);
+    g_initPosts = kDismissLater;
     ULONG r = WinDlgBox(HWND_DESKTOP, client, TestDlgProc, 0, 100, nullptr);
-    g_initPostsDismiss = false;
     EXPECT_EQ(r, 7u);
     EXPECT_FALSE(g_seen.ownerEnabledInLoop);
     EXPECT_TRUE(WinIsWindowEnabled(frame));
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+
+    g_initPosts = WM_SYSCOMMAND; // the desktop's close button
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, TestDlgProc, 0, 100, nullptr), (ULONG)DID_CANCEL);
+    g_initPosts = 0;
+}
+
+TEST_F(Dialogs, QuitDuringTheModalLoopCancelsAndReachesTheOuterLoop) {
+    PlatformSetDialogHook(nullptr);
+    g_initPosts = WM_QUIT;
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, TestDlgProc, 0, 100, nullptr), (ULONG)DID_CANCEL);
+    g_initPosts = 0;
+    QMSG q;
+    bool quit = false;
+    while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE))
+        if (q.msg == WM_QUIT) quit = true;
+    EXPECT_TRUE(quit);
+}
+
+MRESULT PageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_INITDLG) g_seen.focusArg = WinQueryWindowUShort(HWNDFROMMP(mp1), QWS_ID);
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(Dialogs, LoadedDialogInsideAWindowStaysUntilDestroyed) {
+    HWND page = WinLoadDlg(client, client, PageProc, 0, 200, nullptr);
+    ASSERT_NE(page, 0u);
+    EXPECT_EQ(WinQueryWindow(page, QW_PARENT), client);
+    EXPECT_TRUE(WinIsWindowVisible(page));
+    EXPECT_EQ(g_seen.focusArg, 202);
+    WinSendMsg(page, WM_COMMAND, MPFROMSHORT(DID_OK), nullptr);
+    EXPECT_FALSE(WinIsWindowVisible(page)); // dismissed: hidden, not destroyed
+    EXPECT_TRUE(WinIsWindow(hab, page));
+    WinDestroyWindow(page);
+    EXPECT_FALSE(WinIsWindow(hab, page));
 }
 
 TEST_F(Dialogs, EnterPressesTheFocusedOrDefaultButtonAndEscapeCancels) {
