@@ -203,7 +203,11 @@ void StayAboveOwner(HWND dlg, HWND ownerTop) {
 void ShowDialog(HWND dlg) {
     DlgState st;
     if (!StateOf(dlg, &st) || st.dismissed) return;
-    if (!WinIsWindowVisible(dlg)) WinShowWindow(dlg, TRUE);
+    if (!WinIsWindowVisible(dlg)) {
+        WinShowWindow(dlg, TRUE);
+        if (WinQueryWindow(dlg, QW_PARENT) == HWND_DESKTOP)
+            WinSendMsg(dlg, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(dlg));
+    }
     if (st.focusPending) {
         Update(dlg, [](DlgState& s) { s.focusPending = false; });
         if (st.firstFocus && WinIsWindow(0, st.firstFocus)) WinSetFocus(HWND_DESKTOP, st.firstFocus);

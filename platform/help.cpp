@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -27,7 +28,7 @@ struct Instance {
     std::map<ULONG, HelpWindowEntry> table; // window id -> its entry
     std::string title;
     bool showIds = false;
-    HWND active = 0;
+    std::vector<HWND> associated; // in order of association, the active window last
     HelpWindow* window = nullptr; // made when first shown
 };
 
@@ -72,6 +73,15 @@ HWND TableWindow(HWND hwnd) {
     return hwnd;
 }
 
+// The active window: the window last associated that still exists, so that
+// a dialog closed without giving the instance back leaves its predecessor.
+HWND ActiveOf(const Instance* in) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    for (auto it = in->associated.rbegin(); it != in->associated.rend(); ++it)
+        if (WinIsWindow(0, *it)) return *it;
+    return 0;
+}
+
 const HelpWindowEntry* EntryOf(const Instance* in, HWND hwnd) {
     if (!hwnd) return nullptr;
     auto it = in->table.find(WinQueryWindowUShort(TableWindow(hwnd), QWS_ID));
@@ -88,13 +98,13 @@ ULONG Show(Instance* in, ULONG panel) {
 }
 
 ULONG ExtendedHelp(Instance* in) {
-    const HelpWindowEntry* e = EntryOf(in, in->active);
+    const HelpWindowEntry* e = EntryOf(in, ActiveOf(in));
     return e && e->extendedPanel ? Show(in, e->extendedPanel) : HMERR_NO_PANEL;
 }
 
 ULONG KeysHelp(Instance* in) {
-    if (!in->active) return HMERR_NO_PANEL;
-    HWND asked = in->active;
+    HWND asked = ActiveOf(in);
+    if (!asked) return HMERR_NO_PANEL;
     if (HWND client = WinWindowFromID(asked, FID_CLIENT)) asked = client;
     ULONG panel = LONGFROMMR(WinSendMsg(asked, HM_QUERY_KEYS_HELP, nullptr, nullptr));
     return panel ? Show(in, panel) : HMERR_NO_PANEL;
@@ -189,14 +199,16 @@ BOOL WinAssociateHelpInstance(HWND hwndHelpInstance, HWND hwndApp) {
     std::lock_guard<std::mutex> guard(g_lock);
     if (!hwndHelpInstance) {
         g_associations.erase(hwndApp);
-        for (auto& i : g_instances)
-            if (i.second->active == hwndApp) i.second->active = 0;
+        for (auto& i : g_instances) std::erase(i.second->associated, hwndApp);
         return TRUE;
     }
     auto it = g_instances.find(hwndHelpInstance);
     if (it == g_instances.end()) return FALSE;
     g_associations[hwndApp] = hwndHelpInstance;
-    it->second->active = hwndApp;
+    for (auto& i : g_instances) std::erase(i.second->associated, hwndApp);
+    std::vector<HWND>& order = it->second->associated;
+    std::erase_if(order, [](HWND h) { return !WinIsWindow(0, h); });
+    order.push_back(hwndApp);
     return TRUE;
 }
 
@@ -209,7 +221,7 @@ BOOL HelpDefaultProcessing(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     ULONG item = SHORT1FROMMP(mp1);
     if (!item) item = WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID);
     const HelpWindowEntry* e = EntryOf(in, through);
-    if (!e) e = EntryOf(in, in->active);
+    if (!e) e = EntryOf(in, ActiveOf(in));
     if (!e) return FALSE;
     auto it = e->items.find(item);
     ULONG panel = it != e->items.end() ? it->second : e->extendedPanel;

@@ -28,7 +28,8 @@
 //   OS/2 path. phtHelpTable names the help table by resource id as
 //   0xFFFF0000 | id (0: no table). The instance is a window handle.
 // - WinAssociateHelpInstance ties the instance to a window (0 unties it) and
-//   makes that window the instance's active window. WinQueryHelpInstance
+//   makes that window the instance's active window; when that window is
+//   destroyed, the window associated before it is active again. WinQueryHelpInstance
 //   finds the instance of a window, its owners or its parents.
 // - HM_DISPLAY_HELP: mp1 = panel id, mp2 = HM_RESOURCEID; both 0 shows help
 //   on using help. HM_EXT_HELP shows the extended help panel the table gives

@@ -54,6 +54,7 @@ struct Seen {
     PVOID data = nullptr;
     std::thread::id initThread;
     ULONG helpItem = 0;
+    int activations = 0;
     BOOL ownerEnabledInLoop = TRUE;
     HWND owner = 0;
 };
@@ -84,6 +85,9 @@ MRESULT TestDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
         break;
     case WM_HELP: g_seen.helpItem = SHORT1FROMMP(mp1); return nullptr;
+    case WM_ACTIVATE:
+        if (SHORT1FROMMP(mp1)) ++g_seen.activations;
+        break;
     case kDismissLater:
         g_seen.ownerEnabledInLoop = WinIsWindowEnabled(g_seen.owner);
         WinDismissDlg(hwnd, LONGFROMMP(mp1));
@@ -334,6 +338,7 @@ TEST_F(Dialogs, InitDlgGetsTheCreationDataAndTheFirstTabStop) {
     EXPECT_EQ(g_seen.data, &data);
     EXPECT_EQ(g_seen.focusArg, 103);
     EXPECT_EQ(focus, 103); // FALSE from WM_INITDLG: the first tab stop
+    EXPECT_EQ(g_seen.activations, 1);
 
     g_initSetsFocus = true;
     Run([&](HWND) { focus = IdOf(WinQueryFocus(HWND_DESKTOP)); });

@@ -213,6 +213,24 @@ TEST_F(Help, ExtendedHelpAndKeysHelpFollowTheActiveWindow) {
     EXPECT_EQ(WinQueryHelpInstance(client), 0u);
 }
 
+TEST_F(Help, DialogClosedWithoutGivingTheInstanceBackLeavesTheMainWindowActive) {
+    box.WriteFile(box.Host('C', "WORK/Test.hlp"), kLibrary);
+    HWND help = Create();
+    ASSERT_NE(help, 0u);
+    WinAssociateHelpInstance(help, frame);
+    PlatformSetDialogHook(Hook);
+    ULONG inDialog = 0;
+    g_drive = [&](HWND dlg) {
+        WinAssociateHelpInstance(help, dlg);
+        WinSendMsg(help, HM_EXT_HELP, nullptr, nullptr);
+        inDialog = Query(help).panel;
+    };
+    WinDlgBox(HWND_DESKTOP, client, WinDefDlgProc, 0, 300, nullptr);
+    EXPECT_EQ(inDialog, 2120u);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(help, HM_EXT_HELP, nullptr, nullptr)), 0u);
+    EXPECT_EQ(Query(help).panel, 1000u);
+}
+
 TEST_F(Help, WmHelpShowsTheItemPanelElseTheExtendedHelp) {
     box.WriteFile(box.Host('C', "WORK/Test.hlp"), kLibrary);
     HWND help = Create();
