@@ -159,7 +159,7 @@ void PostChoice(HWND hwndMenu, const MenuEntry& e) {
     WinPostMsg(WinQueryWindow(hwndMenu, QW_OWNER), msg, MPFROMSHORT(e.id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
 }
 
-QMenu* MakeQMenu(MenuState* st, MenuList& list, const QString& title, QWidget* parent);
+QMenu* MakeQMenu(MenuState* st, MenuList& list, QWidget* parent);
 
 MenuState* StateOf(HWND hwnd);
 
@@ -182,7 +182,7 @@ QAction* MakeAction(MenuState* st, MenuList& list, size_t index, QWidget* parent
         return sep;
     }
     if (e.submenu) {
-        e.action = MakeQMenu(st, *e.submenu, QString(), parent)->menuAction();
+        e.action = MakeQMenu(st, *e.submenu, parent)->menuAction();
     } else {
         e.action = new QAction(parent);
         USHORT id = e.id;
@@ -193,8 +193,8 @@ QAction* MakeAction(MenuState* st, MenuList& list, size_t index, QWidget* parent
     return e.action;
 }
 
-QMenu* MakeQMenu(MenuState* st, MenuList& list, const QString& title, QWidget* parent) {
-    list.qmenu = new QMenu(title, parent);
+QMenu* MakeQMenu(MenuState* st, MenuList& list, QWidget* parent) {
+    list.qmenu = new QMenu(parent);
     for (size_t i = 0; i < list.entries.size(); ++i) list.qmenu->addAction(MakeAction(st, list, i, list.qmenu));
     return list.qmenu;
 }
@@ -229,7 +229,8 @@ MRESULT Create(HWND hwnd, const MenuCreate* create) {
             st->bar->addAction(MakeAction(st, st->top, i, st->bar));
         CoreAttachWidget(w, st->bar);
     } else {
-        st->popup = MakeQMenu(st, st->top, QString(), nullptr);
+        assert(CoreIsGuiThread() && "pop-up menus are made by the GUI thread");
+        st->popup = MakeQMenu(st, st->top, nullptr);
     }
     return 0;
 }

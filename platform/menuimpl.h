@@ -14,5 +14,3 @@ LONG MenuBarHeight(HWND hwndMenu, LONG cx);
 // line of its first bad item or entry.
 int MenuCheckResource(const ResourceNode& menu);
 int AccelCheckResource(const ResourceNode& table);
-
-void RegisterMenuClass();

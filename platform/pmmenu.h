@@ -6,11 +6,17 @@
 //   MM_SETITEMATTR and MM_QUERYITEMATTR with mp1 = MPFROM2SHORT(id, TRUE)
 //   search the submenus too. Choosing an item posts WM_COMMAND (mp1 = id,
 //   mp2 = MPFROM2SHORT(CMDSRC_MENU, FALSE)) to the menu's owner; an item of
-//   style MIS_SYSCOMMAND posts WM_SYSCOMMAND instead.
+//   style MIS_SYSCOMMAND posts WM_SYSCOMMAND instead. MM_SETITEMTEXT,
+//   MM_QUERYITEMTEXT (mp1 = MPFROM2SHORT(id, cchMax)) and
+//   MM_QUERYITEMTEXTLENGTH always search the submenus; MM_QUERYITEMCOUNT
+//   counts the top level. Items carry no keyboard shortcuts of their own.
 // - The same resource loaded twice gives two independent menus.
-// - Accelerator tables turn WM_CHAR into WM_COMMAND (or WM_SYSCOMMAND) for the
-//   frame that holds the table; WinGetMsg does this for the frame of the
-//   window a WM_CHAR is meant for.
+// - Accelerator tables turn WM_CHAR into WM_COMMAND (or WM_SYSCOMMAND, or
+//   WM_HELP) for the frame that holds the table; WinGetMsg does this for the
+//   frame of the window a WM_CHAR is meant for. A character entry matches its
+//   character exactly (so Ctrl+letter tables list both cases), Shift, Ctrl and
+//   Alt must be exactly as the entry says, key releases never match. A key
+//   whose command is a disabled item of the frame's menu bar does nothing.
 #pragma once
 
 #include "platform/pmwin.h"
@@ -72,10 +78,14 @@ typedef struct _MENUITEM {
 #define PU_MOUSEBUTTON3 0x0100u
 #define PU_KEYBOARD 0x0200u
 
-// Loads menu idMenu as a window owned by hwndFrame (hidden until used).
+// Loads menu idMenu as a window owned by hwndFrame: on a frame, the frame's
+// menu bar (FID_MENU); on any other window, a pop-up menu for WinPopupMenu
+// (hidden until used). Answers 0 without the resource.
 HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu);
-// Shows hwndMenu as a pop-up at (x, y) in hwndParent's coordinates; returns at
-// once, the chosen command arrives later as WM_COMMAND to the menu's owner.
+// Shows hwndMenu as a pop-up with its lower left corner at (x, y) in
+// hwndParent's coordinates (PU_HCONSTRAIN, PU_VCONSTRAIN: kept on the screen)
+// and makes hwndOwner its owner; returns at once, the chosen command arrives
+// later as WM_COMMAND to the owner.
 BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y, LONG idItem, ULONG fs);
 
 // ---- Accelerators ----------------------------------------------------------------

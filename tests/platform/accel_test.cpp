@@ -2,8 +2,13 @@
 // the client as commands through the message loop.
 #include "platform/pmframe.h"
 #include "platform/pmmenu.h"
+#include "platform/wincore.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
 
 #include <vector>
 
@@ -147,14 +152,12 @@ protected:
         WinDestroyMsgQueue(hmq);
         WinTerminate(hab);
     }
+    // A frame with the menu and accelerator table `id`, as the program makes its windows.
     void MakeFrame(ULONG id) {
-        ULONG flags = FCF_TITLEBAR | FCF_MENU;
-        frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "AccelTestClient", "t", 0, 0, id, &client);
+        ULONG flags = FCF_TITLEBAR | FCF_MENU | FCF_ACCELTABLE;
+        frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "AccelTestClient", "t", 0, 0, id, &client);
         ASSERT_NE(frame, 0u);
-        HACCEL table = WinLoadAccelTable(hab, 0, id);
-        ASSERT_NE(table, 0u);
-        ASSERT_TRUE(WinSetAccelTable(hab, table, frame));
-        EXPECT_EQ(WinQueryAccelTable(hab, frame), table);
+        ASSERT_NE(WinQueryAccelTable(hab, frame), 0u);
     }
     // Posts a key press to the client and runs the loop until it is handled.
     void Press(USHORT fs, USHORT ch, USHORT vkey) {
@@ -181,6 +184,38 @@ TEST_F(AccelLoop, CtrlRightReachesClientAsNextDriveCommand) {
     EXPECT_EQ(received[0].msg, (ULONG)WM_COMMAND);
     EXPECT_EQ(SHORT1FROMMP(received[0].mp1), 4102);
     EXPECT_EQ(received[0].mp2, MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+}
+
+TEST_F(AccelLoop, QtKeyPressOnClientBecomesCommand) {
+    ASSERT_EQ(PlatformLoadResources(dvResourceScript), 0u);
+    MakeFrame(1000);
+    CoreWindow* w = CoreFind(client);
+    ASSERT_TRUE(w && w->widget);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QString(QChar(3)));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_C, Qt::ControlModifier, QString(QChar(3)));
+    QCoreApplication::sendEvent(w->widget, &press);
+    QCoreApplication::sendEvent(w->widget, &release);
+    Press(KC_VIRTUALKEY | KC_SHIFT, 0, VK_F12); // runs the loop over the Qt keys too
+    std::vector<USHORT> commands;
+    for (const QMSG& q : received)
+        if (q.msg == WM_COMMAND) commands.push_back(SHORT1FROMMP(q.mp1));
+    EXPECT_EQ(commands, (std::vector<USHORT>{4001, 4009}));
+}
+
+TEST_F(AccelLoop, SetAndQueryTableOfFrame) {
+    ASSERT_EQ(PlatformLoadResources(dvResourceScript), 0u);
+    MakeFrame(1000);
+    HACCEL other = WinLoadAccelTable(hab, 0, 1000);
+    ASSERT_NE(other, 0u);
+    EXPECT_NE(other, WinQueryAccelTable(hab, frame)); // every load is a table of its own
+    EXPECT_TRUE(WinSetAccelTable(hab, other, frame));
+    EXPECT_EQ(WinQueryAccelTable(hab, frame), other);
+    EXPECT_FALSE(WinSetAccelTable(hab, 12345, frame));
+    EXPECT_EQ(WinQueryAccelTable(hab, frame), other);
+    EXPECT_TRUE(WinSetAccelTable(hab, 0, frame));
+    Press(KC_VIRTUALKEY | KC_CTRL, 0, VK_RIGHT);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].msg, (ULONG)WM_CHAR); // without a table the key stays a key
 }
 
 TEST_F(AccelLoop, KeysWithoutEntryReachClientAsChar) {

@@ -199,6 +199,21 @@ TEST_F(MenuTest, ChoosingItemPostsCommandToOwnerAndKeepsMark) {
     EXPECT_EQ(SHORT1FROMMP(received[1].mp1), 30);
 }
 
+TEST_F(MenuTest, PopupHasItsLowerLeftCornerAtThePointAndStaysOnScreen) {
+    HWND menu = WinLoadMenu(owner, 0, 1);
+    LONG cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    ASSERT_TRUE(WinPopupMenu(HWND_DESKTOP, owner, menu, 100, 300, MIT_NONE, PU_HCONSTRAIN | PU_VCONSTRAIN));
+    QMenu* shown = PopupShowing("&Top");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->geometry().left(), 100);
+    EXPECT_EQ(shown->geometry().top() + shown->geometry().height(), cyScreen - 300);
+    shown->hide();
+    // 60 below the lower edge of the screen, as a pointer near the bottom gives.
+    ASSERT_TRUE(WinPopupMenu(HWND_DESKTOP, owner, menu, 100, -60, MIT_NONE, PU_HCONSTRAIN | PU_VCONSTRAIN));
+    EXPECT_LE(shown->geometry().top() + shown->geometry().height(), cyScreen);
+    EXPECT_FALSE(WinPopupMenu(HWND_DESKTOP, owner, owner, 0, 0, MIT_NONE, 0)); // not a menu
+}
+
 TEST_F(MenuTest, QtShowsMnemonicsKeyTextsAndStatesWithoutShortcuts) {
     HWND menu = WinLoadMenu(owner, 0, 1);
     QMenu* qmenu = PopupShowing("&Copy\tCtrl+C");
