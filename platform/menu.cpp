@@ -140,7 +140,7 @@ QString QtText(const std::string& text) {
         else if (c == '&') s += "&&";
         else s += c;
     }
-    return QString::fromStdString(s);
+    return QString::fromLocal8Bit(s.c_str()); // as the core shows window texts
 }
 
 // Brings the action up to date with its entry. Only a marked item is
