@@ -21,7 +21,6 @@ namespace {
 struct DlgState {
     ULONG id = 0;
     PFNWP frameProc = nullptr; // the frame's procedure under the dialog procedure
-    bool visible = false;      // the template asks for WS_VISIBLE
     bool focusPending = false; // WM_INITDLG left the first focus to us
     HWND firstFocus = 0;
     bool dismissed = false;
@@ -88,6 +87,7 @@ HWND FirstTabStop(HWND dlg) {
 // Tab and Backtab: the next or previous tab stop, wrapping.
 HWND NextTabStop(HWND dlg, HWND from, bool forward) {
     std::vector<HWND> items = Items(dlg);
+    if (items.empty()) return 0;
     if (!forward) std::reverse(items.begin(), items.end());
     auto at = std::find(items.begin(), items.end(), from);
     size_t start = at == items.end() ? items.size() - 1 : (size_t)(at - items.begin());
@@ -251,7 +251,6 @@ HWND LoadOnGui(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, ULONG idDlg, P
     if (!dlg) return 0;
     DlgState st;
     st.id = idDlg;
-    st.visible = (t.style & WS_VISIBLE) != 0;
     st.firstFocus = FirstTabStop(dlg);
     {
         std::lock_guard<std::mutex> guard(g_lock);
@@ -266,7 +265,7 @@ HWND LoadOnGui(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, ULONG idDlg, P
         return 0;
     }
     Update(dlg, [&](DlgState& s) { s.focusPending = !focusSet; });
-    if (st.visible) ShowDialog(dlg);
+    if (t.style & WS_VISIBLE) ShowDialog(dlg);
     return dlg;
 }
 
