@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -191,6 +196,41 @@ TEST_F(Help, DisplayHelpShowsThePanelByIdWithItsLinks) {
     EXPECT_EQ(s.panel, 0u);
     EXPECT_NE(s.text.find("Using Help"), std::string::npos) << s.text;
     EXPECT_TRUE(WinDestroyHelpInstance(help));
+}
+
+// The help window's parts, as a user reaches them.
+QTextBrowser* Browser() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* b = top->findChild<QTextBrowser*>()) return b;
+    return nullptr;
+}
+
+QPushButton* Button(const char* text) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (auto* b : top->findChildren<QPushButton*>())
+            if (b->text() == text) return b;
+    return nullptr;
+}
+
+TEST_F(Help, LinksMoveBetweenPanelsAndBackReturns) {
+    box.WriteFile(box.Host('C', "WORK/Test.hlp"), kLibrary);
+    HWND help = Create();
+    ASSERT_NE(help, 0u);
+    WinSendMsg(help, HM_DISPLAY_HELP, MPFROMSHORT(2110), MPFROMSHORT(HM_RESOURCEID));
+    QTextBrowser* browser = Browser();
+    ASSERT_NE(browser, nullptr);
+    emit browser->anchorClicked(QUrl("panel:2120"));
+    EXPECT_EQ(Query(help).panel, 2120u);
+    ASSERT_NE(Button("Back"), nullptr);
+    Button("Back")->click();
+    EXPECT_EQ(Query(help).panel, 2110u);
+    Button("Forward")->click();
+    EXPECT_EQ(Query(help).panel, 2120u);
+    Button("Contents")->click();
+    Shown s = Query(help);
+    EXPECT_EQ(s.panel, 0u);
+    for (const char* title : {"Main Window", "Keys", "Copy Files", "Move Files"})
+        EXPECT_NE(s.text.find(title), std::string::npos) << title;
 }
 
 TEST_F(Help, ExtendedHelpAndKeysHelpFollowTheActiveWindow) {
