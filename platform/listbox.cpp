@@ -1,0 +1,288 @@
+// List boxes on a QListWidget: sorted insertion, item handles, selection
+// and the LN_* notifications. The LM_* handling is shared with the
+// combination box's list (listitems.h).
+#include "platform/ctlsupport.h"
+#include "platform/listitems.h"
+
+#include <QListWidget>
+#include <QSignalBlocker>
+
+namespace {
+
+const int kHandleRole = Qt::UserRole;
+
+int Count(QListWidget* list) { return list->count(); }
+
+bool ValidIndex(QListWidget* list, int index) { return index >= 0 && index < Count(list); }
+
+// Where a sorted insertion goes: after the last item that does not sort
+// after the new text.
+int SortedPosition(QListWidget* list, const QString& text, bool descending) {
+    int lo = 0, hi = Count(list);
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        int c = QString::compare(list->item(mid)->text(), text, Qt::CaseInsensitive);
+        bool before = descending ? c >= 0 : c <= 0;
+        if (before)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+MRESULT Insert(QListWidget* list, SHORT where, const char* text) {
+    QString t = CtlText(text);
+    int index = where;
+    if (where == LIT_END)
+        index = Count(list);
+    else if (where == LIT_SORTASCENDING || where == LIT_SORTDESCENDING)
+        index = SortedPosition(list, t, where == LIT_SORTDESCENDING);
+    else if (where < 0 || where > Count(list))
+        return MRFROMSHORT(LIT_ERROR);
+    QSignalBlocker quiet(list);
+    auto* item = new QListWidgetItem(t);
+    item->setData(kHandleRole, QVariant::fromValue<qulonglong>(0));
+    list->insertItem(index, item);
+    return MRFROMSHORT(index);
+}
+
+MRESULT Delete(QListWidget* list, int index) {
+    if (!ValidIndex(list, index)) return MRFROMSHORT(Count(list));
+    QSignalBlocker quiet(list);
+    delete list->takeItem(index);
+    return MRFROMSHORT(Count(list));
+}
+
+MRESULT DeleteAll(QListWidget* list) {
+    QSignalBlocker quiet(list);
+    list->clear();
+    return (MRESULT)TRUE;
+}
+
+MRESULT Select(QListWidget* list, SHORT index, bool select) {
+    if (index == LIT_NONE) {
+        list->clearSelection();
+        return (MRESULT)TRUE;
+    }
+    if (!ValidIndex(list, index)) return (MRESULT)FALSE;
+    QListWidgetItem* item = list->item(index);
+    if (!select) {
+        item->setSelected(false);
+        return (MRESULT)TRUE;
+    }
+    if (list->selectionMode() == QAbstractItemView::SingleSelection)
+        list->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+    else
+        item->setSelected(true);
+    list->scrollToItem(item);
+    return (MRESULT)TRUE;
+}
+
+MRESULT QuerySelection(QListWidget* list, SHORT after) {
+    if (after == LIT_CURSOR) return MRFROMSHORT(list->currentRow() >= 0 ? list->currentRow() : LIT_NONE);
+    for (int i = after == LIT_FIRST ? 0 : after + 1; i < Count(list); ++i)
+        if (list->item(i)->isSelected()) return MRFROMSHORT(i);
+    return MRFROMSHORT(LIT_NONE);
+}
+
+MRESULT QueryText(QListWidget* list, int index, ULONG cch, char* buffer) {
+    if (!ValidIndex(list, index)) {
+        if (buffer && cch) buffer[0] = 0;
+        return MRFROMSHORT(0);
+    }
+    return MRFROMSHORT(CtlCopyOut(CtlBytes(list->item(index)->text()), buffer, cch));
+}
+
+MRESULT QueryTextLength(QListWidget* list, int index) {
+    if (!ValidIndex(list, index)) return MRFROMSHORT(LIT_ERROR);
+    return MRFROMSHORT(CtlBytes(list->item(index)->text()).size());
+}
+
+MRESULT SetText(QListWidget* list, int index, const char* text) {
+    if (!ValidIndex(list, index)) return (MRESULT)FALSE;
+    list->item(index)->setText(CtlText(text));
+    return (MRESULT)TRUE;
+}
+
+MRESULT SetHandle(QListWidget* list, int index, MPARAM handle) {
+    if (!ValidIndex(list, index)) return (MRESULT)FALSE;
+    list->item(index)->setData(kHandleRole, QVariant::fromValue<qulonglong>((uintptr_t)handle));
+    return (MRESULT)TRUE;
+}
+
+MRESULT QueryHandle(QListWidget* list, int index) {
+    if (!ValidIndex(list, index)) return nullptr;
+    return (MRESULT)(uintptr_t)list->item(index)->data(kHandleRole).toULongLong();
+}
+
+bool Matches(const QString& item, const QString& text, USHORT flags) {
+    Qt::CaseSensitivity cs = (flags & LSS_CASESENSITIVE) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    if (flags & LSS_SUBSTRING) return item.contains(text, cs);
+    if (flags & LSS_PREFIX) return item.startsWith(text, cs);
+    return QString::compare(item, text, cs) == 0;
+}
+
+// Searches from the item after start, wrapping round once.
+MRESULT Search(QListWidget* list, USHORT flags, SHORT start, const char* text) {
+    int n = Count(list);
+    if (n == 0) return MRFROMSHORT(LIT_NONE);
+    if (start != LIT_FIRST && !ValidIndex(list, start)) return MRFROMSHORT(LIT_ERROR);
+    QString t = CtlText(text);
+    int first = start == LIT_FIRST ? 0 : start + 1;
+    for (int k = 0; k < n; ++k) {
+        int i = (first + k) % n;
+        if (Matches(list->item(i)->text(), t, flags)) return MRFROMSHORT(i);
+    }
+    return MRFROMSHORT(LIT_NONE);
+}
+
+int PageRows(QListWidget* list) {
+    int rowHeight = list->sizeHintForRow(0);
+    return rowHeight > 0 ? std::max(1, list->viewport()->height() / rowHeight - 1) : 1;
+}
+
+int NextStartingWith(QListWidget* list, QChar ch) {
+    int n = Count(list);
+    for (int k = 1; k <= n; ++k) {
+        int i = (list->currentRow() + k + n) % n;
+        if (list->item(i)->text().startsWith(ch, Qt::CaseInsensitive)) return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool IsListItemsMessage(ULONG msg) {
+    switch (msg) {
+    case LM_QUERYITEMCOUNT:
+    case LM_INSERTITEM:
+    case LM_DELETEITEM:
+    case LM_SELECTITEM:
+    case LM_QUERYSELECTION:
+    case LM_SETITEMTEXT:
+    case LM_QUERYITEMTEXTLENGTH:
+    case LM_QUERYITEMTEXT:
+    case LM_SETITEMHANDLE:
+    case LM_QUERYITEMHANDLE:
+    case LM_SEARCHSTRING:
+    case LM_DELETEALL: return true;
+    }
+    return false;
+}
+
+MRESULT ListItemsMessage(QListWidget* list, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case LM_QUERYITEMCOUNT: return MRFROMSHORT(Count(list));
+    case LM_INSERTITEM: return Insert(list, (SHORT)SHORT1FROMMP(mp1), (const char*)mp2);
+    case LM_DELETEITEM: return Delete(list, (SHORT)SHORT1FROMMP(mp1));
+    case LM_DELETEALL: return DeleteAll(list);
+    case LM_SELECTITEM: return Select(list, (SHORT)SHORT1FROMMP(mp1), SHORT1FROMMP(mp2));
+    case LM_QUERYSELECTION: return QuerySelection(list, (SHORT)SHORT1FROMMP(mp1));
+    case LM_QUERYITEMTEXT: return QueryText(list, (SHORT)SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), (char*)mp2);
+    case LM_QUERYITEMTEXTLENGTH: return QueryTextLength(list, (SHORT)SHORT1FROMMP(mp1));
+    case LM_SETITEMTEXT: return SetText(list, (SHORT)SHORT1FROMMP(mp1), (const char*)mp2);
+    case LM_SETITEMHANDLE: return SetHandle(list, (SHORT)SHORT1FROMMP(mp1), mp2);
+    case LM_QUERYITEMHANDLE: return QueryHandle(list, (SHORT)SHORT1FROMMP(mp1));
+    case LM_SEARCHSTRING:
+        return Search(list, SHORT1FROMMP(mp1), (SHORT)SHORT2FROMMP(mp1), (const char*)mp2);
+    }
+    assert(!"not a list message");
+    return nullptr;
+}
+
+bool ListItemsKey(QListWidget* list, USHORT vk, USHORT ch, bool single) {
+    int n = Count(list);
+    int row = list->currentRow();
+    int to = -1;
+    switch (vk) {
+    case VK_UP: to = row - 1; break;
+    case VK_DOWN: to = row + 1; break;
+    case VK_PAGEUP: to = row - PageRows(list); break;
+    case VK_PAGEDOWN: to = row + PageRows(list); break;
+    case VK_HOME: to = 0; break;
+    case VK_END: to = n - 1; break;
+    case 0:
+        if (!ch || ch < 0x20) return false;
+        to = NextStartingWith(list, CtlText(std::string(1, (char)ch).c_str()).at(0));
+        if (to < 0) return true;
+        break;
+    default: return false;
+    }
+    if (n == 0) return true;
+    to = std::clamp(to, 0, n - 1);
+    auto command = single ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate;
+    list->setCurrentRow(to, command);
+    list->scrollToItem(list->item(to));
+    return true;
+}
+
+// ---- The list box control --------------------------------------------------------------------
+
+namespace {
+
+struct ListBox {
+    QListWidget* list = nullptr;
+};
+
+QAbstractItemView::SelectionMode ModeOf(ULONG style) {
+    if (style & LS_EXTENDEDSEL) return QAbstractItemView::ExtendedSelection;
+    if (style & LS_MULTIPLESEL) return QAbstractItemView::MultiSelection;
+    return QAbstractItemView::SingleSelection;
+}
+
+bool Single(const ListBox* lb) { return lb->list->selectionMode() == QAbstractItemView::SingleSelection; }
+
+MRESULT Create(CoreWindow* w) {
+    auto* lb = new ListBox;
+    lb->list = new QListWidget(CoreParentWidget(CoreFind(w->parent)));
+    lb->list->setSelectionMode(ModeOf(w->style));
+    lb->list->setUniformItemSizes(true);
+    if (!(w->style & LS_HORZSCROLL)) lb->list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    w->control = lb;
+    HWND hwnd = w->hwnd;
+    QObject::connect(lb->list, &QListWidget::itemSelectionChanged, [hwnd] { CtlNotify(CoreFind(hwnd), LN_SELECT); });
+    QObject::connect(lb->list, &QListWidget::itemDoubleClicked, [hwnd] { CtlNotify(CoreFind(hwnd), LN_ENTER); });
+    CoreAttachWidget(w, lb->list);
+    return nullptr;
+}
+
+MRESULT Char(CoreWindow* w, ListBox* lb, MPARAM mp1, MPARAM mp2) {
+    USHORT fs = SHORT1FROMMP(mp1);
+    USHORT vk = CtlVirtualKey(mp1, mp2);
+    USHORT ch = (fs & KC_CHAR) && !(fs & (KC_CTRL | KC_ALT)) ? SHORT1FROMMP(mp2) : 0;
+    if (vk == VK_NEWLINE || vk == VK_ENTER) {
+        if (CtlKeyDown(mp1)) CtlNotify(w, LN_ENTER);
+        return (MRESULT)TRUE;
+    }
+    if (vk == VK_SPACE) {
+        QListWidgetItem* item = lb->list->currentItem();
+        if (CtlKeyDown(mp1) && item) item->setSelected(Single(lb) || !item->isSelected());
+        return (MRESULT)TRUE;
+    }
+    if (fs & (KC_CTRL | KC_ALT)) return WinDefWindowProc(w->hwnd, WM_CHAR, mp1, mp2);
+    if (!CtlKeyDown(mp1)) return (vk || ch) ? (MRESULT)TRUE : WinDefWindowProc(w->hwnd, WM_CHAR, mp1, mp2);
+    if (ListItemsKey(lb->list, vk, ch, Single(lb))) return (MRESULT)TRUE;
+    return WinDefWindowProc(w->hwnd, WM_CHAR, mp1, mp2);
+}
+
+MRESULT EXPENTRY ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    CoreWindow* w = CoreFind(hwnd);
+    auto* lb = CtlState<ListBox>(hwnd);
+    if (msg == WM_CREATE) return Create(w);
+    if (!lb) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    if (IsListItemsMessage(msg)) return ListItemsMessage(lb->list, msg, mp1, mp2);
+    switch (msg) {
+    case WM_DESTROY:
+        w->control = nullptr;
+        delete lb;
+        return nullptr;
+    case WM_SETFOCUS: CtlNotify(w, SHORT1FROMMP(mp2) ? LN_SETFOCUS : LN_KILLFOCUS); return nullptr;
+    case WM_CHAR: return Char(w, lb, mp1, mp2);
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+} // namespace
+
+void RegisterListBoxClass() { WinRegisterClass(0, WC_LISTBOX, ListBoxProc, 0, 0); }
