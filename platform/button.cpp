@@ -1,5 +1,6 @@
 // The button control (WC_BUTTON): push buttons with text and font, icon
 // buttons. A click posts WM_COMMAND to the owner.
+#include "platform/checkbox.h"
 #include "platform/pmbutton.h"
 #include "platform/qtwidget.h"
 
@@ -51,6 +52,7 @@ void FitIcon(CoreWindow* w) {
 
 MRESULT ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     CoreWindow* w = CoreFind(hwnd);
+    if (w && IsCheckStyle(w->style)) return CheckBoxProc(hwnd, msg, mp1, mp2);
     auto* b = w ? static_cast<QPushButton*>(w->widget) : nullptr;
     switch (msg) {
     case WM_CREATE: return Create(w, (const BTNCDATA*)mp1);

@@ -6,6 +6,12 @@ void RegisterStaticClass();
 void RegisterButtonClass();
 void RegisterDialogNames();
 void RegisterMenuClass();
+void RegisterEntryFieldClass();
+void RegisterMleClass();
+void RegisterListBoxClass();
+void RegisterComboBoxClass();
+void RegisterSpinButtonClass();
+void RegisterNotebookClass();
 
 void CoreRegisterControls() {
     RegisterFrameClass();
@@ -13,4 +19,10 @@ void CoreRegisterControls() {
     RegisterButtonClass();
     RegisterDialogNames();
     RegisterMenuClass();
+    RegisterEntryFieldClass();
+    RegisterMleClass();
+    RegisterListBoxClass();
+    RegisterComboBoxClass();
+    RegisterSpinButtonClass();
+    RegisterNotebookClass();
 }

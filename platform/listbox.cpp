@@ -7,6 +7,10 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <cassert>
+#include <vector>
+
 namespace {
 
 const int kHandleRole = Qt::UserRole;
@@ -47,10 +51,17 @@ MRESULT Insert(QListWidget* list, SHORT where, const char* text) {
     return MRFROMSHORT(index);
 }
 
+// The view selects a neighbour of a deleted current item; a PM list keeps
+// exactly the other items' selection.
 MRESULT Delete(QListWidget* list, int index) {
     if (!ValidIndex(list, index)) return MRFROMSHORT(Count(list));
     QSignalBlocker quiet(list);
+    std::vector<QListWidgetItem*> kept;
+    for (QListWidgetItem* item : list->selectedItems())
+        if (item != list->item(index)) kept.push_back(item);
     delete list->takeItem(index);
+    list->clearSelection();
+    for (QListWidgetItem* item : kept) item->setSelected(true);
     return MRFROMSHORT(Count(list));
 }
 

@@ -1,0 +1,151 @@
+// Entry fields driven by messages: the text limit, selection and cursor,
+// read-only state and the notifications the dialogs rely on.
+#include "platform/pmentry.h"
+#include "platform/wincore.h"
+#include "tests/support/msgrecorder.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <string>
+#include <thread>
+
+namespace {
+
+class EntryField : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hab = WinInitialize(0);
+        WinCreateMsgQueue(hab, 0);
+        WinRegisterClass(hab, "Owner", WinDefWindowProc, 0, 0);
+        owner = WinCreateWindow(HWND_DESKTOP, "Owner", "owner", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP, 1,
+                                nullptr, nullptr);
+        ASSERT_NE(owner, 0u);
+        rec.Watch(owner);
+    }
+    HWND Make(ULONG style, const char* text = "", ENTRYFDATA* data = nullptr, ULONG id = 100) {
+        return WinCreateWindow(owner, WC_ENTRYFIELD, text, WS_VISIBLE | ES_MARGIN | style, 10, 10, 200, 24, owner,
+                               HWND_TOP, id, data, nullptr);
+    }
+    static std::string Text(HWND field) {
+        char buffer[300];
+        WinQueryWindowText(field, sizeof buffer, buffer);
+        return buffer;
+    }
+    static void Type(HWND field, const QString& chars) {
+        QWidget* widget = CoreFind(field)->widget;
+        for (QChar c : chars) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(widget, &press);
+        }
+    }
+    static void PressKey(HWND field, int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(CoreFind(field)->widget, &press);
+    }
+    void Pump() {
+        QMSG q;
+        while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &q);
+    }
+    // The notification codes the owner got from control id, in order.
+    std::vector<USHORT> Notices(ULONG id = 100) const {
+        std::vector<USHORT> codes;
+        for (const RecordedMsg& m : rec.Only(WM_CONTROL))
+            if (SHORT1FROMMP(m.mp1) == id) codes.push_back(SHORT2FROMMP(m.mp1));
+        return codes;
+    }
+    HAB hab = 0;
+    HWND owner = 0;
+    MessageRecorder rec;
+};
+
+TEST_F(EntryField, TextLimitHoldsForSetAndTypedText) {
+    HWND field = Make(0);
+    ASSERT_NE(field, 0u);
+    WinSendMsg(field, EM_SETTEXTLIMIT, MPFROMSHORT(5), nullptr);
+    WinSetWindowText(field, "abcdefgh");
+    EXPECT_EQ(Text(field), "abcde");
+    EXPECT_EQ(WinQueryWindowTextLength(field), 5);
+    Type(field, "xyz");
+    EXPECT_EQ(Text(field), "abcde") << "typing past the limit adds nothing";
+
+    WinSendMsg(field, EM_SETTEXTLIMIT, MPFROMSHORT(3), nullptr);
+    EXPECT_EQ(Text(field), "abc") << "a lower limit cuts the text already there";
+}
+
+TEST_F(EntryField, LimitComesFromControlDataAndDefaultsTo32) {
+    std::string longText(300, 'p');
+    ENTRYFDATA data{sizeof(ENTRYFDATA), 261, 0, 0};
+    HWND wide = Make(0, longText.c_str(), &data);
+    EXPECT_EQ(Text(wide).size(), 261u);
+    HWND plain = Make(0, longText.c_str(), nullptr, 101);
+    EXPECT_EQ(Text(plain).size(), 32u);
+}
+
+TEST_F(EntryField, TypedTextReachesWindowTextAndSendsEnChange) {
+    HWND field = Make(0, "C:\\");
+    rec.Clear();
+    Type(field, "ab");
+    EXPECT_EQ(Text(field), "C:\\ab");
+    EXPECT_EQ(Notices(), (std::vector<USHORT>{EN_CHANGE, EN_CHANGE}));
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(field, EM_QUERYCHANGED, nullptr, nullptr)), (ULONG)TRUE);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(field, EM_QUERYCHANGED, nullptr, nullptr)), (ULONG)FALSE);
+}
+
+TEST_F(EntryField, FocusChangesNotifyTheOwner) {
+    HWND first = Make(0, "", nullptr, 100);
+    HWND second = Make(0, "", nullptr, 101);
+    WinSetFocus(HWND_DESKTOP, first);
+    rec.Clear();
+    WinSetFocus(HWND_DESKTOP, second);
+    EXPECT_EQ(Notices(100), (std::vector<USHORT>{EN_KILLFOCUS}));
+    EXPECT_EQ(Notices(101), (std::vector<USHORT>{EN_SETFOCUS}));
+    auto controls = rec.Only(WM_CONTROL);
+    ASSERT_EQ(controls.size(), 2u);
+    EXPECT_EQ(SHORT2FROMMP(controls[0].mp1), EN_KILLFOCUS) << "the field losing the focus is told first";
+    EXPECT_EQ(HWNDFROMMP(controls[0].mp2), first);
+}
+
+TEST_F(EntryField, EndKeyPutsTheCursorAfterTheText) {
+    HWND field = Make(0, "C:\\WORK");
+    WinSendMsg(field, EM_SETSEL, MPFROM2SHORT(0, 0), nullptr);
+    WinSendMsg(field, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, VK_END));
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(field, EM_QUERYSEL, nullptr, nullptr)), MAKEULONG(7, 7));
+    Type(field, "X");
+    EXPECT_EQ(Text(field), "C:\\WORKX");
+}
+
+TEST_F(EntryField, SelectionIsSetQueriedAndCleared) {
+    HWND field = Make(0, "abcdef");
+    WinSendMsg(field, EM_SETSEL, MPFROM2SHORT(1, 4), nullptr);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(field, EM_QUERYSEL, nullptr, nullptr)), MAKEULONG(1, 4));
+    WinSendMsg(field, EM_CLEAR, nullptr, nullptr);
+    EXPECT_EQ(Text(field), "aef");
+    WinSendMsg(field, EM_SETSEL, MPFROM2SHORT(0, 0x7fff), nullptr);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(field, EM_QUERYSEL, nullptr, nullptr)), MAKEULONG(0, 3)) << "past the end is the end";
+}
+
+TEST_F(EntryField, ReadOnlyFieldTakesNoTypingButSetText) {
+    HWND field = Make(ES_READONLY, "name");
+    Type(field, "x");
+    EXPECT_EQ(Text(field), "name");
+    WinSetWindowText(field, "other");
+    EXPECT_EQ(Text(field), "other");
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(field, EM_SETREADONLY, MPFROMSHORT(FALSE), nullptr)), (ULONG)TRUE);
+    Type(field, "!");
+    EXPECT_EQ(Text(field), "other!");
+}
+
+TEST_F(EntryField, EnterGoesToTheOwner) {
+    HWND field = Make(0, "x");
+    rec.Clear();
+    PressKey(field, Qt::Key_Return);
+    Pump();
+    auto chars = rec.Only(WM_CHAR);
+    ASSERT_EQ(chars.size(), 1u);
+    EXPECT_EQ(SHORT2FROMMP(chars[0].mp2), VK_NEWLINE);
+    EXPECT_EQ(Text(field), "x");
+}
+
+} // namespace
