@@ -88,7 +88,10 @@ void Step(HWND hwnd, LONG steps, bool notifyArrow) {
     Show(sb);
 }
 
-void ArrowReleased(HWND hwnd, QToolButton* arrow) {
+// One step per click; a held arrow clicks repeatedly while it stays down,
+// and the spin ends with the click that lets it go.
+void ArrowClicked(HWND hwnd, QToolButton* arrow, LONG step) {
+    Step(hwnd, step, true);
     if (!arrow->isDown()) CtlNotify(CoreFind(hwnd), SPBN_ENDSPIN);
 }
 
@@ -143,10 +146,8 @@ void BuildWidget(CoreWindow* w, SpinButton* sb) {
     sb->edit->installEventFilter(box);
     CoreInstallEventFilter(sb->edit);
     HWND hwnd = w->hwnd;
-    QObject::connect(sb->up, &QToolButton::clicked, [hwnd] { Step(hwnd, 1, true); });
-    QObject::connect(sb->down, &QToolButton::clicked, [hwnd] { Step(hwnd, -1, true); });
-    QObject::connect(sb->up, &QToolButton::released, [hwnd, b = sb->up] { ArrowReleased(hwnd, b); });
-    QObject::connect(sb->down, &QToolButton::released, [hwnd, b = sb->down] { ArrowReleased(hwnd, b); });
+    QObject::connect(sb->up, &QToolButton::clicked, [hwnd, b = sb->up] { ArrowClicked(hwnd, b, 1); });
+    QObject::connect(sb->down, &QToolButton::clicked, [hwnd, b = sb->down] { ArrowClicked(hwnd, b, -1); });
     QObject::connect(sb->edit, &QLineEdit::textChanged, [hwnd] { TextChanged(hwnd); });
     CoreAttachWidget(w, box);
 }
