@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -279,6 +280,13 @@ HWND DlgBuild(const DlgTemplate& t, HWND hwndParent, HWND hwndOwner) {
                                HWND_TOP, t.id, &fcd, nullptr);
     if (!dlg) return 0;
     WinSetWindowText(dlg, t.title.c_str());
+    CoreWindow* w = CoreFind(dlg);
+    if (hwndParent == HWND_DESKTOP && w && w->widget) {
+        // A dialog window for the desktop: no minimize or maximize buttons.
+        Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (t.frameFlags & FCF_SYSMENU) flags |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
+        w->widget->setWindowFlags(flags);
+    }
     ApplyPresParams(dlg, t.presParams);
     Units u = UnitsOf(dlg);
     Place(dlg, t, hwndParent, hwndOwner, u);
