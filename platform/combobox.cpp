@@ -118,7 +118,7 @@ void SelectionChanged(HWND hwnd) {
 void Chosen(HWND hwnd) {
     CoreWindow* w = CoreFind(hwnd);
     auto* cb = CtlState<ComboBox>(hwnd);
-    if (!w || !cb) return;
+    if (!w || !cb || (!cb->simple && !cb->list->isVisible())) return; // one choice per drop
     if (cb->list->currentItem() && !cb->list->currentItem()->isSelected())
         cb->list->currentItem()->setSelected(true);
     ShowList(hwnd, false);

@@ -27,7 +27,8 @@
 // - Styles: SPBS_NUMERICONLY takes only digits (and a leading minus) as
 //   typed, SPBS_READONLY takes no typing (the arrows still spin),
 //   SPBS_JUSTRIGHT / SPBS_JUSTCENTER align the text, SPBS_PADWITHZEROS pads
-//   numbers with zeros to the text limit, SPBS_FASTSPIN repeats faster
+//   numbers with zeros to the text limit (without one, to the width of the
+//   wider limit: 0 to 59 shows 05), SPBS_FASTSPIN repeats faster
 //   while an arrow is held. Every spin button shows its own arrows
 //   (SPBS_MASTER is accepted; there are no servant spin buttons).
 // - Notifications (WM_CONTROL to the owner, mp2 = the spin button):

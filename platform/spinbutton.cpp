@@ -23,6 +23,7 @@ struct SpinButton {
     LONG lower = 0, upper = 0;
     LONG value = 0; // the number, or the index into the array
     bool pad = false;
+    int textLimit = 0; // characters, 0 for none
 };
 
 void Step(HWND hwnd, LONG steps, bool notifyArrow);
@@ -45,12 +46,16 @@ private:
     HWND hwnd_;
 };
 
+qsizetype Digits(LONG value) { return QString::number(value < 0 ? -(qint64)value : (qint64)value).size(); }
+
+// Zero padding fills the text limit, or without one the width of the
+// longer limit, so that 0 to 59 shows 05.
 QString TextOf(const SpinButton* sb, LONG value) {
     if (sb->isArray) return value >= 0 && value < (LONG)sb->array.size() ? sb->array[value] : QString();
     QString digits = QString::number(value < 0 ? -(qint64)value : (qint64)value);
-    int width = sb->edit->maxLength() - (value < 0 ? 1 : 0);
-    if (sb->pad && sb->edit->maxLength() < 32767 && digits.size() < width)
-        digits = QString(width - digits.size(), QLatin1Char('0')) + digits;
+    qsizetype width = sb->textLimit ? sb->textLimit - (value < 0 ? 1 : 0)
+                                    : std::max(Digits(sb->lower), Digits(sb->upper));
+    if (sb->pad && digits.size() < width) digits = QString(width - digits.size(), QLatin1Char('0')) + digits;
     return value < 0 ? QLatin1Char('-') + digits : digits;
 }
 
@@ -152,6 +157,11 @@ void BuildWidget(CoreWindow* w, SpinButton* sb) {
     CoreAttachWidget(w, box);
 }
 
+void SetTextLimit(SpinButton* sb, int limit) {
+    sb->textLimit = std::clamp(limit, 0, 32767);
+    sb->edit->setMaxLength(sb->textLimit ? sb->textLimit : 32767);
+}
+
 MRESULT Create(CoreWindow* w, const SPBCDATA* data) {
     auto* sb = new SpinButton;
     w->control = sb;
@@ -159,7 +169,7 @@ MRESULT Create(CoreWindow* w, const SPBCDATA* data) {
     sb->pad = w->style & SPBS_PADWITHZEROS;
     BuildWidget(w, sb);
     if (data) {
-        if (data->ulTextLimit) sb->edit->setMaxLength((int)std::min<ULONG>(data->ulTextLimit, 32767));
+        if (data->ulTextLimit) SetTextLimit(sb, (int)std::min<ULONG>(data->ulTextLimit, 32767));
         sb->lower = std::min(data->lLowerLimit, data->lUpperLimit);
         sb->upper = std::max(data->lLowerLimit, data->lUpperLimit);
         sb->value = sb->lower;
@@ -247,9 +257,7 @@ MRESULT EXPENTRY SpinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case SPBM_SETCURRENTVALUE: return SetCurrentValue(sb, (LONG)LONGFROMMP(mp1));
     case SPBM_QUERYVALUE: return QueryValue(sb, mp1, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
     case SPBM_QUERYLIMITS: return QueryLimits(sb, static_cast<LONG*>(mp1), static_cast<LONG*>(mp2));
-    case SPBM_SETTEXTLIMIT:
-        sb->edit->setMaxLength(std::clamp<int>(SHORT1FROMMP(mp1), 1, 32767));
-        return (MRESULT)TRUE;
+    case SPBM_SETTEXTLIMIT: SetTextLimit(sb, SHORT1FROMMP(mp1)); return (MRESULT)TRUE;
     case SPBM_SPINUP: Step(hwnd, std::max<LONG>(1, (LONG)LONGFROMMP(mp1)), false); return (MRESULT)TRUE;
     case SPBM_SPINDOWN: Step(hwnd, -std::max<LONG>(1, (LONG)LONGFROMMP(mp1)), false); return (MRESULT)TRUE;
     }

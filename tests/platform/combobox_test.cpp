@@ -86,6 +86,19 @@ TEST_F(ComboBox, OnlyTheFieldShowsUntilTheListDrops) {
     EXPECT_EQ(Notices(), (std::vector<USHORT>{CBN_EFCHANGE, CBN_LBSELECT, CBN_ENTER}));
 }
 
+TEST_F(ComboBox, SimpleBoxShowsItsListAndEntersOnDoubleClick) {
+    HWND combo = Make(CBS_SIMPLE);
+    QListWidget* list = List(combo);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->parentWidget(), CoreFind(combo)->widget) << "below the field, not a pop-up";
+    rec.Clear();
+    list->setCurrentRow(0);
+    emit list->itemDoubleClicked(list->item(0));
+    EXPECT_EQ(Text(combo), "C");
+    EXPECT_EQ(Notices(), (std::vector<USHORT>{CBN_EFCHANGE, CBN_LBSELECT, CBN_ENTER}));
+    EXPECT_TRUE(list->isVisible());
+}
+
 TEST_F(ComboBox, ArrowKeysInTheFieldSelectItems) {
     HWND combo = Make(CBS_DROPDOWNLIST);
     WinSendMsg(combo, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));

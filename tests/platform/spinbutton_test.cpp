@@ -141,6 +141,12 @@ TEST_F(SpinButton, NumericOnlyTakesDigitsAndPadsWithZeros) {
     Type(spin, "4x2");
     EXPECT_EQ(Shown(spin), "42");
     EXPECT_EQ(Value(spin), 42);
+
+    HWND minute = WinCreateWindow(owner, WC_SPINBUTTON, "", WS_VISIBLE | SPBS_PADWITHZEROS, 10, 40, 80, 24, owner,
+                                  HWND_TOP, 1110, nullptr, nullptr);
+    Send(minute, SPBM_OVERRIDESETLIMITS, 59, 0);
+    Send(minute, SPBM_SETCURRENTVALUE, 5);
+    EXPECT_EQ(Shown(minute), "05") << "without a text limit the upper limit's width";
 }
 
 TEST_F(SpinButton, ChangesNotifyTheOwner) {
