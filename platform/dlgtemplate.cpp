@@ -3,8 +3,14 @@
 #include "platform/dlgtemplate.h"
 
 #include "platform/pmbutton.h"
+#include "platform/pmcombo.h"
 #include "platform/pmdlg.h"
+#include "platform/pmentry.h"
 #include "platform/pmframe.h"
+#include "platform/pmlistbox.h"
+#include "platform/pmmle.h"
+#include "platform/pmnotebook.h"
+#include "platform/pmspin.h"
 #include "platform/pmstatic.h"
 #include "platform/resource.h"
 #include "platform/wincore.h"
@@ -255,6 +261,19 @@ void RegisterDialogNames() {
         N(PP_BACKGROUNDCOLORINDEX), N(PP_HILITEFOREGROUNDCOLOR), N(PP_HILITEFOREGROUNDCOLORINDEX),
         N(PP_HILITEBACKGROUNDCOLOR), N(PP_HILITEBACKGROUNDCOLORINDEX), N(PP_BORDERCOLOR),
         N(PP_FONTNAMESIZE),
+        N(ES_LEFT), N(ES_CENTER), N(ES_RIGHT), N(ES_AUTOSCROLL), N(ES_MARGIN), N(ES_AUTOTAB), N(ES_READONLY),
+        N(ES_COMMAND), N(ES_UNREADABLE), N(ES_AUTOSIZE),
+        N(LS_MULTIPLESEL), N(LS_OWNERDRAW), N(LS_NOADJUSTPOS), N(LS_HORZSCROLL), N(LS_EXTENDEDSEL),
+        N(SPBS_ALLCHARACTERS), N(SPBS_NUMERICONLY), N(SPBS_READONLY), N(SPBS_MASTER), N(SPBS_SERVANT),
+        N(SPBS_JUSTDEFAULT), N(SPBS_JUSTLEFT), N(SPBS_JUSTRIGHT), N(SPBS_JUSTCENTER), N(SPBS_NOBORDER),
+        N(SPBS_PADWITHZEROS), N(SPBS_FASTSPIN),
+        N(BKS_BACKPAGESBR), N(BKS_BACKPAGESBL), N(BKS_BACKPAGESTR), N(BKS_BACKPAGESTL), N(BKS_MAJORTABRIGHT),
+        N(BKS_MAJORTABLEFT), N(BKS_MAJORTABTOP), N(BKS_MAJORTABBOTTOM), N(BKS_SQUARETABS), N(BKS_ROUNDEDTABS),
+        N(BKS_POLYGONTABS), N(BKS_SOLIDBIND), N(BKS_SPIRALBIND), N(BKS_STATUSTEXTLEFT), N(BKS_STATUSTEXTRIGHT),
+        N(BKS_STATUSTEXTCENTER), N(BKS_TABTEXTLEFT), N(BKS_TABTEXTRIGHT), N(BKS_TABTEXTCENTER),
+        N(CBS_SIMPLE), N(CBS_DROPDOWN), N(CBS_DROPDOWNLIST),
+        N(MLS_WORDWRAP), N(MLS_BORDER), N(MLS_VSCROLL), N(MLS_HSCROLL), N(MLS_READONLY), N(MLS_IGNORETAB),
+        N(MLS_DISABLEUNDO),
     };
 #undef N
     ResourceAddNames(names, sizeof names / sizeof names[0]);

@@ -31,7 +31,9 @@ struct DlgTemplate {
     std::vector<DlgItemTemplate> items;
 };
 
-// Makes the dialog's names (DID_*, FS_*, PP_*) known to the resource script;
+// Makes the dialog's names (DID_*, FS_*, PP_* and the styles of entry fields,
+// list boxes, spin buttons, notebooks, combination boxes and MLEs) known to
+// the resource script;
 // called once by WinInitialize.
 void RegisterDialogNames();
 

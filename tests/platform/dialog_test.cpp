@@ -3,7 +3,9 @@
 // run for another thread.
 #include "platform/pmbutton.h"
 #include "platform/pmdlg.h"
+#include "platform/pmentry.h"
 #include "platform/pmframe.h"
+#include "platform/pmspin.h"
 #include "platform/pmstatic.h"
 #include "platform/testhook.h"
 #include "tests/support/sandbox.h"
@@ -44,6 +46,22 @@ BEGIN
     AUTOCHECKBOX "Check", 202, 5, 5, 60, 10
   END
 END
+DLGTEMPLATE 500
+{
+  DIALOG "Copy Files", 500, 20, 20, 220, 130, WS_VISIBLE, FCF_TITLEBAR | FCF_SYSMENU
+  {
+    LTEXT "Destination Path", 509, 5, 115, 100, 8
+    ENTRYFIELD "", 502, 7, 105, 200, 8, ES_MARGIN
+    CONTROL "*", 503, 7, 90, 100, 8, WC_ENTRYFIELD, ES_MARGIN | WS_TABSTOP | WS_VISIBLE
+    LISTBOX 504, 5, 50, 100, 35
+    SPINBUTTON 505, 110, 70, 50, 12, SPBS_NUMERICONLY | SPBS_MASTER
+    COMBOBOX "", 506, 110, 30, 80, 40, CBS_DROPDOWNLIST
+    MLE "Notes", 507, 110, 50, 100, 15, MLS_BORDER
+    NOTEBOOK 508, 5, 20, 60, 25, BKS_SOLIDBIND
+    DEFPUSHBUTTON "Accept Path/Name", 510, 5, 2, 60, 14
+    PUSHBUTTON "OK", 501, 70, 2, 40, 14
+  }
+}
 )";
 
 constexpr ULONG kDismissLater = WM_USER + 1; // mp1: the result
@@ -194,6 +212,53 @@ TEST_F(Dialogs, TemplateBuildsItsControlsWithIdsClassesAndTextsInTemplateOrder) 
     WinDestroyWindow(dlg);
 }
 
+TEST_F(Dialogs, TemplateBuildsEveryKindOfControl) {
+    HWND dlg = WinLoadDlg(HWND_DESKTOP, client, WinDefDlgProc, 0, 500, nullptr);
+    ASSERT_NE(dlg, 0u);
+    struct Item {
+        USHORT id;
+        PCSZ cls;
+        const char* text;
+    };
+    const Item expected[] = {{509, WC_STATIC, "Destination Path"}, {502, WC_ENTRYFIELD, ""},
+                             {503, WC_ENTRYFIELD, "*"},             {504, WC_LISTBOX, nullptr},
+                             {505, WC_SPINBUTTON, nullptr},         {506, WC_COMBOBOX, nullptr},
+                             {507, WC_MLE, "Notes"},                {508, WC_NOTEBOOK, nullptr},
+                             {510, WC_BUTTON, "Accept Path/Name"},  {501, WC_BUTTON, "OK"}};
+    for (const Item& item : expected) {
+        HWND c = WinWindowFromID(dlg, item.id);
+        ASSERT_NE(c, 0u) << item.id;
+        EXPECT_EQ(ClassOf(c), item.cls) << item.id;
+        if (item.text) {
+            EXPECT_EQ(TextOf(dlg, item.id), item.text) << item.id;
+        }
+    }
+    EXPECT_TRUE(WinQueryWindowULong(WinWindowFromID(dlg, 503), QWL_STYLE) & ES_MARGIN);
+    EXPECT_TRUE(WinQueryWindowULong(WinWindowFromID(dlg, 505), QWL_STYLE) & SPBS_NUMERICONLY);
+    WinDestroyWindow(dlg);
+}
+
+MRESULT CopyProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_COMMAND && SHORT1FROMMP(mp1) == 510) { // Accept Path/Name: on to OK
+        WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, 501));
+        return nullptr;
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(Dialogs, EnterInAnEntryFieldPressesTheDefaultButtonThenTheFocusedOne) {
+    USHORT afterFirst = 0;
+    g_drive = [&](HWND d) {
+        HWND field = WinWindowFromID(d, 503);
+        WinSetFocus(HWND_DESKTOP, field);
+        WinSendMsg(field, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, VK_NEWLINE));
+        afterFirst = IdOf(WinQueryFocus(HWND_DESKTOP));
+        Key(d, VK_NEWLINE);
+    };
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, CopyProc, 0, 500, nullptr), 501u);
+    EXPECT_EQ(afterFirst, 501);
+}
+
 TEST_F(Dialogs, PositionsAndSizesAreDialogUnitsOfTheDialogFont) {
     HWND dlg = WinLoadDlg(HWND_DESKTOP, client, TestDlgProc, 0, 100, nullptr);
     ASSERT_NE(dlg, 0u);
@@ -317,18 +382,24 @@ TEST_F(Dialogs, TabAndBacktabMoveThroughTheTabStopsInOrder) {
     EXPECT_EQ(skipping, (std::vector<USHORT>{107}));
 }
 
-TEST_F(Dialogs, ArrowsMoveWithinTheGroup) {
+TEST_F(Dialogs, ArrowsMoveWithinTheGroupAndSelectRadioButtons) {
     std::vector<USHORT> focus;
+    ULONG checkedOne = 1, checkedTwo = 0;
     Run([&](HWND d) {
+        WinSendDlgItemMsg(d, 103, BM_SETCHECK, MPFROMSHORT(1), nullptr);
         WinSetFocus(HWND_DESKTOP, WinWindowFromID(d, 103));
         Key(d, VK_DOWN);
         focus.push_back(IdOf(WinQueryFocus(HWND_DESKTOP)));
+        checkedOne = LONGFROMMR(WinSendDlgItemMsg(d, 103, BM_QUERYCHECK, nullptr, nullptr));
+        checkedTwo = LONGFROMMR(WinSendDlgItemMsg(d, 104, BM_QUERYCHECK, nullptr, nullptr));
         Key(d, VK_DOWN);
         focus.push_back(IdOf(WinQueryFocus(HWND_DESKTOP)));
         Key(d, VK_UP);
         focus.push_back(IdOf(WinQueryFocus(HWND_DESKTOP)));
     });
     EXPECT_EQ(focus, (std::vector<USHORT>{104, 103, 104}));
+    EXPECT_EQ(checkedOne, 0u);
+    EXPECT_EQ(checkedTwo, 1u);
 }
 
 TEST_F(Dialogs, InitDlgGetsTheCreationDataAndTheFirstTabStop) {
