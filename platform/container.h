@@ -1,0 +1,176 @@
+// Inside the container control: the record tree, the one Qt item model over
+// it, and the state record shared by the container's source files (records,
+// model, columns, views, drawing, input). Not for the program.
+//
+// Every record the container allocates is one block: a CnrNode, then the
+// RECORDCORE (or MINIRECORDCORE) and the caller's bytes. The node links the
+// record into the tree; the Qt model hands the node out as its index's
+// internal pointer, so the views ask only for the rows they show and no Qt
+// object exists per record.
+#pragma once
+
+#include "platform/pmcnr.h"
+
+#include <QAbstractItemModel>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+// The impossible (a record pointer from elsewhere, a broken tree) stops the
+// program at once instead of corrupting the caller's records.
+#define CNR_CHECK(cond)                                                                    \
+    do {                                                                                   \
+        if (!(cond)) {                                                                     \
+            std::fprintf(stderr, "container: %s failed at %s:%d\n", #cond, __FILE__, __LINE__); \
+            std::abort();                                                                  \
+        }                                                                                  \
+    } while (0)
+
+struct CnrState;
+class QWidget;
+class QStackedWidget;
+class QTreeView;
+class QListView;
+class QAbstractItemView;
+class QItemSelectionModel;
+class CnrModel;
+
+struct CnrNode {
+    CnrState* owner = nullptr;     // the container that allocated the record
+    CnrNode* parent = nullptr;     // the tree parent; the root node at the top level
+    std::vector<CnrNode*> children;
+    uint32_t row = 0;              // index in parent->children
+    bool inserted = false;
+
+    RECORDCORE* Record();
+    static CnrNode* Of(const RECORDCORE* record);
+};
+
+// Aligns the record behind the node like a malloc block.
+constexpr size_t kCnrNodeSize = (sizeof(CnrNode) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+
+inline RECORDCORE* CnrNode::Record() {
+    return reinterpret_cast<RECORDCORE*>(reinterpret_cast<char*>(this) + kCnrNodeSize);
+}
+inline CnrNode* CnrNode::Of(const RECORDCORE* record) {
+    return reinterpret_cast<CnrNode*>(reinterpret_cast<char*>(const_cast<RECORDCORE*>(record)) - kCnrNodeSize);
+}
+
+// The model: column 0 is the record's text in the text, name, flowed, icon
+// and tree views; in the details view the columns are the FIELDINFOs.
+class CnrModel : public QAbstractItemModel {
+public:
+    explicit CnrModel(CnrState* state);
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    QModelIndex IndexOf(CnrNode* node, int column = 0) const;
+    static CnrNode* NodeOf(const QModelIndex& index);
+
+    // The record code announces its changes through these. Meanwhile the
+    // views' own reactions (a selection dropped with its rows, a cursor
+    // moved off a removed row) are not the user's and notify nobody.
+    void BeginInsert(CnrNode* parent, int first, int last);
+    void EndInsert();
+    void BeginRemove(CnrNode* parent, int first, int last);
+    void EndRemove();
+    void BeginReset();
+    void EndReset();
+    // Around a reordering: persistent indexes (the views' selection, cursor
+    // and expanded records) follow their records to their new rows.
+    void BeginLayout();
+    void EndLayout();
+    void Changed(CnrNode* node);
+
+private:
+    CnrState* state_;
+    QModelIndexList saved_;
+    std::vector<std::pair<CnrNode*, int>> savedNodes_;
+};
+
+struct CnrState {
+    HWND hwnd = 0;
+    USHORT id = 0;
+    ULONG style = 0;
+    CNRINFO info{};
+    CnrNode root;                       // holds the top-level records
+    ULONG recordHeader = sizeof(RECORDCORE);
+    std::vector<FIELDINFO*> fields;     // inserted columns, in order
+    CnrModel* model = nullptr;
+    QStackedWidget* stack = nullptr;
+    QTreeView* tree = nullptr;          // details and tree views
+    QListView* list = nullptr;          // text, name, flowed and icon views
+    QItemSelectionModel* selection = nullptr;
+    CnrNode* cursor = nullptr;          // the record with CRA_CURSORED
+    int syncing = 0;                    // >0 while Qt state is set from the records
+    int layoutWidth = -1;               // widest text in the list views; -1: to measure
+    bool layoutPending = false;
+};
+
+// ---- Records (container_records.cpp) -------------------------------------------------
+RECORDCORE* CnrAllocRecords(CnrState* s, ULONG cbExtra, ULONG count);
+BOOL CnrFreeRecords(CnrState* s, RECORDCORE** records, ULONG count);
+LONG CnrInsertRecords(CnrState* s, RECORDCORE* first, const RECORDINSERT* ins);
+LONG CnrRemoveRecords(CnrState* s, RECORDCORE** records, ULONG count, ULONG flags);
+void CnrDestroyRecords(CnrState* s);
+RECORDCORE* CnrQueryRecord(CnrState* s, RECORDCORE* from, ULONG cmd);
+RECORDCORE* CnrQueryEmphasis(CnrState* s, RECORDCORE* after, ULONG mask);
+void CnrSortRecords(CnrState* s, PFNCNRSORT compare, PVOID arg);
+// The node of a record this container allocated; null for CMA_* position
+// values and null pointers. A foreign pointer is a program fault.
+CnrNode* CnrNodeOf(CnrState* s, const RECORDCORE* record);
+// The record's text in the current (non-details) view.
+const char* CnrRecordText(const CnrState* s, const RECORDCORE* record);
+// Pre-order successor: children first, then siblings, then up.
+CnrNode* CnrNextInTree(CnrState* s, CnrNode* node);
+
+// ---- Columns (container_fields.cpp) ----------------------------------------------------
+FIELDINFO* CnrAllocFields(CnrState* s, ULONG count);
+LONG CnrInsertFields(CnrState* s, FIELDINFO* first, const FIELDINFOINSERT* ins);
+LONG CnrRemoveFields(CnrState* s, FIELDINFO** fields, ULONG count, ULONG flags);
+void CnrDestroyFields(CnrState* s);
+QVariant CnrFieldData(const FIELDINFO* field, const RECORDCORE* record, int role);
+QVariant CnrFieldTitle(const FIELDINFO* field, int role);
+void CnrApplyColumns(CnrState* s);
+
+// ---- Views (container_view.cpp) ----------------------------------------------------------
+void CnrCreateViews(CnrState* s, QWidget* parent);
+bool CnrIsDetails(const CnrState* s);
+bool CnrIsTreeView(const CnrState* s);
+bool CnrShowsIcons(const CnrState* s);
+QVariant CnrRecordIcon(const CnrState* s, const RECORDCORE* record);
+QAbstractItemView* CnrCurrentView(const CnrState* s);
+// The index a cursor key leads to in the current view.
+enum class CnrMove { Home, End, Up, Down, PageUp, PageDown, Left, Right };
+QModelIndex CnrMoveCursor(CnrState* s, CnrMove move);
+void CnrSetInfo(CnrState* s, const CNRINFO* info, ULONG mask);
+void CnrApplyView(CnrState* s);
+// Brings the Qt selection, cursor and expansion in line with the records'
+// attribute words, without notifications.
+void CnrSyncFromRecords(CnrState* s);
+void CnrScheduleLayout(CnrState* s);
+void CnrScroll(CnrState* s, ULONG direction, LONG pixels);
+BOOL CnrViewportRect(CnrState* s, RECTL* rect);
+BOOL CnrRecordRect(CnrState* s, RECTL* rect, const QUERYRECORDRECT* query);
+void CnrRepaint(CnrState* s);
+
+// ---- Emphasis, expansion and input (container_input.cpp) -----------------------------------
+BOOL CnrSetEmphasis(CnrState* s, RECORDCORE* record, BOOL on, ULONG bits);
+BOOL CnrExpand(CnrState* s, RECORDCORE* record, bool expand);
+void CnrConnectInput(CnrState* s);
+// WM_CHAR: true when the container used the key.
+bool CnrKey(CnrState* s, MPARAM mp1, MPARAM mp2);
+void CnrNotify(CnrState* s, USHORT code, PVOID data);
+void CnrNotifyHelp(CnrState* s);
+void CnrNotifyContextMenu(CnrState* s, RECORDCORE* record);
+
+// ---- Drawing (container_draw.cpp) ------------------------------------------------------------
+void CnrInstallDelegate(CnrState* s, QAbstractItemView* view);

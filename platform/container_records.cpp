@@ -1,0 +1,314 @@
+// The container's records: allocation with the caller's bytes behind the
+// record core, insertion in batches, removal, item-order and emphasis
+// queries, and sorting each tree level with the caller's comparator. The
+// model hears of every change so the views stay in step.
+#include "platform/container.h"
+
+#include <algorithm>
+#include <new>
+#include <unordered_set>
+
+namespace {
+
+bool IsPosition(const void* p) {
+    return reinterpret_cast<uintptr_t>(p) <= 0xffff;
+}
+
+void Renumber(CnrNode* parent, size_t from) {
+    for (size_t i = from; i < parent->children.size(); ++i)
+        parent->children[i]->row = static_cast<uint32_t>(i);
+}
+
+void FreeNode(CnrNode* node) {
+    node->~CnrNode();
+    std::free(node);
+}
+
+// Takes a removed subtree out of the container: frees it or leaves its
+// records allocated and free-standing. Answers the records it held.
+ULONG Release(CnrState* s, CnrNode* node, bool free) {
+    ULONG n = 1;
+    for (CnrNode* child : node->children)
+        n += Release(s, child, free);
+    node->children.clear();
+    if (s->cursor == node)
+        s->cursor = nullptr;
+    if (free) {
+        FreeNode(node);
+    } else {
+        node->inserted = false;
+        node->parent = nullptr;
+        node->Record()->flRecordAttr &= ~CRA_CURSORED;
+    }
+    return n;
+}
+
+bool HasAncestorIn(const CnrNode* node, const std::unordered_set<const CnrNode*>& set) {
+    for (const CnrNode* p = node->parent; p && p->owner; p = p->parent)
+        if (set.count(p))
+            return true;
+    return false;
+}
+
+// After removals: the cursor goes to the record that took the removed
+// cursor's place, as a user expects after deleting the cursored file.
+void ReplaceCursor(CnrState* s, CnrNode* parent, uint32_t row) {
+    if (s->cursor || !parent)
+        return;
+    CnrNode* next = nullptr;
+    if (!parent->children.empty())
+        next = parent->children[std::min<size_t>(row, parent->children.size() - 1)];
+    else if (parent != &s->root)
+        next = parent;
+    if (next) {
+        s->cursor = next;
+        next->Record()->flRecordAttr |= CRA_CURSORED;
+    }
+}
+
+void SortLevel(CnrNode* parent, PFNCNRSORT compare, PVOID arg) {
+    std::stable_sort(parent->children.begin(), parent->children.end(), [&](CnrNode* a, CnrNode* b) {
+        return compare(a->Record(), b->Record(), arg) < 0;
+    });
+    Renumber(parent, 0);
+    for (CnrNode* child : parent->children)
+        if (!child->children.empty())
+            SortLevel(child, compare, arg);
+}
+
+} // namespace
+
+CnrNode* CnrNodeOf(CnrState* s, const RECORDCORE* record) {
+    if (IsPosition(record))
+        return nullptr;
+    CnrNode* node = CnrNode::Of(record);
+    CNR_CHECK(node->owner == s);
+    return node;
+}
+
+const char* CnrRecordText(const CnrState* s, const RECORDCORE* r) {
+    const char* text;
+    ULONG view = s->info.flWindowAttr;
+    if (s->recordHeader == sizeof(MINIRECORDCORE))
+        text = r->pszIcon;
+    else if (view & CV_ICON)
+        text = r->pszIcon;
+    else if (view & CV_NAME)
+        text = r->pszName;
+    else if (view & CV_TREE)
+        text = r->pszTree;
+    else
+        text = r->pszText;
+    return text ? text : "";
+}
+
+RECORDCORE* CnrAllocRecords(CnrState* s, ULONG cbExtra, ULONG count) {
+    RECORDCORE* first = nullptr;
+    RECORDCORE* last = nullptr;
+    const size_t size = kCnrNodeSize + s->recordHeader + cbExtra;
+    for (ULONG i = 0; i < count; ++i) {
+        void* block = std::calloc(1, size);
+        if (!block) {
+            while (first) {
+                RECORDCORE* next = first->preccNextRecord;
+                FreeNode(CnrNode::Of(first));
+                first = next;
+            }
+            return nullptr;
+        }
+        CnrNode* node = new (block) CnrNode;
+        node->owner = s;
+        RECORDCORE* r = node->Record();
+        r->cb = s->recordHeader;
+        if (last)
+            last->preccNextRecord = r;
+        else
+            first = r;
+        last = r;
+    }
+    return first;
+}
+
+BOOL CnrFreeRecords(CnrState* s, RECORDCORE** records, ULONG count) {
+    if (!records)
+        return FALSE;
+    for (ULONG i = 0; i < count; ++i) {
+        CnrNode* node = CnrNodeOf(s, records[i]);
+        if (!node || node->inserted)
+            return FALSE;
+    }
+    for (ULONG i = 0; i < count; ++i)
+        FreeNode(CnrNode::Of(records[i]));
+    return TRUE;
+}
+
+LONG CnrInsertRecords(CnrState* s, RECORDCORE* first, const RECORDINSERT* ins) {
+    if (!first || !ins || ins->cRecordsInsert == 0)
+        return 0;
+    CnrNode* parent = &s->root;
+    if (ins->pRecordParent) {
+        parent = CnrNodeOf(s, ins->pRecordParent);
+        if (!parent || !parent->inserted)
+            return 0;
+    }
+    size_t pos;
+    uintptr_t order = reinterpret_cast<uintptr_t>(ins->pRecordOrder);
+    if (order == CMA_FIRST) {
+        pos = 0;
+    } else if (order == CMA_END || order == 0) {
+        pos = parent->children.size();
+    } else {
+        CnrNode* after = CnrNodeOf(s, ins->pRecordOrder);
+        if (!after || !after->inserted || after->parent != parent)
+            return 0;
+        pos = after->row + 1;
+    }
+    std::vector<CnrNode*> nodes;
+    nodes.reserve(ins->cRecordsInsert);
+    RECORDCORE* r = first;
+    for (ULONG i = 0; i < ins->cRecordsInsert; ++i) {
+        CnrNode* node = CnrNodeOf(s, r);
+        if (!node || node->inserted)
+            return 0;
+        nodes.push_back(node);
+        r = r->preccNextRecord;
+    }
+    s->model->BeginInsert(parent, int(pos), int(pos + nodes.size() - 1));
+    for (CnrNode* node : nodes) {
+        node->parent = parent;
+        node->inserted = true;
+    }
+    parent->children.insert(parent->children.begin() + pos, nodes.begin(), nodes.end());
+    Renumber(parent, pos);
+    s->info.cRecords += ULONG(nodes.size());
+    s->model->EndInsert();
+    CnrScheduleLayout(s);
+    return LONG(s->info.cRecords);
+}
+
+LONG CnrRemoveRecords(CnrState* s, RECORDCORE** records, ULONG count, ULONG flags) {
+    const bool free = flags & CMA_FREE;
+    if (!records || count == 0) {
+        s->model->BeginReset();
+        for (CnrNode* node : s->root.children)
+            Release(s, node, free);
+        s->root.children.clear();
+        s->info.cRecords = 0;
+        s->cursor = nullptr;
+        s->model->EndReset();
+        CnrSyncFromRecords(s);
+        CnrScheduleLayout(s);
+        return 0;
+    }
+    std::unordered_set<const CnrNode*> set;
+    for (ULONG i = 0; i < count; ++i) {
+        CnrNode* node = CnrNodeOf(s, records[i]);
+        if (!node || !node->inserted)
+            return -1;
+        set.insert(node);
+    }
+    // A record removed with its parent goes with the parent.
+    std::vector<CnrNode*> nodes;
+    for (const CnrNode* node : set)
+        if (!HasAncestorIn(node, set))
+            nodes.push_back(const_cast<CnrNode*>(node));
+    std::sort(nodes.begin(), nodes.end(), [](const CnrNode* a, const CnrNode* b) {
+        return a->parent != b->parent ? a->parent < b->parent : a->row > b->row;
+    });
+    CnrNode* cursorParent = nullptr;
+    uint32_t cursorRow = 0;
+    for (size_t i = 0; i < nodes.size();) {
+        // A run of neighbours under one parent, highest rows first.
+        size_t j = i + 1;
+        while (j < nodes.size() && nodes[j]->parent == nodes[i]->parent && nodes[j]->row + 1 == nodes[j - 1]->row)
+            ++j;
+        CnrNode* parent = nodes[i]->parent;
+        const uint32_t lo = nodes[j - 1]->row, hi = nodes[i]->row;
+        s->model->BeginRemove(parent, int(lo), int(hi));
+        for (uint32_t row = lo; row <= hi; ++row) {
+            CnrNode* node = parent->children[row];
+            CnrNode* cursor = s->cursor;
+            s->info.cRecords -= Release(s, node, free);
+            if (cursor && !s->cursor) {
+                cursorParent = parent;
+                cursorRow = lo;
+            }
+        }
+        parent->children.erase(parent->children.begin() + lo, parent->children.begin() + hi + 1);
+        Renumber(parent, lo);
+        s->model->EndRemove();
+        i = j;
+    }
+    ReplaceCursor(s, cursorParent, cursorRow);
+    CnrSyncFromRecords(s);
+    CnrScheduleLayout(s);
+    return LONG(s->info.cRecords);
+}
+
+void CnrDestroyRecords(CnrState* s) {
+    for (CnrNode* node : s->root.children)
+        Release(s, node, true);
+    s->root.children.clear();
+    s->info.cRecords = 0;
+    s->cursor = nullptr;
+}
+
+RECORDCORE* CnrQueryRecord(CnrState* s, RECORDCORE* from, ULONG cmd) {
+    const std::vector<CnrNode*>* level = &s->root.children;
+    CnrNode* node = nullptr;
+    if (cmd != CMA_FIRST) {
+        node = CnrNodeOf(s, from);
+        if (!node || !node->inserted)
+            return nullptr;
+        level = &node->parent->children;
+    }
+    switch (cmd) {
+    case CMA_FIRST:
+        return level->empty() ? nullptr : level->front()->Record();
+    case CMA_NEXT:
+        return node->row + 1 < level->size() ? (*level)[node->row + 1]->Record() : nullptr;
+    case CMA_PREV:
+        return node->row > 0 ? (*level)[node->row - 1]->Record() : nullptr;
+    case CMA_FIRSTCHILD:
+        return node->children.empty() ? nullptr : node->children.front()->Record();
+    default:
+        return nullptr;
+    }
+}
+
+CnrNode* CnrNextInTree(CnrState* s, CnrNode* node) {
+    if (!node->children.empty())
+        return node->children.front();
+    for (; node != &s->root; node = node->parent)
+        if (node->row + 1 < node->parent->children.size())
+            return node->parent->children[node->row + 1];
+    return nullptr;
+}
+
+RECORDCORE* CnrQueryEmphasis(CnrState* s, RECORDCORE* after, ULONG mask) {
+    CnrNode* node;
+    if (reinterpret_cast<uintptr_t>(after) == CMA_FIRST) {
+        if (mask == CRA_CURSORED)
+            return s->cursor ? s->cursor->Record() : nullptr;
+        node = s->root.children.empty() ? nullptr : s->root.children.front();
+    } else {
+        CnrNode* from = CnrNodeOf(s, after);
+        if (!from || !from->inserted)
+            return nullptr;
+        node = CnrNextInTree(s, from);
+    }
+    for (; node; node = CnrNextInTree(s, node))
+        if ((node->Record()->flRecordAttr & mask) == mask)
+            return node->Record();
+    return nullptr;
+}
+
+void CnrSortRecords(CnrState* s, PFNCNRSORT compare, PVOID arg) {
+    if (!compare)
+        return;
+    s->model->BeginLayout();
+    SortLevel(&s->root, compare, arg);
+    s->model->EndLayout();
+    CnrSyncFromRecords(s);
+    CnrScheduleLayout(s);
+}

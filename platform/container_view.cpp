@@ -1,0 +1,288 @@
+// The container's views: a QTreeView for the details and tree views and a
+// QListView for the text, name, flowed and icon views, over the one model
+// and sharing one selection model. The records' attribute words are the
+// truth; the views' selection, cursor and expansion follow them.
+#include "platform/container.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QTreeView>
+
+namespace {
+
+// The views' own cursor movement, which knows their layout.
+template <typename View>
+class CnrView : public View {
+public:
+    using View::View;
+    QModelIndex Move(CnrMove move) {
+        using A = QAbstractItemView;
+        static constexpr typename A::CursorAction actions[] = {A::MoveHome,   A::MoveEnd,      A::MoveUp,
+                                                               A::MoveDown,   A::MovePageUp,   A::MovePageDown,
+                                                               A::MoveLeft,   A::MoveRight};
+        return this->moveCursor(actions[int(move)], Qt::NoModifier);
+    }
+};
+using CnrTreeView = CnrView<QTreeView>;
+using CnrListView = CnrView<QListView>;
+
+constexpr ULONG kViewBits = CV_TEXT | CV_NAME | CV_ICON | CV_DETAIL | CV_FLOW | CV_MINI | CV_TREE;
+
+QAbstractItemView::SelectionMode SelectionModeOf(ULONG style) {
+    if (style & CCS_MULTIPLESEL)
+        return QAbstractItemView::MultiSelection;
+    if (style & CCS_EXTENDSEL)
+        return QAbstractItemView::ExtendedSelection;
+    return QAbstractItemView::SingleSelection;
+}
+
+void SetUp(CnrState* s, QAbstractItemView* v) {
+    v->setModel(s->model);
+    v->setSelectionMode(SelectionModeOf(s->style));
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    v->setContextMenuPolicy(Qt::PreventContextMenu);
+    v->setDragEnabled(false);
+    CnrInstallDelegate(s, v);
+}
+
+// Selected runs of one level, as selection ranges.
+void CollectSelection(CnrState* s, CnrNode* parent, int lastColumn, bool tree, QItemSelection* sel) {
+    const auto& kids = parent->children;
+    for (size_t i = 0; i < kids.size();) {
+        if (!(kids[i]->Record()->flRecordAttr & CRA_SELECTED)) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j + 1 < kids.size() && (kids[j + 1]->Record()->flRecordAttr & CRA_SELECTED))
+            ++j;
+        sel->append(QItemSelectionRange(s->model->IndexOf(kids[i], 0), s->model->IndexOf(kids[j], lastColumn)));
+        i = j + 1;
+    }
+    if (tree)
+        for (CnrNode* child : kids)
+            if (!child->children.empty())
+                CollectSelection(s, child, lastColumn, tree, sel);
+}
+
+void SyncExpansion(CnrState* s, CnrNode* parent) {
+    for (CnrNode* child : parent->children) {
+        if (child->children.empty())
+            continue;
+        s->tree->setExpanded(s->model->IndexOf(child), child->Record()->flRecordAttr & CRA_EXPANDED);
+        SyncExpansion(s, child);
+    }
+}
+
+int WidestText(CnrState* s) {
+    QFontMetrics fm(s->list->font());
+    int widest = 0;
+    for (CnrNode* node : s->root.children)
+        widest = std::max(widest, fm.horizontalAdvance(QString::fromLocal8Bit(CnrRecordText(s, node->Record()))));
+    return widest;
+}
+
+void Layout(CnrState* s) {
+    s->layoutPending = false;
+    if (CnrIsDetails(s)) {
+        for (size_t i = 0; i < s->fields.size(); ++i)
+            if (!s->fields[i]->cxWidth)
+                s->tree->resizeColumnToContents(int(i));
+    } else if (!CnrIsTreeView(s)) {
+        int widest = WidestText(s);
+        if (widest != s->layoutWidth) {
+            s->layoutWidth = widest;
+            s->list->reset(); // drops the cached uniform item size
+            CnrSyncFromRecords(s);
+        }
+    }
+}
+
+} // namespace
+
+bool CnrIsDetails(const CnrState* s) {
+    return (s->info.flWindowAttr & CV_DETAIL) && !(s->info.flWindowAttr & CV_TREE);
+}
+
+bool CnrIsTreeView(const CnrState* s) {
+    return s->info.flWindowAttr & CV_TREE;
+}
+
+bool CnrShowsIcons(const CnrState* s) {
+    ULONG a = s->info.flWindowAttr;
+    return (a & (CV_NAME | CV_ICON)) && !CnrIsDetails(s);
+}
+
+QAbstractItemView* CnrCurrentView(const CnrState* s) {
+    if (CnrIsDetails(s) || CnrIsTreeView(s))
+        return s->tree;
+    return s->list;
+}
+
+QModelIndex CnrMoveCursor(CnrState* s, CnrMove move) {
+    if (CnrCurrentView(s) == s->tree)
+        return static_cast<CnrTreeView*>(s->tree)->Move(move);
+    return static_cast<CnrListView*>(s->list)->Move(move);
+}
+
+void CnrCreateViews(CnrState* s, QWidget* parent) {
+    s->stack = new QStackedWidget(parent);
+    s->model = new CnrModel(s);
+    s->model->setParent(s->stack);
+    s->tree = new CnrTreeView(s->stack);
+    s->list = new CnrListView(s->stack);
+    SetUp(s, s->tree);
+    SetUp(s, s->list);
+    QItemSelectionModel* own[] = {s->tree->selectionModel(), s->list->selectionModel()};
+    s->selection = new QItemSelectionModel(s->model, s->stack);
+    s->tree->setSelectionModel(s->selection);
+    s->list->setSelectionModel(s->selection);
+    for (QItemSelectionModel* m : own)
+        delete m;
+    s->tree->setUniformRowHeights(true);
+    s->tree->setExpandsOnDoubleClick(false);
+    s->tree->setAllColumnsShowFocus(true);
+    s->tree->header()->setSectionsMovable(false);
+    s->list->setUniformItemSizes(true);
+    s->list->setMovement(QListView::Static);
+    s->list->setResizeMode(QListView::Adjust);
+    s->stack->addWidget(s->tree);
+    s->stack->addWidget(s->list);
+    CnrApplyView(s);
+}
+
+void CnrApplyView(CnrState* s) {
+    QAbstractItemView* old = static_cast<QAbstractItemView*>(s->stack->currentWidget());
+    const bool hadFocus = old && old->hasFocus();
+    const ULONG a = s->info.flWindowAttr;
+    if (CnrCurrentView(s) == s->tree) {
+        const bool tree = CnrIsTreeView(s);
+        s->tree->setRootIsDecorated(tree);
+        s->tree->setItemsExpandable(tree);
+        s->tree->setHeaderHidden(tree || !(a & CA_DETAILSVIEWTITLES));
+        s->tree->setIndentation(tree ? (s->info.cxTreeIndent > 0 ? int(s->info.cxTreeIndent) : 20) : 0);
+    } else {
+        const bool icons = a & CV_ICON;
+        s->list->setViewMode(icons ? QListView::IconMode : QListView::ListMode);
+        s->list->setFlow(icons ? QListView::LeftToRight : QListView::TopToBottom);
+        s->list->setWrapping(icons || (a & CV_FLOW));
+        s->list->setMovement(QListView::Static);
+        s->list->setSpacing(int(std::max<LONG>(0, s->info.cyLineSpacing)));
+    }
+    QAbstractItemView* view = CnrCurrentView(s);
+    const SIZEL icon = s->info.slBitmapOrIcon;
+    if (icon.cx > 0 && icon.cy > 0)
+        view->setIconSize(QSize(int(icon.cx), int(icon.cy)));
+    s->stack->setCurrentWidget(view);
+    s->stack->setFocusProxy(view);
+    if (hadFocus && view != old)
+        view->setFocus();
+    CnrApplyColumns(s);
+    s->layoutWidth = -1;
+    CnrScheduleLayout(s);
+}
+
+void CnrSetInfo(CnrState* s, const CNRINFO* info, ULONG mask) {
+    // A change of view gives the model a new shape: the views start over and
+    // take the records' emphasis again. Attribute changes only redraw.
+    const ULONG attr = (mask & CMA_FLWINDOWATTR) ? info->flWindowAttr : s->info.flWindowAttr;
+    const bool reshape = ((attr ^ s->info.flWindowAttr) & (kViewBits | CA_DRAWICON)) != 0;
+    if (reshape)
+        s->model->BeginReset();
+    s->info.flWindowAttr = attr;
+    if (mask & CMA_LINESPACING)
+        s->info.cyLineSpacing = info->cyLineSpacing;
+    if (mask & CMA_CXTREEINDENT)
+        s->info.cxTreeIndent = info->cxTreeIndent;
+    if (mask & CMA_CXTREELINE)
+        s->info.cxTreeLine = info->cxTreeLine;
+    if (mask & CMA_SLBITMAPORICON)
+        s->info.slBitmapOrIcon = info->slBitmapOrIcon;
+    if (mask & CMA_SLTREEBITMAPORICON)
+        s->info.slTreeBitmapOrIcon = info->slTreeBitmapOrIcon;
+    if (mask & CMA_TREEICON) {
+        s->info.hptrExpanded = info->hptrExpanded;
+        s->info.hptrCollapsed = info->hptrCollapsed;
+    }
+    if (reshape)
+        s->model->EndReset();
+    // The views take the records' cursor before the new one gets the focus,
+    // which would otherwise put a cursor of its own on the first record.
+    ++s->syncing;
+    CnrSyncFromRecords(s);
+    CnrApplyView(s);
+    --s->syncing;
+    CnrRepaint(s);
+}
+
+void CnrSyncFromRecords(CnrState* s) {
+    ++s->syncing;
+    const bool tree = CnrIsTreeView(s);
+    if (tree)
+        SyncExpansion(s, &s->root);
+    QItemSelection sel;
+    CollectSelection(s, &s->root, std::max(0, s->model->columnCount() - 1), tree, &sel);
+    if (sel.isEmpty())
+        s->selection->clearSelection();
+    else
+        s->selection->select(sel, QItemSelectionModel::ClearAndSelect);
+    s->selection->setCurrentIndex(s->model->IndexOf(s->cursor), QItemSelectionModel::NoUpdate);
+    --s->syncing;
+}
+
+void CnrScheduleLayout(CnrState* s) {
+    if (s->layoutPending || !s->stack)
+        return;
+    s->layoutPending = true;
+    QTimer::singleShot(0, s->stack, [s] { Layout(s); });
+}
+
+void CnrScroll(CnrState* s, ULONG direction, LONG pixels) {
+    QAbstractItemView* v = CnrCurrentView(s);
+    QScrollBar* bar = (direction & CMA_VERTICAL) ? v->verticalScrollBar() : v->horizontalScrollBar();
+    bar->setValue(int(std::clamp<long long>(static_cast<long long>(bar->value()) + pixels, bar->minimum(),
+                                            bar->maximum())));
+}
+
+BOOL CnrViewportRect(CnrState* s, RECTL* rect) {
+    if (!rect)
+        return FALSE;
+    QWidget* vp = CnrCurrentView(s)->viewport();
+    *rect = RECTL{0, 0, vp->width(), vp->height()};
+    return TRUE;
+}
+
+BOOL CnrRecordRect(CnrState* s, RECTL* rect, const QUERYRECORDRECT* q) {
+    if (!rect || !q)
+        return FALSE;
+    CnrNode* node = CnrNodeOf(s, q->pRecord);
+    QModelIndex index = s->model->IndexOf(node);
+    if (!index.isValid())
+        return FALSE;
+    QAbstractItemView* v = CnrCurrentView(s);
+    QRect r = v->visualRect(index);
+    if (CnrIsDetails(s))
+        for (int c = 1; c < s->model->columnCount(); ++c)
+            r = r.united(v->visualRect(s->model->IndexOf(node, c)));
+    if (r.isEmpty())
+        return FALSE;
+    const int h = v->viewport()->height();
+    *rect = RECTL{r.left(), h - (r.top() + r.height()), r.left() + r.width(), h - r.top()};
+    return TRUE;
+}
+
+void CnrRepaint(CnrState* s) {
+    CnrCurrentView(s)->viewport()->update();
+}
+
+QVariant CnrRecordIcon(const CnrState* s, const RECORDCORE* r) {
+    return QVariant();
+}
