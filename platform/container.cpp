@@ -1,9 +1,11 @@
 // The container's window procedure: the CM_* messages, the keys it uses,
 // help and context-menu requests, creation and destruction.
 #include "platform/container.h"
-#include "platform/wincore.h"
+#include "platform/qtwidget.h"
 
+#include <QListView>
 #include <QStackedWidget>
+#include <QTreeView>
 
 #include <cstring>
 
@@ -18,7 +20,7 @@ MRESULT Create(HWND hwnd, CoreWindow* w, const CREATESTRUCT* cs) {
     s->info.cb = sizeof(CNRINFO);
     s->info.flWindowAttr = CV_ICON;
     w->control = s;
-    CnrCreateViews(s, CoreParentWidget(w));
+    CnrCreateViews(s, CoreParentWidget(CoreFind(w->parent)));
     CnrConnectInput(s);
     // The state lives as long as the widgets that may still paint with it.
     QObject::connect(s->stack, &QObject::destroyed, [s] {
@@ -27,6 +29,10 @@ MRESULT Create(HWND hwnd, CoreWindow* w, const CREATESTRUCT* cs) {
         delete s;
     });
     CoreAttachWidget(w, s->stack);
+    // Keys reach the focused view, not the stack: the views hand them to the
+    // core too, which posts them back here as WM_CHAR.
+    CoreInstallEventFilter(s->tree);
+    CoreInstallEventFilter(s->list);
     return MRFROMLONG(FALSE);
 }
 

@@ -12,9 +12,11 @@
 #include "platform/pmcnr.h"
 
 #include <QAbstractItemModel>
+#include <QIcon>
 
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 // The impossible (a record pointer from elsewhere, a broken tree) stops the
@@ -113,6 +115,7 @@ struct CnrState {
     int syncing = 0;                    // >0 while Qt state is set from the records
     int layoutWidth = -1;               // widest text in the list views; -1: to measure
     bool layoutPending = false;
+    mutable std::unordered_map<HPOINTER, QIcon> icons; // pointer images, looked up once
 };
 
 // ---- Records (container_records.cpp) -------------------------------------------------

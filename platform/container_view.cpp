@@ -3,9 +3,11 @@
 // and sharing one selection model. The records' attribute words are the
 // truth; the views' selection, cursor and expansion follow them.
 #include "platform/container.h"
+#include "platform/wincore.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QIcon>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QScrollBar>
@@ -284,5 +286,11 @@ void CnrRepaint(CnrState* s) {
 }
 
 QVariant CnrRecordIcon(const CnrState* s, const RECORDCORE* r) {
-    return QVariant();
+    HPOINTER hptr = (s->info.flWindowAttr & CV_MINI) && r->hptrMiniIcon ? r->hptrMiniIcon : r->hptrIcon;
+    if (!hptr)
+        return QVariant();
+    auto it = s->icons.find(hptr);
+    if (it == s->icons.end())
+        it = s->icons.emplace(hptr, CoreIconOf(hptr)).first;
+    return it->second;
 }

@@ -12,6 +12,7 @@ void RegisterListBoxClass();
 void RegisterComboBoxClass();
 void RegisterSpinButtonClass();
 void RegisterNotebookClass();
+void RegisterContainerClass();
 
 void CoreRegisterControls() {
     RegisterFrameClass();
@@ -25,4 +26,5 @@ void CoreRegisterControls() {
     RegisterComboBoxClass();
     RegisterSpinButtonClass();
     RegisterNotebookClass();
+    RegisterContainerClass();
 }

@@ -3,8 +3,11 @@
 // and owner drawing.
 #include "tests/platform/container_fixture.h"
 
+#include "tests/support/msgrecorder.h"
+
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTreeView>
 
@@ -286,10 +289,35 @@ TEST_F(Container, DoubleClickGivesCnEnterWithItsRecord) {
 TEST_F(Container, UnusedKeysReachTheOwner) {
     MakeContainer();
     Insert({"a"});
+    MessageRecorder rec;
+    rec.Watch(owner_);
     gNotices.clear();
     Key(VK_TAB);
     WinSendMsg(cnr_, WM_CHAR, MPFROMSH2CH(KC_CHAR, 1, 0), MPFROM2SHORT('+', 0));
-    EXPECT_EQ(gNotices, (std::vector<Notice>{{WM_CHAR, 0, "", MAKEULONG(0, VK_TAB)}, {WM_CHAR, 0, "", '+'}}));
+    EXPECT_TRUE(rec.Matches({{owner_, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, VK_TAB)},
+                             {owner_, WM_CHAR, MPFROMSH2CH(KC_CHAR, 1, 0), MPFROM2SHORT('+', 0)}}));
+}
+
+TEST_F(Container, QtKeysOnTheViewArriveAsWmChar) {
+    MakeContainer();
+    SetView(CV_TEXT);
+    Insert({"a", "b", "c"});
+    Emphasis(Find("a"), true, CRA_CURSORED);
+    Settle();
+    auto press = [&](int key) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(View(), &e);
+        QMSG qmsg;
+        while (WinPeekMsg(hab_, &qmsg, 0, 0, 0, PM_REMOVE))
+            WinDispatchMsg(hab_, &qmsg);
+    };
+    gNotices.clear();
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    EXPECT_EQ(WithEmphasis(CRA_CURSORED), Names{"c"});
+    press(Qt::Key_Tab);
+    ASSERT_FALSE(gNotices.empty());
+    EXPECT_EQ(gNotices.back(), (Notice{WM_CHAR, 0, "", MAKEULONG(0, VK_TAB)}));
 }
 
 TEST_F(Container, ButtonTwoGivesTheContextMenuOrStartsADrag) {
