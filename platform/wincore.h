@@ -4,7 +4,7 @@
 // A control file follows one pattern: a state record kept in the window's
 // `control` pointer, small handlers, one window procedure, and a Register
 // function called once by WinInitialize. A control that shows a Qt widget
-// makes it in WM_CREATE (parent: CoreParentWidget(window)) and hands it to
+// makes it in WM_CREATE (parent: CoreParentWidget of the window's parent) and hands it to
 // CoreAttachWidget; the core then positions it, shows it, maps its input
 // events to messages and keeps its fonts and colours in step with the
 // presentation parameters.

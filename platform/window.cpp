@@ -394,6 +394,14 @@ MRESULT PassToOwner(CoreWindow* w, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinSendMsg(up, msg, mp1, mp2);
 }
 
+// A system command chosen in a client's pop-up menu is the frame's to carry
+// out.
+MRESULT PassToFrame(CoreWindow* w, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    CoreWindow* p = CoreFind(w->parent);
+    if (!p) return nullptr;
+    return WinSendMsg(p->hwnd, msg, mp1, mp2);
+}
+
 } // namespace
 
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -403,6 +411,7 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SETWINDOWPARAMS: return SetParams(w, (const WNDPARAMS*)mp1);
     case WM_QUERYWINDOWPARAMS: return QueryParams(w, (WNDPARAMS*)mp1);
     case WM_CLOSE: WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr); return nullptr;
+    case WM_SYSCOMMAND: return PassToFrame(w, msg, mp1, mp2);
     case WM_CHAR:
     case WM_FOCUSCHANGE:
     case WM_HELP: return PassToOwner(w, msg, mp1, mp2);

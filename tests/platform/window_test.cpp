@@ -249,11 +249,15 @@ TEST_F(WindowCore, FrameControlAddedThroughFormatFrame) {
     EXPECT_EQ(cl.cy, 200 - 17);
 }
 
-TEST_F(WindowCore, CloseOfClientPostsQuit) {
+class CloseCommand : public WindowCore, public ::testing::WithParamInterface<bool> {};
+
+// SC_CLOSE reaches the frame directly (system menu) or through the client
+// (a pop-up menu owned by the client); either way the client closes.
+TEST_P(CloseCommand, SysCommandCloseEndsTheLoop) {
     ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU;
     HWND client = 0;
     HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "Test", "Frame", 0, 0, 1, &client);
-    WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), nullptr);
+    WinSendMsg(GetParam() ? client : frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), nullptr);
     QMSG q;
     ULONG seen = 0;
     while (WinGetMsg(hab, &q, 0, 0, 0)) {
@@ -263,6 +267,7 @@ TEST_F(WindowCore, CloseOfClientPostsQuit) {
     EXPECT_TRUE(seen);
     EXPECT_EQ(q.msg, (ULONG)WM_QUIT);
 }
+INSTANTIATE_TEST_SUITE_P(FromFrameOrClient, CloseCommand, ::testing::Bool());
 
 std::vector<MSGBOXINFO> g_boxes;
 std::vector<std::string> g_boxTexts;
