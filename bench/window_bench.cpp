@@ -49,11 +49,11 @@ void PostAndDispatch100k(benchmark::State& state) {
 BENCHMARK(PostAndDispatch100k)->Unit(benchmark::kMillisecond);
 
 // A task thread sends to a window of the GUI thread, which answers in its
-// message loop; the time reported is one send's round trip.
-void CrossThreadSendRoundTrip(benchmark::State& state) {
+// message loop; the time is for 1,000 sends, each waiting for its answer.
+void CrossThreadSendRoundTrip1000(benchmark::State& state) {
     Setup();
     static HWND gui = WinCreateWindow(HWND_DESKTOP, "Bench", nullptr, 0, 0, 0, 1, 1, 0, HWND_TOP, 2, nullptr, nullptr);
-    const int sends = 10000;
+    const int sends = 1000;
     for (auto _ : state) {
         std::atomic<bool> done{false};
         double seconds = 0;
@@ -68,10 +68,10 @@ void CrossThreadSendRoundTrip(benchmark::State& state) {
         QMSG q;
         while (!done && WinGetMsg(g_hab, &q, 0, 0, 0)) WinDispatchMsg(g_hab, &q);
         t.join();
-        state.SetIterationTime(seconds / sends);
+        state.SetIterationTime(seconds);
     }
 }
-BENCHMARK(CrossThreadSendRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(CrossThreadSendRoundTrip1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

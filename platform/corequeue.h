@@ -3,6 +3,7 @@
 
 #include "platform/pmwin.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -16,7 +17,7 @@ struct CoreSent {
     MPARAM mp1;
     MPARAM mp2;
     MRESULT result = nullptr;
-    bool done = false;
+    std::atomic<bool> done{false};
     struct CoreQueue* replyTo = nullptr;
 };
 
@@ -36,6 +37,7 @@ struct CoreQueue {
     std::condition_variable wake;
     std::deque<QMSG> posted;
     std::deque<CoreSent*> sent;
+    std::atomic<int> sentCount{0}; // sends waiting, readable without the lock
     std::vector<CoreTimer> timers; // object-window timers of non-GUI threads
 };
 

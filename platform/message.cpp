@@ -16,6 +16,12 @@
 
 namespace {
 
+inline void SpinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 bool QThread_isMain() {
     return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
@@ -33,7 +39,16 @@ public:
     bool event(QEvent* e) override {
         if (e->type() != QEvent::User) return QObject::event(e);
         pending = false;
-        if (g_guiQueue) CoreProcessSent(g_guiQueue);
+        if (!g_guiQueue) return true;
+        // A thread that sends once often sends again at once; answer a run of
+        // sends before going back to Qt's wait.
+        for (int spin = 0; spin < 4000; ++spin) {
+            if (g_guiQueue->sentCount.load()) {
+                CoreProcessSent(g_guiQueue);
+                spin = 0;
+            }
+            SpinPause();
+        }
         return true;
     }
 };
@@ -180,6 +195,7 @@ void CoreProcessSent(CoreQueue* q) {
             if (q->sent.empty()) return;
             s = q->sent.front();
             q->sent.pop_front();
+            --q->sentCount;
         }
         CoreWindow* w = CoreFind(s->hwnd);
         MRESULT r = w ? CoreCallProc(w, s->msg, s->mp1, s->mp2, false) : nullptr;
@@ -292,10 +308,14 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     {
         std::lock_guard<std::mutex> guard(target->lock);
         target->sent.push_back(&s);
+        ++target->sentCount;
     }
     target->wake.notify_one();
     if (target->gui) CoreWakeGui();
 
+    // A quick answer is waited for without sleeping: a thread wake-up costs
+    // more than most window procedures take.
+    for (int spin = 0; spin < 4000 && !s.done; ++spin) SpinPause();
     // Wait for the answer, answering sends made to this thread meanwhile.
     std::unique_lock<std::mutex> guard(me->lock);
     while (!s.done) {
