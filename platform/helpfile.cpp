@@ -136,6 +136,27 @@ std::string HostFolder(const std::string& entry) {
     return p.host;
 }
 
+// The folders of the HELP variable: entries split by ';', a host entry
+// (beginning with '/') also by ':' as the host writes its lists.
+std::vector<std::string> HelpFolders(const char* help) {
+    std::vector<std::string> folders;
+    std::istringstream entries(help);
+    std::string entry;
+    while (std::getline(entries, entry, ';')) {
+        entry = Trim(entry);
+        if (entry.empty()) continue;
+        if (entry[0] != '/') {
+            folders.push_back(HostFolder(entry));
+            continue;
+        }
+        std::istringstream parts(entry);
+        std::string part;
+        while (std::getline(parts, part, ':'))
+            if (!part.empty()) folders.push_back(part);
+    }
+    return folders;
+}
+
 std::string ExecutableFolder() {
     char buf[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -154,14 +175,8 @@ std::string HelpLocateLibrary(const char* name) {
     if (n.find_first_of(":\\/") != std::string::npos) return resolved && IsFile(here.host) ? here.host : "";
     if (resolved && IsFile(here.host)) return here.host;
     if (const char* help = getenv("HELP")) {
-        std::istringstream folders(help);
-        std::string entry;
-        while (std::getline(folders, entry, ';')) {
-            entry = Trim(entry);
-            if (entry.empty()) continue;
-            std::string folder = HostFolder(entry);
+        for (const std::string& folder : HelpFolders(help))
             if (!folder.empty() && IsFile(folder + "/" + n)) return folder + "/" + n;
-        }
     }
     std::string exe = ExecutableFolder();
     if (!exe.empty() && IsFile(exe + "/" + n)) return exe + "/" + n;

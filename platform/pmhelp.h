@@ -23,7 +23,8 @@
 // - WinCreateHelpInstance answers 0 (and sets ulReturnCode) when the library
 //   cannot be found or read. A plain library name is looked for in the
 //   current directory of the default drive, then in the folders of the HELP
-//   environment variable (split by ';'; OS/2 paths or host folders), then
+//   environment variable (split by ';'; OS/2 paths, or host folders that
+//   may also be joined by ':'), then
 //   beside the executable; a name with a drive or a backslash is taken as an
 //   OS/2 path. phtHelpTable names the help table by resource id as
 //   0xFFFF0000 | id (0: no table). The instance is a window handle.

@@ -16,6 +16,9 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -162,11 +165,21 @@ TEST_F(Help, LibraryIsFoundInTheCurrentDirectoryThenTheHelpFoldersThenBesideTheP
     EXPECT_EQ(HelpLocateLibrary("Test.hlp"), helpLib);
     box.WriteFile(cwdLib, ":panel 1 Here\n");
     EXPECT_EQ(HelpLocateLibrary("Test.hlp"), cwdLib);
-    setenv("HELP", "C:\\HELPDIR", 1); // an OS/2 folder
     std::remove(cwdLib.c_str());
+    setenv("HELP", ("/nowhere:" + box.Drive('C') + "/HELPDIR").c_str(), 1); // as the host joins folders
+    EXPECT_EQ(HelpLocateLibrary("Test.hlp"), helpLib);
+    setenv("HELP", "C:\\HELPDIR", 1); // an OS/2 folder
     EXPECT_EQ(HelpLocateLibrary("Test.hlp"), helpLib);
     EXPECT_EQ(HelpLocateLibrary("C:\\HELPDIR\\Test.hlp"), helpLib);
     EXPECT_EQ(HelpLocateLibrary("C:\\WORK\\Test.hlp"), "");
+
+    char exe[4096] = "";
+    ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    std::string beside = std::string(exe).substr(0, std::string(exe).rfind('/')) + "/HelpTestBeside.hlp";
+    EXPECT_EQ(HelpLocateLibrary("HelpTestBeside.hlp"), "");
+    box.WriteFile(beside, ":panel 1 Beside\n");
+    EXPECT_EQ(HelpLocateLibrary("HelpTestBeside.hlp"), beside);
+    std::remove(beside.c_str());
 }
 
 TEST_F(Help, DisplayHelpShowsThePanelByIdWithItsLinks) {
