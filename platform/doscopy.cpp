@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -129,8 +131,12 @@ APIRET CopyFile(int in, const struct stat& st, const std::string& target, bool r
     std::string temporary = TemporaryName(target);
     Fd out(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (out.fd < 0) return ApiretFromPathErrno(errno, target.c_str());
-    posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
-    int err = CopyData(in, out.fd);
+    // A file system that shares extents clones the whole file at once.
+    int err = 0;
+    if (ioctl(out.fd, FICLONE, in) != 0) {
+        posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
+        err = CopyData(in, out.fd);
+    }
     if (!err) err = CopyXattrs(in, out.fd);
     if (!err && fchmod(out.fd, st.st_mode & 07777) != 0) err = errno;
     struct timespec times[2] = {st.st_atim, st.st_mtim};

@@ -1,5 +1,6 @@
 #include "platform/dosfind.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "platform/dostime.h"
 #include "platform/drivemap.h"
 #include "platform/errnomap.h"
+#include "platform/parallelfor.h"
 
 namespace {
 
@@ -32,6 +34,17 @@ struct LinuxDirent64 {
     char d_name[];
 };
 
+// Directory entries are examined in batches, in parallel: the stat and the
+// attribute read of each entry are system calls that dominate a listing.
+const size_t kBatch = 128;
+
+struct Candidate {
+    uint32_t nameAt;  // offset of the name in Search::names
+    bool admitted;
+    ULONG attributes;
+    struct statx stx;  // the entry's, or a link's target's
+};
+
 struct Search {
     int dirfd = -1;
     std::string hostDir;  // ends with '/'
@@ -41,10 +54,13 @@ struct Search {
     ULONG must = 0;
     int dots = 0;  // "." and ".." still to give: 2, 1 or 0
     bool eof = false;
-    bool xattrs = true;  // false once the file system refused them
+    std::atomic<bool> xattrs{true};  // false once the file system refused them
     bool hasPending = false;
     FILEFINDBUF3 pending;
     size_t pos = 0, end = 0;
+    size_t candidateCount = 0, candidateNext = 0;
+    Candidate candidates[kBatch];
+    char names[kBatch * CCHMAXPATHCOMP];
     alignas(8) char dents[32768];
 
     ~Search() {
@@ -92,37 +108,66 @@ bool DotEntry(Search& s, const char* name, FILEFINDBUF3* entry) {
     return true;
 }
 
-// Converts one directory entry; false when it is not part of the result.
-bool HostEntry(Search& s, const char* name, FILEFINDBUF3* entry) {
-    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) return false;
-    if (!s.matchAll && !Os2PatternMatches(s.pattern.c_str(), name)) return false;
-    if (!IsOs2Name(name)) return false;
-    struct statx stx;
-    if (!StatEntry(s.dirfd, name, AT_SYMLINK_NOFOLLOW, &stx)) return false;
+// Stats one candidate and works out its attributes and whether it is found.
+void Examine(Search& s, Candidate& c) {
+    const char* name = s.names + c.nameAt;
+    c.admitted = false;
+    if (!StatEntry(s.dirfd, name, AT_SYMLINK_NOFOLLOW, &c.stx)) return;
     struct stat lst = {};
-    lst.st_mode = stx.stx_mode;
-    if (S_ISLNK(stx.stx_mode)) {
+    lst.st_mode = c.stx.stx_mode;
+    if (S_ISLNK(c.stx.stx_mode)) {
         struct statx target;
         bool reached = StatEntry(s.dirfd, name, 0, &target);
         struct stat targetStat = {};
         targetStat.st_mode = target.stx_mode;
-        ULONG attributes = AttributesOf(name, lst, reached ? &targetStat : nullptr, nullptr, -1);
-        if (!Admitted(s, attributes)) return false;
-        FillEntry(name, strlen(name), reached ? target : stx, attributes, entry);
-        return true;
+        c.attributes = AttributesOf(name, lst, reached ? &targetStat : nullptr, nullptr, -1);
+        if (reached) c.stx = target;
+        c.admitted = Admitted(s, c.attributes);
+        return;
     }
     // What is known without the extended attribute may already rule it out.
-    ULONG known = (S_ISDIR(stx.stx_mode) ? FILE_DIRECTORY : 0) | (name[0] == '.' ? FILE_HIDDEN : 0);
-    if (known & kMayHave & ~s.allowed) return false;
+    ULONG known = (S_ISDIR(c.stx.stx_mode) ? FILE_DIRECTORY : 0) | (name[0] == '.' ? FILE_HIDDEN : 0);
+    if (known & kMayHave & ~s.allowed) return;
     char value[256];
     ssize_t length = -1;
-    if (s.xattrs) {
+    if (s.xattrs.load(std::memory_order_relaxed)) {
         length = ReadDosAttrib(s.dirfd, s.hostDir, name, value, sizeof value);
-        if (length < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP)) s.xattrs = false;
+        if (length < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP))
+            s.xattrs.store(false, std::memory_order_relaxed);
     }
-    ULONG attributes = AttributesOf(name, lst, nullptr, value, length);
-    if (!Admitted(s, attributes)) return false;
-    FillEntry(name, strlen(name), stx, attributes, entry);
+    c.attributes = AttributesOf(name, lst, nullptr, value, length);
+    c.admitted = Admitted(s, c.attributes);
+}
+
+// Reads the next batch of names that match and examines them. False at the
+// end of the directory.
+bool Prepare(Search& s) {
+    s.candidateCount = s.candidateNext = 0;
+    size_t used = 0;
+    while (s.candidateCount < kBatch) {
+        if (s.pos >= s.end) {
+            if (s.eof) break;
+            long n = syscall(SYS_getdents64, s.dirfd, s.dents, sizeof s.dents);
+            if (n <= 0) {
+                s.eof = true;
+                break;
+            }
+            s.pos = 0;
+            s.end = static_cast<size_t>(n);
+        }
+        auto* dirent = reinterpret_cast<LinuxDirent64*>(s.dents + s.pos);
+        s.pos += dirent->d_reclen;
+        const char* name = dirent->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+        if (!s.matchAll && !Os2PatternMatches(s.pattern.c_str(), name)) continue;
+        if (!IsOs2Name(name)) continue;
+        size_t length = strlen(name);
+        memcpy(s.names + used, name, length + 1);
+        s.candidates[s.candidateCount++].nameAt = static_cast<uint32_t>(used);
+        used += length + 1;
+    }
+    if (s.candidateCount == 0) return false;
+    ParallelFor(s.candidateCount, [&s](size_t i) { Examine(s, s.candidates[i]); });
     return true;
 }
 
@@ -138,19 +183,12 @@ bool NextEntry(Search& s, FILEFINDBUF3* entry) {
         if (DotEntry(s, name, entry)) return true;
     }
     for (;;) {
-        if (s.pos >= s.end) {
-            if (s.eof) return false;
-            long n = syscall(SYS_getdents64, s.dirfd, s.dents, sizeof s.dents);
-            if (n <= 0) {
-                s.eof = true;
-                return false;
-            }
-            s.pos = 0;
-            s.end = static_cast<size_t>(n);
-        }
-        auto* dirent = reinterpret_cast<LinuxDirent64*>(s.dents + s.pos);
-        s.pos += dirent->d_reclen;
-        if (HostEntry(s, dirent->d_name, entry)) return true;
+        if (s.candidateNext == s.candidateCount && !Prepare(s)) return false;
+        const Candidate& c = s.candidates[s.candidateNext++];
+        if (!c.admitted) continue;
+        const char* name = s.names + c.nameAt;
+        FillEntry(name, strlen(name), c.stx, c.attributes, entry);
+        return true;
     }
 }
 

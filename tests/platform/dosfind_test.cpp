@@ -4,6 +4,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <set>
+#include <thread>
 #include <string>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -287,6 +288,21 @@ TEST(DosFindFirst, SkipsHostNamesThatAreNoOs2Names) {
     box.WriteFile(box.Host('C', "A\\B"), "x");
     box.WriteFile(box.Host('C', "C.TXT"), "x");
     EXPECT_EQ(Names(FindAll("C:\\*", 0)), (std::set<std::string>{"C.TXT"}));
+}
+
+TEST(DosFindFirst, SearchesFromSeveralThreadsAtOnceStaySeparate) {
+    Sandbox box("C");
+    for (int i = 0; i < 300; ++i) box.WriteFile(box.Host('C', "D/F" + std::to_string(i)), std::to_string(i));
+    std::set<std::string> expected = Names(FindAll("C:\\D\\*", 0));
+    ASSERT_EQ(expected.size(), 300u);
+    std::vector<std::set<std::string>> seen(4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&seen, t] {
+            for (int round = 0; round < 5; ++round) seen[t] = Names(FindAll("C:\\D\\*", 0, 37));
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (const auto& names : seen) EXPECT_EQ(names, expected);
 }
 
 struct PatternCase {

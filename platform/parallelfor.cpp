@@ -1,0 +1,106 @@
+#include "platform/parallelfor.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <pthread.h>
+#include <sched.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const size_t kSmallLoop = 16;
+
+// A child of fork() has none of the helper threads.
+std::atomic<bool> forkedChild{false};
+
+// One loop. Helpers that wake late find every index taken and leave; the
+// caller waits only for indices that were actually taken.
+struct Job {
+    const std::function<void(size_t)>* body;
+    size_t count;
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> finished{0};
+    std::mutex mutex;
+    std::condition_variable done;
+};
+
+void Work(Job& job) {
+    for (size_t i; (i = job.next.fetch_add(1)) < job.count;) {
+        (*job.body)(i);
+        if (job.finished.fetch_add(1) + 1 == job.count) {
+            std::lock_guard<std::mutex> lock(job.mutex);
+            job.done.notify_all();
+        }
+    }
+}
+
+class Pool {
+public:
+    Pool() {
+        pthread_atfork(nullptr, nullptr, [] { forkedChild.store(true); });
+        cpu_set_t usable;
+        unsigned cores = sched_getaffinity(0, sizeof usable, &usable) == 0
+                             ? static_cast<unsigned>(CPU_COUNT(&usable))
+                             : std::thread::hardware_concurrency();
+        helpers_ = cores > 1 ? std::min(cores - 1, 3u) : 0;
+        for (unsigned i = 0; i < helpers_; ++i) std::thread([this] { Serve(); }).detach();
+    }
+
+    bool Run(size_t n, const std::function<void(size_t)>& body) {
+        std::unique_lock<std::mutex> busy(runMutex_, std::try_to_lock);
+        if (!busy.owns_lock() || helpers_ == 0 || forkedChild.load()) return false;
+        auto job = std::make_shared<Job>();
+        job->body = &body;
+        job->count = n;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            current_ = job;
+            ++generation_;
+        }
+        wake_.notify_all();
+        Work(*job);
+        {
+            std::unique_lock<std::mutex> lock(job->mutex);
+            job->done.wait(lock, [&job] { return job->finished.load() == job->count; });
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        current_.reset();
+        return true;
+    }
+
+private:
+    void Serve() {
+        unsigned long seen = 0;
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return generation_ != seen; });
+                seen = generation_;
+                job = current_;
+            }
+            if (job) Work(*job);
+        }
+    }
+
+    std::mutex runMutex_;  // one loop at a time
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::shared_ptr<Job> current_;
+    unsigned helpers_ = 0;
+    unsigned long generation_ = 0;
+};
+
+}  // namespace
+
+void ParallelFor(size_t n, const std::function<void(size_t)>& body) {
+    if (n >= kSmallLoop) {
+        static Pool* pool = new Pool;  // lives as long as the process
+        if (pool->Run(n, body)) return;
+    }
+    for (size_t i = 0; i < n; ++i) body(i);
+}
