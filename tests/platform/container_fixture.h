@@ -160,13 +160,14 @@ protected:
         return names;
     }
 
-    TestRecord* Find(const char* name) {
-        for (TestRecord* r = Query(nullptr, CMA_FIRST); r; r = Query(r, CMA_NEXT)) {
+    // The record of that name anywhere in the tree.
+    TestRecord* Find(const char* name, const TestRecord* parent = nullptr) {
+        for (TestRecord* r = parent ? Query(parent, CMA_FIRSTCHILD) : Query(nullptr, CMA_FIRST); r;
+             r = Query(r, CMA_NEXT)) {
             if (std::strcmp(r->name, name) == 0)
                 return r;
-            for (TestRecord* c = Query(r, CMA_FIRSTCHILD); c; c = Query(c, CMA_NEXT))
-                if (std::strcmp(c->name, name) == 0)
-                    return c;
+            if (TestRecord* found = Find(name, r))
+                return found;
         }
         return nullptr;
     }
