@@ -128,7 +128,9 @@ MRESULT InstanceProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 // window itself, then its owners, then its parents.
 HWND AssociatedInstance(HWND hwnd, HWND* through) {
     std::lock_guard<std::mutex> guard(g_lock);
-    for (HWND h = hwnd; h && h != HWND_DESKTOP && h != HWND_OBJECT;) {
+    // Bounded, so that an owner chain that loops cannot hang the caller.
+    int steps = 0;
+    for (HWND h = hwnd; h && h != HWND_DESKTOP && h != HWND_OBJECT && steps < 64; ++steps) {
         auto it = g_associations.find(h);
         if (it != g_associations.end()) {
             if (through) *through = h;
@@ -204,6 +206,7 @@ BOOL WinAssociateHelpInstance(HWND hwndHelpInstance, HWND hwndApp) {
     }
     auto it = g_instances.find(hwndHelpInstance);
     if (it == g_instances.end()) return FALSE;
+    std::erase_if(g_associations, [](const auto& a) { return !WinIsWindow(0, a.first); });
     g_associations[hwndApp] = hwndHelpInstance;
     for (auto& i : g_instances) std::erase(i.second->associated, hwndApp);
     std::vector<HWND>& order = it->second->associated;
