@@ -88,6 +88,7 @@ void ShowList(HWND hwnd, bool show) {
     int rows = std::clamp(cb->list->count(), 1, 8);
     int rowHeight = std::max(cb->list->sizeHintForRow(0), h - 4);
     int listHeight = std::max(cb->box->height() - h, rows * rowHeight + 4);
+    cb->list->setFont(cb->box->font()); // a pop-up window does not inherit it
     cb->list->setGeometry(QRect(cb->box->mapToGlobal(QPoint(0, h)), QSize(cb->box->width(), listHeight)));
     cb->list->show();
     cb->list->setFocus();

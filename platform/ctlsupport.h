@@ -55,8 +55,11 @@ inline const char* CtlParamText(MPARAM mp1) {
     return wp->pszText ? wp->pszText : "";
 }
 
-// WM_CHAR helpers: a key going down (or repeating), its virtual key.
+// WM_CHAR helpers: a key going down (or repeating), its virtual key. A
+// WM_CHAR the program makes up may leave out KC_VIRTUALKEY; without KC_CHAR
+// its virtual key counts all the same.
 inline bool CtlKeyDown(MPARAM mp1) { return !(SHORT1FROMMP(mp1) & KC_KEYUP); }
 inline USHORT CtlVirtualKey(MPARAM mp1, MPARAM mp2) {
-    return (SHORT1FROMMP(mp1) & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
+    USHORT fs = SHORT1FROMMP(mp1);
+    return (fs & KC_VIRTUALKEY) || !(fs & KC_CHAR) ? SHORT2FROMMP(mp2) : 0;
 }

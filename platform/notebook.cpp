@@ -90,8 +90,9 @@ void PlacePages(const CoreWindow* w, Notebook* nb) {
         HWND page = nb->pages[i].window;
         if (!CoreFind(page)) continue;
         bool shown = (int)i == nb->top;
-        if (shown) WinSetWindowPos(page, HWND_TOP, r.x(), w->cy - (r.y() + r.height()), r.width(), r.height(),
-                                   SWP_MOVE | SWP_SIZE | SWP_ZORDER);
+        if (shown)
+            WinSetWindowPos(page, HWND_TOP, r.x(), w->cy - (r.y() + r.height()), std::max(0, r.width()),
+                            std::max(0, r.height()), SWP_MOVE | SWP_SIZE | SWP_ZORDER);
         WinShowWindow(page, shown);
     }
 }
