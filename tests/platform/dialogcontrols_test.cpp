@@ -23,7 +23,8 @@ DLGTEMPLATE 1300
 {
   DIALOG "Dovrel Settings", 1300, 10, 10, 300, 200, WS_VISIBLE, FCF_TITLEBAR | FCF_SYSMENU
   {
-    CONTROL "", 1301, 5, 25, 290, 170, WC_NOTEBOOK, BKS_BACKPAGESBR | BKS_MAJORTABRIGHT | BKS_ROUNDEDTABS | BKS_STATUSTEXTRIGHT | WS_TABSTOP | WS_VISIBLE
+    CONTROL "", 1301, 5, 25, 290, 170, WC_NOTEBOOK,
+            BKS_BACKPAGESBR | BKS_MAJORTABRIGHT | BKS_ROUNDEDTABS | BKS_STATUSTEXTRIGHT | WS_TABSTOP | WS_VISIBLE
     DEFPUSHBUTTON "Done", 1303, 5, 5, 40, 14
   }
 }
@@ -72,7 +73,8 @@ MRESULT PathsProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 MRESULT AttrProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_CONTROL) g_notices += std::to_string(SHORT1FROMMP(mp1)) + ":" + std::to_string(SHORT2FROMMP(mp1)) + " ";
+    if (msg == WM_CONTROL)
+        g_notices += std::to_string(SHORT1FROMMP(mp1)) + ":" + std::to_string(SHORT2FROMMP(mp1)) + " ";
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
@@ -145,10 +147,12 @@ TEST_F(DialogControls, PageLoadedOnSelectionAnswersItsControlMessages) {
 
         HWND list = WinWindowFromID(g_attrDialog, 1105);
         int records[2];
-        SHORT at = SHORT1FROMMR(WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP("----  b.txt")));
-        WinSendMsg(list, LM_SETITEMHANDLE, MPFROMSHORT(at), MPFROMP(&records[1]));
-        at = SHORT1FROMMR(WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP("----  a.txt")));
-        WinSendMsg(list, LM_SETITEMHANDLE, MPFROMSHORT(at), MPFROMP(&records[0]));
+        auto insert = [&](const char* text, void* record) {
+            MRESULT at = WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(text));
+            WinSendMsg(list, LM_SETITEMHANDLE, MPFROMSHORT(SHORT1FROMMR(at)), MPFROMP(record));
+        };
+        insert("----  b.txt", &records[1]);
+        insert("----  a.txt", &records[0]);
         EXPECT_EQ(WinSendMsg(list, LM_QUERYITEMHANDLE, MPFROMSHORT(0), nullptr), &records[0]);
 
         HWND spin = WinWindowFromID(g_attrDialog, 1111);
@@ -164,7 +168,8 @@ TEST_F(DialogControls, PageLoadedOnSelectionAnswersItsControlMessages) {
         EXPECT_EQ(SHORT1FROMMR(WinSendMsg(check, BM_QUERYCHECK, nullptr, nullptr)), 1);
 
         HWND drives = WinWindowFromID(g_attrDialog, 1201);
-        for (const char* d : {"D", "C"}) WinSendMsg(drives, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(d));
+        for (const char* d : {"D", "C"})
+            WinSendMsg(drives, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(d));
         WinSendMsg(drives, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
         char letter[4];
         WinQueryWindowText(drives, sizeof letter, letter);
@@ -172,8 +177,8 @@ TEST_F(DialogControls, PageLoadedOnSelectionAnswersItsControlMessages) {
         WinDismissDlg(dlg, DID_OK);
     });
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, NotebookProc, 0, 1300, nullptr), (ULONG)DID_OK);
-    EXPECT_EQ(g_notices, "1111:525 1101:1 1201:1 1201:4 ")
-        << "the page's owner hears SPBN_CHANGE, BN_CLICKED, CBN_EFCHANGE and CBN_LBSELECT";
+    EXPECT_EQ(g_notices, "1111:525 1111:525 1101:1 1201:1 1201:4 ")
+        << "the page hears SPBN_CHANGE (array, value), BN_CLICKED, CBN_EFCHANGE and CBN_LBSELECT";
 }
 
 } // namespace

@@ -123,7 +123,8 @@ TEST_F(EntryField, SelectionIsSetQueriedAndCleared) {
     WinSendMsg(field, EM_CLEAR, nullptr, nullptr);
     EXPECT_EQ(Text(field), "aef");
     WinSendMsg(field, EM_SETSEL, MPFROM2SHORT(0, 0x7fff), nullptr);
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(field, EM_QUERYSEL, nullptr, nullptr)), MAKEULONG(0, 3)) << "past the end is the end";
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(field, EM_QUERYSEL, nullptr, nullptr)), MAKEULONG(0, 3))
+        << "past the end is the end";
 }
 
 TEST_F(EntryField, ReadOnlyFieldTakesNoTypingButSetText) {
