@@ -438,6 +438,29 @@ TEST_F(Dialogs, DialogOfATaskThreadRunsOnTheGuiThreadWhileTheTaskWaits) {
     EXPECT_EQ(g_hookThread.load(), std::this_thread::get_id());
 }
 
+TEST_F(Dialogs, DialogOfATaskThreadRunsItsLoopOnTheGuiThread) {
+    PlatformSetDialogHook(nullptr);
+    g_initPosts = kDismissLater; // answered by the GUI thread's nested loop
+    std::atomic<bool> done{false};
+    std::atomic<ULONG> result{0};
+    std::thread task([&] {
+        HAB h = WinInitialize(0);
+        WinCreateMsgQueue(h, 0);
+        result = WinDlgBox(HWND_DESKTOP, client, TestDlgProc, 0, 100, nullptr);
+        done = true;
+    });
+    QMSG q;
+    while (!done) {
+        if (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &q);
+        else std::this_thread::yield();
+    }
+    task.join();
+    g_initPosts = 0;
+    EXPECT_EQ(result.load(), 7u);
+    EXPECT_FALSE(g_seen.ownerEnabledInLoop);
+    EXPECT_TRUE(WinIsWindowEnabled(frame));
+}
+
 TEST_F(Dialogs, DialogItemCallsReachControlsById) {
     std::string text;
     ULONG len = 0, hilite = 0;
