@@ -130,20 +130,24 @@ std::string NewValue(const std::string& old, size_t hexLength, ULONG wanted) {
 APIRET SetAttributes(const char* hostPath, ULONG attributes) {
     struct stat st;
     if (lstat(hostPath, &st) != 0) return ApiretFromPathErrno(errno, hostPath);
-    if (S_ISLNK(st.st_mode)) return NO_ERROR;  // links carry no attribute
+    const ULONG kXattrBits = FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED;
+    bool bitsChange = ((attributes ^ AttributesOfPath(hostPath, st)) & kXattrBits) != 0;
+    // Links carry no attribute; what they report already is all they can be.
+    if (S_ISLNK(st.st_mode)) return bitsChange ? ERROR_EAS_NOT_SUPPORTED : NO_ERROR;
 
     std::string old(4096, '\0');
     ssize_t length = lgetxattr(hostPath, kDosAttrib, old.data(), old.size());
-    if (length < 0 && errno != ENODATA) return ApiretFromXattrErrno(errno);
+    bool refused = length < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP);
+    if (length < 0 && errno != ENODATA && !refused) return ApiretFromErrno(errno);
+    if (refused && bitsChange) return ERROR_EAS_NOT_SUPPORTED;
     old.resize(length < 0 ? 0 : static_cast<size_t>(length));
 
-    ULONG wanted = attributes & kStoredBits;
     size_t hexLength = HexStringLength(old.data(), old.size());
     if (!old.empty() && !hexLength) {
-        // A form we do not know: leave it, unless only read-only changes.
-        if (wanted & ~FILE_READONLY) return ERROR_ACCESS_DENIED;
-    } else {
-        std::string value = NewValue(old, hexLength, wanted);
+        // A form we do not know is left alone.
+        if (bitsChange) return ERROR_ACCESS_DENIED;
+    } else if (!refused && (bitsChange || !old.empty())) {
+        std::string value = NewValue(old, hexLength, attributes & kStoredBits);
         if (value != old && lsetxattr(hostPath, kDosAttrib, value.data(), value.size(), 0) != 0)
             return ApiretFromXattrErrno(errno);
     }

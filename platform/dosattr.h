@@ -35,11 +35,13 @@ ULONG AttributesOf(const char* name, const struct stat& lst, const struct stat* 
 ULONG AttributesOfPath(const char* hostPath, const struct stat& lst);
 
 // Writes read-only, hidden, system and archived of an existing file or
-// directory: the permission and the extended attribute. The directory bit is
-// ignored. Returns 0, ERROR_EAS_NOT_SUPPORTED when the file system refuses
-// the attribute, ERROR_ACCESS_DENIED when the bits must change and the stored
-// attribute is in a form we do not know (it is left alone), or the mapped
-// errno.
+// directory: the permission, and the extended attribute when the hidden,
+// system or archived bits change or the file already has one (no attribute
+// is added to a file that does not need one). The directory bit is ignored.
+// Returns 0; ERROR_EAS_NOT_SUPPORTED when those bits must change on a file
+// system that refuses extended attributes, or on a symbolic link;
+// ERROR_ACCESS_DENIED when they must change and the stored attribute is in a
+// form we do not know (it is left alone); or the mapped errno.
 APIRET SetAttributes(const char* hostPath, ULONG attributes);
 
 // True when a regular file, or a directory, is read-only for OS/2's rules.

@@ -15,7 +15,10 @@ TEST(DosQueryFSInfo, FreeSpaceIsAvailableBlocksTimesFragmentSizeIn64Bit) {
     ASSERT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &alloc, sizeof alloc), NO_ERROR);
     struct statvfs vfs;
     ASSERT_EQ(statvfs(box.Drive('C').c_str(), &vfs), 0);
-    EXPECT_EQ(FsAllocFreeBytes(alloc), static_cast<ULONGLONG>(vfs.f_bavail) * vfs.f_frsize);
+    EXPECT_EQ(FsAllocTotalBytes(alloc), static_cast<ULONGLONG>(vfs.f_blocks) * vfs.f_frsize);
+    // Other programs write to the same file system meanwhile.
+    ULONGLONG free = static_cast<ULONGLONG>(vfs.f_bavail) * vfs.f_frsize;
+    EXPECT_NEAR(static_cast<double>(FsAllocFreeBytes(alloc)), static_cast<double>(free), 1e9);
 
     // 80 GiB free must not wrap in the product of the fields.
     FSALLOCATE large = {0, 8, 0, 80ull * 1024 * 1024 * 1024 / 4096, 512};

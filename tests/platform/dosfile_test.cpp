@@ -154,8 +154,30 @@ TEST(DosSetPathInfo, LeavesAnAttributeOfUnknownFormAlone) {
     ASSERT_EQ(setxattr(host.c_str(), "user.DOSATTRIB", "strange", 7, 0), 0);
     EXPECT_EQ(SetAttributes("C:\\F.TXT", FILE_HIDDEN), ERROR_ACCESS_DENIED);
     EXPECT_EQ(DosAttrib(host), "strange");
-    EXPECT_EQ(SetAttributes("C:\\F.TXT", FILE_READONLY), NO_ERROR);
+    EXPECT_EQ(SetAttributes("C:\\F.TXT", FILE_READONLY | FILE_ARCHIVED), NO_ERROR);
     EXPECT_EQ(DosAttrib(host), "strange");
+}
+
+TEST(DosSetPathInfo, GivesLinksNoAttributeOfTheirOwn) {
+    Sandbox box("C");
+    box.WriteFile(box.Host('C', "F.TXT"), "x");
+    ASSERT_EQ(symlink("F.TXT", box.Host('C', "LINK").c_str()), 0);
+    ULONG reported = Attributes("C:\\LINK");
+    EXPECT_EQ(reported, static_cast<ULONG>(FILE_LINK));
+    EXPECT_EQ(SetAttributes("C:\\LINK", reported), NO_ERROR);
+    EXPECT_EQ(SetAttributes("C:\\LINK", FILE_HIDDEN), ERROR_EAS_NOT_SUPPORTED);
+    EXPECT_EQ(Attributes("C:\\F.TXT"), static_cast<ULONG>(FILE_ARCHIVED));
+}
+
+TEST(DosCreateDir, RefusesTooLongPathsWithoutMakingAShorterOne) {
+    Sandbox box("C");
+    std::string path = "C:\\" + std::string(200, 'a') + "\\" + std::string(70, 'b');
+    EXPECT_EQ(DosCreateDir(path.c_str(), nullptr), ERROR_FILENAME_EXCED_RANGE);
+    EXPECT_EQ(DosCreateDir(path.substr(0, 203).c_str(), nullptr), NO_ERROR);
+    EXPECT_EQ(DosCreateDir(path.c_str(), nullptr), ERROR_FILENAME_EXCED_RANGE);
+    EXPECT_FALSE(box.Exists(box.Host('C', std::string(200, 'a') + "/" + std::string(55, 'b'))));
+    FILESTATUS3 status;
+    EXPECT_EQ(DosQueryPathInfo(path.c_str(), FIL_STANDARD, &status, sizeof status), ERROR_FILENAME_EXCED_RANGE);
 }
 
 TEST(DosSetPathInfo, SetsGivenStampsAndLeavesZeroStamps) {

@@ -93,6 +93,15 @@ TEST(DriveMap, ParseRejectsEntriesThatAreNotLetterAndAbsoluteFolder) {
     EXPECT_EQ(ParseDriveMap("C=/a;c=/b", twice), "c=/b");
 }
 
+TEST(DriveMap, WithoutTheVariableCIsTheHostRootAndDTheHome) {
+    Sandbox box("C");
+    unsetenv("DOVREL_DRIVES");
+    EXPECT_EQ(DriveRoot(3), "/");
+    EXPECT_EQ(DriveRoot(4), box.Root() + "/home");
+    EXPECT_FALSE(DriveMapped(1));
+    EXPECT_FALSE(DriveMapped(2));
+}
+
 TEST(DriveMap, DriveWhoseFolderIsMissingIsNotReady) {
     Sandbox box("C");
     setenv("DOVREL_DRIVES", ("C=" + box.Drive('C') + ";M=" + box.Root() + "/gone").c_str(), 1);
