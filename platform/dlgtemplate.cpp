@@ -3,6 +3,7 @@
 #include "platform/dlgtemplate.h"
 
 #include "platform/pmbutton.h"
+#include "platform/pmcnr.h"
 #include "platform/pmcombo.h"
 #include "platform/pmdlg.h"
 #include "platform/pmentry.h"
@@ -274,6 +275,8 @@ void RegisterDialogNames() {
         N(CBS_SIMPLE), N(CBS_DROPDOWN), N(CBS_DROPDOWNLIST),
         N(MLS_WORDWRAP), N(MLS_BORDER), N(MLS_VSCROLL), N(MLS_HSCROLL), N(MLS_READONLY), N(MLS_IGNORETAB),
         N(MLS_DISABLEUNDO),
+        N(CCS_EXTENDSEL), N(CCS_MULTIPLESEL), N(CCS_SINGLESEL), N(CCS_AUTOPOSITION), N(CCS_VERIFYPOINTERS),
+        N(CCS_READONLY), N(CCS_MINIRECORDCORE),
     };
 #undef N
     ResourceAddNames(names, sizeof names / sizeof names[0]);

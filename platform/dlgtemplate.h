@@ -32,7 +32,8 @@ struct DlgTemplate {
 };
 
 // Makes the dialog's names (DID_*, FS_*, PP_* and the styles of entry fields,
-// list boxes, spin buttons, notebooks, combination boxes and MLEs) known to
+// list boxes, spin buttons, notebooks, combination boxes, MLEs and
+// containers) known to
 // the resource script;
 // called once by WinInitialize.
 void RegisterDialogNames();

@@ -22,7 +22,8 @@
 // or a number. PRESPARAMS inside DIALOG or a control sets a presentation
 // parameter: a quoted text (kept with its NUL) or 4-byte numbers. Besides
 // the names resource.h lists, templates may use DID_OK, DID_CANCEL, FS_*,
-// PP_* and the control styles ES_*, LS_*, SPBS_*, BKS_*, CBS_* and MLS_*.
+// PP_* and the control styles ES_*, LS_*, SPBS_*, BKS_*, CBS_*, MLS_* and
+// CCS_*.
 //
 // What the program may rely on:
 // - Positions and sizes are dialog units: a quarter of the dialog font's

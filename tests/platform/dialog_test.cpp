@@ -2,6 +2,7 @@
 // its result, the default dialog procedure's keys, WM_INITDLG, and dialogs
 // run for another thread.
 #include "platform/pmbutton.h"
+#include "platform/pmcnr.h"
 #include "platform/pmdlg.h"
 #include "platform/pmentry.h"
 #include "platform/pmframe.h"
@@ -60,6 +61,7 @@ DLGTEMPLATE 500
     NOTEBOOK 508, 5, 20, 60, 25, BKS_SOLIDBIND
     DEFPUSHBUTTON "Accept Path/Name", 510, 5, 2, 60, 14
     PUSHBUTTON "OK", 501, 70, 2, 40, 14
+    CONTAINER 511, 170, 2, 45, 25, CCS_MULTIPLESEL
   }
 }
 )";
@@ -224,7 +226,8 @@ TEST_F(Dialogs, TemplateBuildsEveryKindOfControl) {
                              {503, WC_ENTRYFIELD, "*"},             {504, WC_LISTBOX, nullptr},
                              {505, WC_SPINBUTTON, nullptr},         {506, WC_COMBOBOX, nullptr},
                              {507, WC_MLE, "Notes"},                {508, WC_NOTEBOOK, nullptr},
-                             {510, WC_BUTTON, "Accept Path/Name"},  {501, WC_BUTTON, "OK"}};
+                             {510, WC_BUTTON, "Accept Path/Name"},  {501, WC_BUTTON, "OK"},
+                             {511, WC_CONTAINER, nullptr}};
     for (const Item& item : expected) {
         HWND c = WinWindowFromID(dlg, item.id);
         ASSERT_NE(c, 0u) << item.id;
@@ -235,6 +238,7 @@ TEST_F(Dialogs, TemplateBuildsEveryKindOfControl) {
     }
     EXPECT_TRUE(WinQueryWindowULong(WinWindowFromID(dlg, 503), QWL_STYLE) & ES_MARGIN);
     EXPECT_TRUE(WinQueryWindowULong(WinWindowFromID(dlg, 505), QWL_STYLE) & SPBS_NUMERICONLY);
+    EXPECT_TRUE(WinQueryWindowULong(WinWindowFromID(dlg, 511), QWL_STYLE) & CCS_MULTIPLESEL);
     WinDestroyWindow(dlg);
 }
 
