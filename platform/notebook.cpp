@@ -5,6 +5,7 @@
 #include "platform/ctlsupport.h"
 #include "platform/pmnotebook.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QToolButton>
 
@@ -27,6 +28,7 @@ struct Page {
 
 struct Notebook {
     QWidget* widget = nullptr;
+    QFrame* sheet = nullptr; // the frame round the page area
     QLabel* status = nullptr;
     QToolButton* back = nullptr;
     QToolButton* forward = nullptr;
@@ -116,6 +118,7 @@ void ShowState(Notebook* nb) {
 }
 
 void Layout(CoreWindow* w, Notebook* nb) {
+    nb->sheet->setGeometry(PageArea(w, nb).adjusted(-kGap, -kGap, kGap, kGap));
     PlaceTabs(w, nb);
     PlaceBottomLine(w, nb);
     PlacePages(w, nb);
@@ -164,6 +167,8 @@ Qt::Alignment StatusAlignment(ULONG style) {
 MRESULT Create(CoreWindow* w) {
     auto* nb = new Notebook;
     nb->widget = new QWidget(CoreParentWidget(CoreFind(w->parent)));
+    nb->sheet = new QFrame(nb->widget);
+    nb->sheet->setFrameShape(QFrame::StyledPanel);
     nb->status = new QLabel(nb->widget);
     nb->status->setAlignment(StatusAlignment(w->style));
     nb->back = MakeButton(nb->widget, Qt::LeftArrow);
