@@ -128,6 +128,11 @@ MRESULT EXPENTRY ContainerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CONTEXTMENU:
         CnrNotifyContextMenu(s, s->cursor ? s->cursor->Record() : nullptr);
         return MRFROMLONG(TRUE);
+    case WM_PRESPARAMCHANGED:
+        // A new font changes every item's size.
+        s->layoutWidth = -1;
+        CnrScheduleLayout(s);
+        break;
     case WM_DESTROY:
         Destroy(w, s);
         break;

@@ -150,6 +150,7 @@ bool CnrIsDetails(const CnrState* s);
 bool CnrIsTreeView(const CnrState* s);
 bool CnrShowsIcons(const CnrState* s);
 QVariant CnrRecordIcon(const CnrState* s, const RECORDCORE* record);
+QIcon CnrPointerIcon(const CnrState* s, HPOINTER hptr);
 QAbstractItemView* CnrCurrentView(const CnrState* s);
 // The index a cursor key leads to in the current view.
 enum class CnrMove { Home, End, Up, Down, PageUp, PageDown, Left, Right };

@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
@@ -30,8 +31,65 @@ public:
         return this->moveCursor(actions[int(move)], Qt::NoModifier);
     }
 };
-using CnrTreeView = CnrView<QTreeView>;
 using CnrListView = CnrView<QListView>;
+
+// The tree view draws the tree lines (CA_TREELINE) and the expansion button
+// from the record's tree item description or the container's tree icons.
+class CnrTreeView : public CnrView<QTreeView> {
+public:
+    CnrTreeView(CnrState* s, QWidget* parent) : CnrView<QTreeView>(parent), s_(s) {}
+
+protected:
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override {
+        if (!CnrIsTreeView(s_))
+            return QTreeView::drawBranches(painter, rect, index);
+        const CnrNode* node = CnrModel::NodeOf(index);
+        const int indent = indentation();
+        QRect cell(rect.right() + 1 - indent, rect.top(), indent, rect.height());
+        if (s_->info.flWindowAttr & CA_TREELINE)
+            DrawLines(painter, node, cell);
+        if (node->children.empty())
+            return;
+        const bool open = isExpanded(index);
+        const TREEITEMDESC* desc = node->owner ? const_cast<CnrNode*>(node)->Record()->pTreeItemDesc : nullptr;
+        HPOINTER button = desc ? (open ? desc->hptrExpanded : desc->hptrCollapsed) : 0;
+        if (!button)
+            button = open ? s_->info.hptrExpanded : s_->info.hptrCollapsed;
+        if (button) {
+            const SIZEL size = s_->info.slTreeBitmapOrIcon;
+            QSize side(size.cx > 0 ? int(size.cx) : 12, size.cy > 0 ? int(size.cy) : 12);
+            QRect target(QPoint(0, 0), side.boundedTo(cell.size()));
+            target.moveCenter(cell.center());
+            CnrPointerIcon(s_, button).paint(painter, target);
+            return;
+        }
+        QStyleOption opt;
+        opt.initFrom(this);
+        opt.rect = cell;
+        opt.state = QStyle::State_Item | QStyle::State_Children | (open ? QStyle::State_Open : QStyle::State_None);
+        style()->drawPrimitive(QStyle::PE_IndicatorBranch, &opt, painter, this);
+    }
+
+private:
+    void DrawLines(QPainter* painter, const CnrNode* node, QRect cell) const {
+        painter->save();
+        QPen pen(palette().color(QPalette::Mid));
+        pen.setWidth(int(std::max<LONG>(1, s_->info.cxTreeLine)));
+        painter->setPen(pen);
+        const int midY = cell.center().y();
+        const bool more = node->row + 1 < node->parent->children.size();
+        painter->drawLine(cell.center().x(), cell.top(), cell.center().x(), more ? cell.bottom() : midY);
+        painter->drawLine(cell.center().x(), midY, cell.right(), midY);
+        for (const CnrNode* a = node->parent; a != &s_->root; a = a->parent) {
+            cell.translate(-cell.width(), 0);
+            if (a->row + 1 < a->parent->children.size())
+                painter->drawLine(cell.center().x(), cell.top(), cell.center().x(), cell.bottom());
+        }
+        painter->restore();
+    }
+
+    CnrState* s_;
+};
 
 constexpr ULONG kViewBits = CV_TEXT | CV_NAME | CV_ICON | CV_DETAIL | CV_FLOW | CV_MINI | CV_TREE;
 
@@ -139,7 +197,7 @@ void CnrCreateViews(CnrState* s, QWidget* parent) {
     s->stack = new QStackedWidget(parent);
     s->model = new CnrModel(s);
     s->model->setParent(s->stack);
-    s->tree = new CnrTreeView(s->stack);
+    s->tree = new CnrTreeView(s, s->stack);
     s->list = new CnrListView(s->stack);
     SetUp(s, s->tree);
     SetUp(s, s->list);
@@ -285,12 +343,16 @@ void CnrRepaint(CnrState* s) {
     CnrCurrentView(s)->viewport()->update();
 }
 
-QVariant CnrRecordIcon(const CnrState* s, const RECORDCORE* r) {
-    HPOINTER hptr = (s->info.flWindowAttr & CV_MINI) && r->hptrMiniIcon ? r->hptrMiniIcon : r->hptrIcon;
-    if (!hptr)
-        return QVariant();
+QIcon CnrPointerIcon(const CnrState* s, HPOINTER hptr) {
     auto it = s->icons.find(hptr);
     if (it == s->icons.end())
         it = s->icons.emplace(hptr, CoreIconOf(hptr)).first;
     return it->second;
+}
+
+QVariant CnrRecordIcon(const CnrState* s, const RECORDCORE* r) {
+    HPOINTER hptr = (s->info.flWindowAttr & CV_MINI) && r->hptrMiniIcon ? r->hptrMiniIcon : r->hptrIcon;
+    if (!hptr)
+        return QVariant();
+    return CnrPointerIcon(s, hptr);
 }
