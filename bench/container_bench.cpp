@@ -158,6 +158,7 @@ void BM_ContainerInsertInBatchesAndSort(benchmark::State& state) {
     c.Pump();
     const size_t before = HeapInUse();
     c.InsertAll();
+    c.SortAndShow(); // the views' own bookkeeping counts too
     const size_t after = HeapInUse();
     c.RemoveAll();
     for (auto _ : state) {
@@ -177,6 +178,7 @@ BENCHMARK(BM_ContainerInsertInBatchesAndSort)->Unit(benchmark::kMillisecond);
 void BM_PlainVectorBuildAndSort(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<FileRecord> records;
+        records.reserve(kRecords);
         for (int i = 0; i < kRecords; ++i) {
             FileRecord r{};
             Fill(&r.f, i);
