@@ -163,6 +163,11 @@ bool RemovableDevice(const struct stat& st) {
     return (in >> removable) && removable == 1;
 }
 
+// Desktops mount removable media under these folders.
+bool UnderRemovableMediaRoot(const std::string& root) {
+    return root.rfind("/media/", 0) == 0 || root.rfind("/run/media/", 0) == 0;
+}
+
 }  // namespace
 
 APIRET DosQueryCurrentDisk(PULONG pdisknum, PULONG plogical) {
@@ -242,8 +247,13 @@ APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams,
     ULONG drive = static_cast<const BYTE*>(pParams)[1] + 1u;
     if (!DriveMapped(drive)) return ERROR_INVALID_DRIVE;
     struct stat st;
-    if (!ReadyRoot(drive, &st)) return ERROR_NOT_READY;
-    bool removable = RemovableDevice(st);
+    bool removable;
+    if (ReadyRoot(drive, &st))
+        removable = RemovableDevice(st);
+    else if (UnderRemovableMediaRoot(DriveRoot(drive)))
+        removable = true;  // the medium is out: its mount point is gone
+    else
+        return ERROR_NOT_READY;
     BIOSPARAMETERBLOCK block = {};
     block.usBytesPerSector = 512;
     block.bDeviceType = removable ? DEVTYPE_UNKNOWN : DEVTYPE_FIXED;

@@ -76,10 +76,11 @@ APIRET DosError(ULONG error);
 // Device parameters of a drive: category IOCTL_DISK, function
 // DSK_GETDEVICEPARAMS, a parameter packet of two bytes (command 0, unit:
 // 0 = A:) and a BIOSPARAMETERBLOCK as data. hDevice is not used. Bit 0 of
-// fsDeviceAttr is set for a fixed medium and clear for a removable one (a
-// drive whose folder lies on a device the host marks removable). A drive
-// whose folder is missing gives ERROR_NOT_READY; other categories and
-// functions ERROR_INVALID_FUNCTION.
+// fsDeviceAttr is set for a fixed medium and clear for a removable one: a
+// drive whose folder lies on a device the host marks removable, or a
+// missing folder under /media or /run/media (the medium is out). Any other
+// missing folder gives ERROR_NOT_READY; other categories and functions
+// ERROR_INVALID_FUNCTION.
 #define IOCTL_DISK 0x0008
 #define DSK_GETDEVICEPARAMS 0x0063
 #define DEVTYPE_FIXED 5

@@ -87,7 +87,8 @@ TEST(DosSetFSInfo, RefusesCharactersAFatLabelCannotHold) {
 
 TEST(DosDevIOCtl, ReportsDeviceParametersOfReadyDrivesOnly) {
     Sandbox box("C");
-    setenv("DOVREL_DRIVES", ("C=" + box.Drive('C') + ";M=" + box.Root() + "/gone").c_str(), 1);
+    setenv("DOVREL_DRIVES",
+           ("C=" + box.Drive('C') + ";M=" + box.Root() + "/gone;R=/media/dovrel-no-such-medium").c_str(), 1);
     BYTE params[2] = {0, 2};  // unit 2 is C:
     BIOSPARAMETERBLOCK block;
     ULONG paramLength = 2, dataLength = sizeof block;
@@ -98,6 +99,11 @@ TEST(DosDevIOCtl, ReportsDeviceParametersOfReadyDrivesOnly) {
     EXPECT_EQ(DosDevIOCtl(static_cast<HFILE>(-1), IOCTL_DISK, DSK_GETDEVICEPARAMS, params, 2,
                           &paramLength, &block, sizeof block, &dataLength),
               ERROR_NOT_READY);
+    params[1] = 17;  // R: a medium that is out
+    ASSERT_EQ(DosDevIOCtl(static_cast<HFILE>(-1), IOCTL_DISK, DSK_GETDEVICEPARAMS, params, 2,
+                          &paramLength, &block, sizeof block, &dataLength),
+              NO_ERROR);
+    EXPECT_EQ(block.fsDeviceAttr & 1, 0);
 }
 
 }  // namespace
