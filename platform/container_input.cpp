@@ -93,12 +93,20 @@ void SetExpandedBits(RECORDCORE* r, bool expanded) {
     r->flRecordAttr |= expanded ? CRA_EXPANDED : CRA_COLLAPSED;
 }
 
+// The owner hears of a user's expansion once the view has finished with the
+// click or key: its answer usually inserts or removes the branch's records.
 void OnUserExpansion(CnrState* s, const QModelIndex& index, bool expanded) {
     if (s->syncing || !index.isValid())
         return;
-    RECORDCORE* r = CnrModel::NodeOf(index)->Record();
-    SetExpandedBits(r, expanded);
-    CnrNotify(s, expanded ? CN_EXPANDTREE : CN_COLLAPSETREE, r);
+    SetExpandedBits(CnrModel::NodeOf(index)->Record(), expanded);
+    QPersistentModelIndex record(index);
+    QMetaObject::invokeMethod(
+        s->stack,
+        [s, record, expanded] {
+            if (record.isValid())
+                CnrNotify(s, expanded ? CN_EXPANDTREE : CN_COLLAPSETREE, CnrModel::NodeOf(record)->Record());
+        },
+        Qt::QueuedConnection);
 }
 
 // Moves the cursor as the keyboard does; a single-selection container

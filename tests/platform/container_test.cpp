@@ -234,6 +234,38 @@ TEST_F(Container, DetailColumnTitlesShownAndHidden) {
     EXPECT_EQ(m->columnCount(), 0);
 }
 
+TEST_F(Container, ScrollWindowMovesTheRecordsByThePixelsAsked) {
+    MakeContainer();
+    Columns();
+    SetView(CV_DETAIL | CA_DETAILSVIEWTITLES);
+    std::vector<std::string> names;
+    for (int i = 0; i < 80; ++i)
+        names.push_back("r" + std::to_string(i));
+    std::vector<const char*> batch;
+    for (const std::string& n : names)
+        batch.push_back(n.c_str());
+    Insert(batch);
+    Settle();
+    RECTL view{};
+    EXPECT_TRUE(LONGFROMMR(WinSendMsg(cnr_, CM_QUERYVIEWPORTRECT, &view, MPFROM2SHORT(CMA_WINDOW, FALSE))));
+    EXPECT_EQ(view.xLeft, 0);
+    EXPECT_EQ(view.yBottom, 0);
+    EXPECT_EQ(view.yTop, View()->viewport()->height());
+
+    TestRecord* r = Find("r10");
+    const QRect before = RectOf(r);
+    WinSendMsg(cnr_, CM_SCROLLWINDOW, MPFROMSHORT(CMA_VERTICAL), MPFROMLONG(40));
+    EXPECT_EQ(RectOf(r).top(), before.top() - 40);
+    WinSendMsg(cnr_, CM_SCROLLWINDOW, MPFROMSHORT(CMA_VERTICAL), MPFROMLONG(-66000));
+    EXPECT_EQ(RectOf(r).top(), before.top());
+
+    // A record below the viewport has its bottom edge under 0.
+    QUERYRECORDRECT q{sizeof q, &Find("r79")->core, FALSE, CMA_ICON | CMA_TEXT};
+    RECTL rect{};
+    EXPECT_TRUE(LONGFROMMR(WinSendMsg(cnr_, CM_QUERYRECORDRECT, &rect, &q)));
+    EXPECT_LT(rect.yBottom, 0);
+}
+
 TEST_F(Container, CursorKeysMoveTheCursorWithoutSelecting) {
     MakeContainer();
     SetView(CV_TEXT);

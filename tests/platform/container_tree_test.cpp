@@ -98,6 +98,7 @@ TEST_F(ContainerTree, AUsersExpansionNotifiesTheOwner) {
                       type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(vp, &e);
     }
+    Settle();
     EXPECT_EQ(TreeNotices(), (std::vector<Notice>{{WM_CONTROL, CN_EXPANDTREE, "Apps\\"}}));
     EXPECT_TRUE(Find("Apps\\")->core.flRecordAttr & CRA_EXPANDED);
     EXPECT_TRUE(tree->isExpanded(tree->model()->index(1, 0)));
@@ -106,6 +107,7 @@ TEST_F(ContainerTree, AUsersExpansionNotifiesTheOwner) {
     Emphasis(Find("Apps\\"), true, CRA_CURSORED);
     gNotices.clear();
     Key(VK_LEFT);
+    Settle();
     EXPECT_EQ(TreeNotices(), (std::vector<Notice>{{WM_CONTROL, CN_COLLAPSETREE, "Apps\\"}}));
 }
 
