@@ -15,9 +15,9 @@
 // Each call packs up to *pcFileNames entries into the caller's buffer, each
 // FILEFINDBUF3 cut after its name's NUL and rounded up to 8 bytes; an entry
 // that does not fit is kept for the next call, so a buffer of n *
-// sizeof(FILEFINDBUF3) always holds n entries (entries of 286 bytes, as a
-// 16-bit-size layout had, do not: size buffers with sizeof). The buffer must
-// be 8-byte aligned (from new or malloc, or a FILEFINDBUF3 array). oNextEntryOffset leads to the
+// sizeof(FILEFINDBUF3) always holds n entries (286 bytes an entry, the size
+// with 32-bit sizes, is too little for long names). The buffer must be
+// 8-byte aligned (from new or malloc, or a FILEFINDBUF3 array). oNextEntryOffset leads to the
 // next entry, 0 in the last. *pcFileNames returns the count packed. A search
 // that finds nothing (more) gives ERROR_NO_MORE_FILES (18); a missing
 // directory ERROR_PATH_NOT_FOUND (3); a buffer too small for one entry
