@@ -1,5 +1,6 @@
 // Message queues, sending and posting across threads, and the message loop.
 #include "platform/corequeue.h"
+#include "platform/pmframe.h"
 #include "platform/pmmenu.h"
 #include "platform/testhook.h"
 #include "platform/wincore.h"
@@ -100,14 +101,26 @@ std::chrono::steady_clock::time_point FireTimers(CoreQueue* q) {
     return next;
 }
 
-// Accelerators: a WM_CHAR becomes the command of its window's frame.
+// The frame's system accelerator: Alt+F4 closes it, as on the desktop the
+// program was written for.
+bool TranslateSystemKey(HWND frame, PQMSG m) {
+    USHORT fs = SHORT1FROMMP(m->mp1);
+    if ((fs & (KC_VIRTUALKEY | KC_ALT | KC_KEYUP | KC_CTRL | KC_SHIFT)) != (KC_VIRTUALKEY | KC_ALT)) return false;
+    if (SHORT2FROMMP(m->mp2) != VK_F4) return false;
+    *m = QMSG{frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE), 0, {0, 0}, 0};
+    return true;
+}
+
+// Accelerators: a WM_CHAR becomes the command of its window's frame, from
+// the frame's table or its system keys.
 void TranslateAccel(HAB hab, PQMSG m) {
     if (m->msg != WM_CHAR) return;
     for (HWND h = m->hwnd; h; h = WinQueryWindow(h, QW_PARENT)) {
         CoreWindow* w = CoreFind(h);
         if (!w) return;
-        if (w->accel) {
-            WinTranslateAccel(hab, h, w->accel, m);
+        if (w->accel && WinTranslateAccel(hab, h, w->accel, m)) return;
+        if (w->parent == HWND_DESKTOP) {
+            if (w->cls->name == WC_FRAME) TranslateSystemKey(h, m);
             return;
         }
     }

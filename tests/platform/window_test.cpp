@@ -361,3 +361,21 @@ TEST_F(WindowCore, WindowTextRoundTripsThroughWindowParams) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowCore, AltF4OnAFrameClosesIt) {
+    ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU;
+    HWND client = 0;
+    WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "Test", "Frame", 0, 0, 1, &client);
+    WinPostMsg(client, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY | KC_ALT | KC_SCANCODE, 1, 0x3e), MPFROM2SHORT(0, VK_F4));
+    QMSG q;
+    bool closed = false;
+    while (WinGetMsg(hab, &q, 0, 0, 0)) {
+        closed |= q.msg == WM_CLOSE && q.hwnd == client;
+        WinDispatchMsg(hab, &q);
+    }
+    EXPECT_TRUE(closed);
+}
+
+} // namespace
