@@ -2,6 +2,7 @@
 // (menu bar, client, and whatever a subclass adds) and laying them out
 // through WM_QUERYFRAMECTLCOUNT and WM_FORMATFRAME on every size change.
 #include "platform/pmframe.h"
+#include "platform/menuimpl.h"
 #include "platform/pmmenu.h"
 #include "platform/qtwidget.h"
 
@@ -69,6 +70,16 @@ MRESULT SysCommand(HWND frame, USHORT cmd) {
     return nullptr;
 }
 
+// Keys no window used: Alt with a letter opens the menu bar's submenu of
+// that mnemonic.
+BOOL MenuKey(HWND frame, MPARAM mp1, MPARAM mp2) {
+    USHORT fs = SHORT1FROMMP(mp1);
+    USHORT ch = SHORT1FROMMP(mp2);
+    if ((fs & (KC_ALT | KC_KEYUP | KC_CTRL)) != KC_ALT || !(fs & KC_CHAR) || ch > 0x7f) return FALSE;
+    HWND menu = WinWindowFromID(frame, FID_MENU);
+    return menu && MenuOpenByMnemonic(menu, (char)ch);
+}
+
 MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_QUERYFRAMECTLCOUNT: return MRFROMLONG(CountControls(hwnd));
@@ -82,7 +93,7 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         HWND client = WinWindowFromID(hwnd, FID_CLIENT);
         return client ? WinSendMsg(client, msg, mp1, mp2) : nullptr;
     }
-    case WM_CHAR:
+    case WM_CHAR: return MRFROMLONG(MenuKey(hwnd, mp1, mp2));
     case WM_FOCUSCHANGE: return nullptr;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);

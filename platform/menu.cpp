@@ -18,6 +18,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+
+#include <cctype>
 #include <QScreen>
 #include <QWindow>
 
@@ -396,6 +398,25 @@ LONG MenuBarHeight(HWND hwndMenu, LONG cx) {
     if (!st || !st->bar) return 0;
     int h = st->bar->heightForWidth(cx);
     return h > 0 ? h : st->bar->sizeHint().height();
+}
+
+// The mnemonic of an entry's text: the character after its first "~".
+char MnemonicOf(const std::string& text) {
+    size_t tilde = text.find('~');
+    return tilde == std::string::npos || tilde + 1 >= text.size() ? 0 : text[tilde + 1];
+}
+
+bool MenuOpenByMnemonic(HWND hwndMenu, char ch) {
+    MenuState* st = StateOf(hwndMenu);
+    if (!st || !st->bar) return false;
+    for (MenuEntry& e : st->top.entries) {
+        char m = MnemonicOf(e.text);
+        if (!m || !e.action || tolower((unsigned char)m) != tolower((unsigned char)ch)) continue;
+        st->bar->setFocus(Qt::ShortcutFocusReason);
+        st->bar->setActiveAction(e.action);
+        return true;
+    }
+    return false;
 }
 
 int MenuCheckResource(const ResourceNode& menu) {

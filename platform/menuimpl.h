@@ -10,6 +10,10 @@ struct ResourceNode;
 // GUI thread only.
 LONG MenuBarHeight(HWND hwndMenu, LONG cx);
 
+// Opens the submenu of the menu bar whose mnemonic is ch (either case), as
+// Alt with that letter does; false when no entry has it. GUI thread only.
+bool MenuOpenByMnemonic(HWND hwndMenu, char ch);
+
 // Check a MENU or ACCELTABLE statement of a script being loaded: 0, or the
 // line of its first bad item or entry.
 int MenuCheckResource(const ResourceNode& menu);

@@ -199,6 +199,19 @@ TEST_F(MenuTest, ChoosingItemPostsCommandToOwnerAndKeepsMark) {
     EXPECT_EQ(SHORT1FROMMP(received[1].mp1), 30);
 }
 
+TEST_F(MenuTest, AltWithAMnemonicOpensThatSubmenuOfTheBar) {
+    ULONG flags = FCF_TITLEBAR | FCF_MENU;
+    HWND client = 0;
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "MenuTestClient", "t", 0, 0, 1, &client);
+    auto* qbar = qobject_cast<QMenuBar*>(CoreFind(WinWindowFromID(frame, FID_MENU))->widget);
+    ASSERT_NE(qbar, nullptr);
+    // The client does not use the key; it goes up to the frame.
+    WinPostMsg(client, WM_CHAR, MPFROMSH2CH(KC_CHAR | KC_ALT | KC_SCANCODE, 1, 0x2f), MPFROM2SHORT('v', 0));
+    RunQueue();
+    ASSERT_NE(qbar->activeAction(), nullptr);
+    EXPECT_EQ(qbar->activeAction()->text(), "&View");
+}
+
 TEST_F(MenuTest, PopupHasItsLowerLeftCornerAtThePointAndStaysOnScreen) {
     HWND menu = WinLoadMenu(owner, 0, 1);
     LONG cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
