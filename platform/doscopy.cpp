@@ -138,7 +138,7 @@ APIRET CopyFile(int in, const struct stat& st, const std::string& target, bool r
         err = CopyData(in, out.fd);
     }
     if (!err) err = CopyXattrs(in, out.fd);
-    if (!err && fchmod(out.fd, st.st_mode & 07777) != 0) err = errno;
+    if (!err && fchmod(out.fd, st.st_mode & 0777) != 0) err = errno;
     struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (!err && futimens(out.fd, times) != 0) err = errno;
     // The old target is gone after the rename; its replacement must be on disk.

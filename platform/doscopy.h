@@ -1,4 +1,5 @@
-// DosCopy: copies one file, with its permission, time stamps and extended
+// DosCopy: copies one file, with its permission bits (not set-user-ID or
+// set-group-ID), time stamps and extended
 // attributes (so its OS/2 attributes too).
 //
 // The data goes into a temporary name in the target directory, which is then
