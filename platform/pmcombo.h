@@ -10,9 +10,9 @@
 //   same answers.
 // - Selecting an item (by the user or by LM_SELECTITEM) puts its text into
 //   the field, which sends CBN_EFCHANGE, and then sends CBN_LBSELECT.
-//   Choosing an item in the dropped list with a click or Enter, Enter in
-//   the list of a CBS_SIMPLE box and a double click on an item send
-//   CBN_ENTER after that. CBN_EFCHANGE follows every change of the field's
+//   Choosing an item in the dropped list with a click or Enter, and a
+//   double click on an item of a CBS_SIMPLE box's list, send CBN_ENTER
+//   after that. CBN_EFCHANGE follows every change of the field's
 //   text (typed or set); CBN_SHOWLIST tells that the list dropped down.
 //   All go to the owner as WM_CONTROL with mp2 = the combination box.
 // - WinSetWindowText / WinQueryWindowText set and read the field's text.

@@ -4,6 +4,10 @@
 #include "platform/wincore.h"
 #include "tests/support/msgrecorder.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 #include <cstring>
 #include <string>
 
@@ -64,6 +68,12 @@ TEST_F(Mle, TextLimitCutsImportsAndSetText) {
     EXPECT_TRUE(overflow);
     WinSetWindowText(mle, "123456789");
     EXPECT_EQ(Text(), "12345");
+    WinSendMsg(mle, MLM_SETTEXTLIMIT, MPFROMLONG(7), nullptr);
+    for (QChar c : QStringLiteral("abcd")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(CoreFind(mle)->widget, &press);
+    }
+    EXPECT_EQ(Text(), "ab12345") << "typing stops at the limit too";
 }
 
 TEST_F(Mle, EnterStartsALineUnlessReadOnly) {
