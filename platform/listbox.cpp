@@ -14,6 +14,8 @@
 namespace {
 
 const int kHandleRole = Qt::UserRole;
+// Item indexes travel as signed 16-bit values.
+const int kMaxItems = 32767;
 
 int Count(QListWidget* list) { return list->count(); }
 
@@ -44,6 +46,7 @@ MRESULT Insert(QListWidget* list, SHORT where, const char* text) {
         index = SortedPosition(list, t, where == LIT_SORTDESCENDING);
     else if (where < 0 || where > Count(list))
         return MRFROMSHORT(LIT_ERROR);
+    if (Count(list) >= kMaxItems) return MRFROMSHORT(LIT_MEMERROR);
     QSignalBlocker quiet(list);
     auto* item = new QListWidgetItem(t);
     item->setData(kHandleRole, QVariant::fromValue<qulonglong>(0));

@@ -4,7 +4,8 @@
 // What the program may rely on:
 // - LM_INSERTITEM (mp1 = index, LIT_END or LIT_SORTASCENDING /
 //   LIT_SORTDESCENDING; mp2 = text) answers the new item's index, or
-//   LIT_ERROR for an index past the end. Sorted insertion compares texts
+//   LIT_ERROR for an index past the end, LIT_MEMERROR when the list holds
+//   32767 items already (indexes are 16-bit). Sorted insertion compares texts
 //   without regard to case and puts an item after its equals, so the list
 //   stays sorted when every item is inserted sorted.
 // - LM_SETITEMHANDLE / LM_QUERYITEMHANDLE (mp1 = index, mp2 = handle) keep

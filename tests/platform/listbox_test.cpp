@@ -76,6 +76,13 @@ TEST_F(ListBox, SortedInsertionKeepsHandlesWithTheirItems) {
     EXPECT_EQ(Insert("nowhere", 40), LIT_ERROR);
 }
 
+TEST_F(ListBox, FullListRefusesMoreItems) {
+    auto* widget = static_cast<QListWidget*>(CoreFind(list)->widget);
+    for (int i = 0; i < 32767; ++i) widget->addItem(QString());
+    EXPECT_EQ(Insert("one too many"), LIT_MEMERROR);
+    EXPECT_EQ(Count(), 32767);
+}
+
 TEST_F(ListBox, SelectionNotifiesAndIsQueried) {
     for (const char* t : {"a", "b", "c"}) Insert(t, LIT_END);
     EXPECT_EQ(Selection(), LIT_NONE);
