@@ -36,9 +36,9 @@
 //   its children in template order, owned by it. WinWindowFromID finds them.
 // - WM_INITDLG (mp1 = the control that gets the focus unless the procedure
 //   answers TRUE, mp2 = the creation data pointer) comes before the dialog
-//   is shown; a top-level dialog then gets WM_ACTIVATE (mp1 TRUE) as it is
-//   shown. Answering FALSE gives the focus to the first WS_TABSTOP
-//   control; TRUE keeps the focus where the procedure put it.
+//   is shown. Answering FALSE gives the focus to the first WS_TABSTOP
+//   control; TRUE keeps the focus where the procedure put it. A top-level
+//   dialog gets WM_ACTIVATE (mp1 TRUE) when it is shown.
 // - WinDlgBox and WinProcessDlg run a nested message loop until
 //   WinDismissDlg and answer its result; the owner's top-level window is
 //   disabled meanwhile, and the focus goes back afterwards to the window that
