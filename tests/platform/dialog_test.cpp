@@ -279,6 +279,26 @@ TEST_F(Dialogs, PositionsAndSizesAreDialogUnitsOfTheDialogFont) {
     WinDestroyWindow(dlg);
 }
 
+TEST_F(Dialogs, DesktopDialogIsPlacedFromItsOwnerAndKeptOnTheScreen) {
+    WinSetWindowPos(frame, 0, 100, 80, 400, 300, SWP_MOVE | SWP_SIZE);
+    HWND dlg = WinLoadDlg(HWND_DESKTOP, client, TestDlgProc, 0, 100, nullptr);
+    ASSERT_NE(dlg, 0u);
+    SWP d = PosOf(dlg), accept = PosOf(WinWindowFromID(dlg, 106));
+    EXPECT_NEAR(d.x - 100, accept.cx / 4, 2); // 10 units from the owner, a quarter of 40
+    EXPECT_NEAR(d.y - 80, accept.cy * 10 / 14, 2);
+    WinDestroyWindow(dlg);
+
+    LONG screenX = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    LONG screenY = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    WinSetWindowPos(frame, 0, screenX - 50, screenY - 50, 40, 40, SWP_MOVE | SWP_SIZE);
+    dlg = WinLoadDlg(HWND_DESKTOP, client, TestDlgProc, 0, 100, nullptr);
+    ASSERT_NE(dlg, 0u);
+    d = PosOf(dlg);
+    EXPECT_LE(d.x + d.cx, screenX);
+    EXPECT_LE(d.y + d.cy, screenY);
+    WinDestroyWindow(dlg);
+}
+
 TEST_F(Dialogs, WinDlgBoxAnswersTheDismissalResult) {
     struct Case {
         const char* what;
