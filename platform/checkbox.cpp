@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -19,8 +20,9 @@ bool IsAuto(ULONG style) {
     return k == BS_AUTOCHECKBOX || k == BS_AUTORADIOBUTTON || k == BS_AUTO3STATE;
 }
 
-// Qt changes a button's state on a click; PM only for the automatic styles,
-// and an automatic radio button never unchecks itself.
+// Qt changes a button's state on a click; PM only for the automatic styles.
+// An automatic radio button never unchecks itself, and a 3-state box goes
+// unchecked, checked, indeterminate (Qt puts indeterminate second).
 template <class Base>
 class PmCheckButton : public Base {
 public:
@@ -29,6 +31,13 @@ public:
 protected:
     void nextCheckState() override {
         if (!IsAuto(style_)) return;
+        if constexpr (std::is_same_v<Base, QCheckBox>) {
+            if (this->isTristate()) {
+                static const Qt::CheckState next[] = {Qt::Checked, Qt::Unchecked, Qt::PartiallyChecked};
+                this->setCheckState(next[this->checkState()]);
+                return;
+            }
+        }
         if (IsRadio(style_))
             this->setChecked(true);
         else

@@ -49,6 +49,18 @@ TEST_F(CheckBox, AutoCheckBoxTogglesAndNotifies) {
     EXPECT_TRUE(rec.Only(WM_COMMAND).empty()) << "a check box sends no command";
 }
 
+TEST_F(CheckBox, ThreeStateBoxCyclesCheckedThenIndeterminate) {
+    HWND box = Make(BS_AUTO3STATE, 12);
+    std::vector<USHORT> states;
+    for (int i = 0; i < 3; ++i) {
+        Click(box);
+        states.push_back(Check(box));
+    }
+    EXPECT_EQ(states, (std::vector<USHORT>{1, 2, 0}));
+    WinSendMsg(box, BM_SETCHECK, MPFROMSHORT(2), nullptr);
+    EXPECT_EQ(Check(box), 2);
+}
+
 TEST_F(CheckBox, SetCheckAnswersThePreviousStateWithoutNotice) {
     HWND box = Make(BS_AUTOCHECKBOX, 2601);
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(box, BM_SETCHECK, MPFROMSHORT(1), nullptr)), 0);
