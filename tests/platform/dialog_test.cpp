@@ -93,6 +93,7 @@ MRESULT TestDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (g_initPosts == kDismissLater) WinPostMsg(hwnd, kDismissLater, MPFROMLONG(7), nullptr);
         if (g_initPosts == WM_SYSCOMMAND) WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), nullptr);
         if (g_initPosts == WM_QUIT) WinPostMsg(0, WM_QUIT, nullptr, nullptr);
+        if (g_initPosts == WM_INITDLG) WinDismissDlg(hwnd, 9); // nothing to ask
         if (g_initSetsFocus) {
             WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, 105));
             return MRFROMLONG(TRUE);
@@ -327,6 +328,15 @@ TEST_F(Dialogs, ModalLoopRunsWithTheOwnerDisabledUntilDismissed) {
     g_initPosts = WM_SYSCOMMAND; // the desktop's close button
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, TestDlgProc, 0, 100, nullptr), (ULONG)DID_CANCEL);
     g_initPosts = 0;
+}
+
+TEST_F(Dialogs, DialogDismissedInInitDlgReturnsAtOnceUnshown) {
+    bool hooked = false;
+    g_initPosts = WM_INITDLG;
+    EXPECT_EQ(Run([&](HWND) { hooked = true; }), 9u);
+    g_initPosts = 0;
+    EXPECT_FALSE(hooked);
+    EXPECT_EQ(g_seen.activations, 0);
 }
 
 TEST_F(Dialogs, QuitDuringTheModalLoopCancelsAndReachesTheOuterLoop) {
