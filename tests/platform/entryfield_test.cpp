@@ -99,12 +99,12 @@ TEST_F(EntryField, FocusChangesNotifyTheOwner) {
     WinSetFocus(HWND_DESKTOP, first);
     rec.Clear();
     WinSetFocus(HWND_DESKTOP, second);
-    EXPECT_EQ(Notices(100), (std::vector<USHORT>{EN_KILLFOCUS}));
-    EXPECT_EQ(Notices(101), (std::vector<USHORT>{EN_SETFOCUS}));
-    auto controls = rec.Only(WM_CONTROL);
-    ASSERT_EQ(controls.size(), 2u);
-    EXPECT_EQ(SHORT2FROMMP(controls[0].mp1), EN_KILLFOCUS) << "the field losing the focus is told first";
-    EXPECT_EQ(HWNDFROMMP(controls[0].mp2), first);
+    // The field losing the focus is heard first; each field passes its
+    // WM_FOCUSCHANGE on to the owner before its notice.
+    EXPECT_TRUE(rec.Matches({{owner, WM_FOCUSCHANGE, MPFROMHWND(second), MPFROM2SHORT(FALSE, 0)},
+                             {owner, WM_CONTROL, MPFROM2SHORT(100, EN_KILLFOCUS), MPFROMHWND(first)},
+                             {owner, WM_FOCUSCHANGE, MPFROMHWND(first), MPFROM2SHORT(TRUE, 0)},
+                             {owner, WM_CONTROL, MPFROM2SHORT(101, EN_SETFOCUS), MPFROMHWND(second)}}));
 }
 
 TEST_F(EntryField, EndKeyPutsTheCursorAfterTheText) {
