@@ -134,6 +134,8 @@ QVariant CnrFieldData(const FIELDINFO* field, const RECORDCORE* record, int role
         const char* text = ReadAt<const char*>(record, field->offStruct);
         return text ? QString::fromLocal8Bit(text) : QString();
     }
+    if (field->flData & CFA_ULONGLONG)
+        return QString::number(ReadAt<uint64_t>(record, field->offStruct));
     if (field->flData & CFA_ULONG)
         return QString::number(ReadAt<ULONG>(record, field->offStruct));
     return QVariant();

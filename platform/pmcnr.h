@@ -86,6 +86,8 @@
 #define CFA_FIREADONLY 0x00008000u
 #define CFA_FITITLEREADONLY 0x00010000u
 #define CFA_ULONG 0x00020000u
+// The layer's own addition: a 64-bit unsigned number (file sizes past 4 GiB).
+#define CFA_ULONGLONG 0x01000000u
 
 // ---- Messages ----------------------------------------------------------------------------
 #define CM_ALLOCDETAILFIELDINFO 0x0330
@@ -199,7 +201,8 @@ typedef struct _MINIRECORDCORE {
 } MINIRECORDCORE, *PMINIRECORDCORE;
 
 // A details column. offStruct is the offset of the column's data from the
-// start of the record: a PSZ for CFA_STRING, a ULONG for CFA_ULONG.
+// start of the record: a PSZ for CFA_STRING, a ULONG for CFA_ULONG, a
+// 64-bit number for CFA_ULONGLONG.
 // pTitleData is the title text. cxWidth 0 sizes the column to its contents.
 typedef struct _FIELDINFO {
     ULONG cb;

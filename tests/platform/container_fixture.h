@@ -21,6 +21,7 @@ struct TestRecord {
     char* namePtr;
     ULONG size;
     ULONG attributes;
+    uint64_t bigSize;
     char name[64];
 };
 constexpr ULONG kTestExtra = sizeof(TestRecord) - sizeof(RECORDCORE);

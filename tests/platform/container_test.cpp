@@ -44,10 +44,10 @@ protected:
         f->pTitleData = const_cast<char*>("File Name");
         f->offStruct = offsetof(TestRecord, namePtr);
         f = f->pNextFieldInfo;
-        f->flData = CFA_ULONG | CFA_HORZSEPARATOR | CFA_RIGHT;
+        f->flData = CFA_ULONGLONG | CFA_HORZSEPARATOR | CFA_RIGHT;
         f->flTitle = CFA_CENTER | CFA_FITITLEREADONLY;
         f->pTitleData = const_cast<char*>("File Size");
-        f->offStruct = offsetof(TestRecord, size);
+        f->offStruct = offsetof(TestRecord, bigSize);
         f = f->pNextFieldInfo;
         f->flData = CFA_STRING | CFA_HORZSEPARATOR | CFA_LEFT;
         f->flTitle = CFA_LEFT | CFA_FITITLEREADONLY;
@@ -212,6 +212,7 @@ TEST_F(Container, DetailColumnTitlesShownAndHidden) {
     MakeContainer();
     Columns();
     Insert({"alpha", "be"});
+    Find("be")->bigSize = 5368709120ull; // 5 GiB
     SetView(CV_DETAIL | CA_DETAILSVIEWTITLES);
     auto* tree = qobject_cast<QTreeView*>(View());
     ASSERT_NE(tree, nullptr);
@@ -221,7 +222,7 @@ TEST_F(Container, DetailColumnTitlesShownAndHidden) {
     EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "File Size");
     EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), "Attrib    Date     Time");
     EXPECT_EQ(m->data(m->index(0, 0)).toString(), "alpha");
-    EXPECT_EQ(m->data(m->index(1, 1)).toString(), "2");
+    EXPECT_EQ(m->data(m->index(1, 1)).toString(), "5368709120");
     EXPECT_EQ(m->data(m->index(1, 1), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
               Qt::AlignRight);
 
