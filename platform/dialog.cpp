@@ -210,7 +210,8 @@ void ShowDialog(HWND dlg) {
     }
     if (st.focusPending) {
         Update(dlg, [](DlgState& s) { s.focusPending = false; });
-        if (st.firstFocus && WinIsWindow(0, st.firstFocus)) WinSetFocus(HWND_DESKTOP, st.firstFocus);
+        // Without a tab stop the dialog itself takes the keys.
+        WinSetFocus(HWND_DESKTOP, st.firstFocus && WinIsWindow(0, st.firstFocus) ? st.firstFocus : dlg);
     }
 }
 

@@ -37,7 +37,8 @@
 // - WM_INITDLG (mp1 = the control that gets the focus unless the procedure
 //   answers TRUE, mp2 = the creation data pointer) comes before the dialog
 //   is shown. Answering FALSE gives the focus to the first WS_TABSTOP
-//   control; TRUE keeps the focus where the procedure put it. A top-level
+//   control (the dialog itself without one); TRUE keeps the focus where the
+//   procedure put it. A top-level
 //   dialog gets WM_ACTIVATE (mp1 TRUE) when it is shown.
 // - WinDlgBox and WinProcessDlg run a nested message loop until
 //   WinDismissDlg and answer its result; the owner's top-level window is

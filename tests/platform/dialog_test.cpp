@@ -47,6 +47,13 @@ BEGIN
     AUTOCHECKBOX "Check", 202, 5, 5, 60, 10
   END
 END
+DLGTEMPLATE 300
+{
+  DIALOG "About", 300, 0, 0, 100, 40, WS_VISIBLE, FCF_TITLEBAR | FCF_SYSMENU
+  {
+    CTEXT "Dovrel", 301, 5, 20, 90, 8
+  }
+}
 DLGTEMPLATE 500
 {
   DIALOG "Copy Files", 500, 20, 20, 220, 130, WS_VISIBLE, FCF_TITLEBAR | FCF_SYSMENU
@@ -392,6 +399,19 @@ TEST_F(Dialogs, EnterPressesTheFocusedOrDefaultButtonAndEscapeCancels) {
             c.dialog);
         EXPECT_EQ(r, c.expected) << "dialog " << c.dialog << " focus " << c.focus << " key " << c.vk;
     }
+}
+
+TEST_F(Dialogs, DialogWithoutTabStopsTakesTheFocusAndEscapeCloses) {
+    HWND focus = 0, dialog = 0;
+    ULONG r = Run(
+        [&](HWND d) {
+            dialog = d;
+            focus = WinQueryFocus(HWND_DESKTOP);
+            Key(d, VK_ESC);
+        },
+        300);
+    EXPECT_EQ(r, (ULONG)DID_CANCEL);
+    EXPECT_EQ(focus, dialog);
 }
 
 TEST_F(Dialogs, TabAndBacktabMoveThroughTheTabStopsInOrder) {
