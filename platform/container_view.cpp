@@ -188,9 +188,23 @@ QAbstractItemView* CnrCurrentView(const CnrState* s) {
 }
 
 QModelIndex CnrMoveCursor(CnrState* s, CnrMove move) {
-    if (CnrCurrentView(s) == s->tree)
-        return static_cast<CnrTreeView*>(s->tree)->Move(move);
-    return static_cast<CnrListView*>(s->list)->Move(move);
+    QModelIndex to = CnrCurrentView(s) == s->tree ? static_cast<CnrTreeView*>(s->tree)->Move(move)
+                                                  : static_cast<CnrListView*>(s->list)->Move(move);
+    if (to.isValid() || s->root.children.empty())
+        return to;
+    // A details view without columns has no cells to move over: the keys
+    // still walk the records' own order.
+    const CnrNode* c = s->cursor;
+    const auto& level = c ? c->parent->children : s->root.children;
+    size_t row = c ? c->row : 0;
+    switch (move) {
+    case CnrMove::Home: row = 0; break;
+    case CnrMove::End: row = level.size() - 1; break;
+    case CnrMove::Up: row = row > 0 ? row - 1 : row; break;
+    case CnrMove::Down: row = c && row + 1 < level.size() ? row + 1 : row; break;
+    default: break;
+    }
+    return s->model->IndexOf(level[row]);
 }
 
 void CnrCreateViews(CnrState* s, QWidget* parent) {

@@ -11,6 +11,9 @@
 #include <QMouseEvent>
 #include <QTreeView>
 
+#include <atomic>
+#include <thread>
+
 using Names = std::vector<std::string>;
 
 namespace {
@@ -74,6 +77,34 @@ TEST_F(Container, ThreeBatchesWalkInItemOrder) {
     EXPECT_EQ(backwards, (Names{"b2", "c3", "c2", "c1", "b1", "a2", "a1"}));
 }
 
+TEST_F(Container, ATaskThreadFillsTheContainerThroughMessages) {
+    MakeContainer();
+    SetView(CV_DETAIL | CA_DETAILSVIEWTITLES);
+    std::atomic<bool> done{false};
+    std::thread task([&] {
+        HAB h = WinInitialize(0);
+        HMQ q = WinCreateMsgQueue(h, 0);
+        Insert({"c", "a"});
+        Insert({"b\\"});
+        WinSendMsg(cnr_, CM_SORTRECORD, reinterpret_cast<void*>(&CompareNames), nullptr);
+        Key(VK_HOME);
+        WinDestroyMsgQueue(q);
+        WinTerminate(h);
+        done = true;
+    });
+    QMSG q;
+    while (!done) {
+        if (WinPeekMsg(hab_, &q, 0, 0, 0, PM_REMOVE))
+            WinDispatchMsg(hab_, &q);
+        else
+            std::this_thread::yield();
+    }
+    task.join();
+    EXPECT_EQ(Level(), (Names{"b\\", "a", "c"}));
+    EXPECT_EQ(WithEmphasis(CRA_CURSORED), Names{"b\\"});
+    EXPECT_EQ(View()->model()->rowCount(), 3);
+}
+
 TEST_F(Container, AllocatesZeroedChainWithTheCallersBytesBehindTheCore) {
     MakeContainer();
     constexpr ULONG extra = 300;
@@ -119,6 +150,24 @@ TEST_F(Container, EmphasisChangesNotifyTheOwnerInOrder) {
     EXPECT_EQ(WithEmphasis(CRA_SELECTED), (Names{"c"}));
     EXPECT_EQ(WithEmphasis(CRA_CURSORED), (Names{"a"}));
     EXPECT_EQ(a->core.flRecordAttr, CRA_RECORDREADONLY | CRA_COLLAPSED | CRA_CURSORED | CRA_SOURCE);
+}
+
+TEST_F(Container, SingleSelectionFollowsTheCursorAndKeepsOneRecord) {
+    MakeContainer(CCS_SINGLESEL | CCS_READONLY);
+    SetView(CV_DETAIL);
+    Columns();
+    Insert({"a", "b", "c"});
+    Settle();
+    Key(VK_HOME);
+    Key(VK_DOWN);
+    EXPECT_EQ(WithEmphasis(CRA_SELECTED), Names{"b"});
+    gNotices.clear();
+    Emphasis(Find("c"), true, CRA_SELECTED);
+    EXPECT_EQ(Notices(CN_EMPHASIS), (std::vector<Notice>{{WM_CONTROL, CN_EMPHASIS, "b", CRA_SELECTED},
+                                                          {WM_CONTROL, CN_EMPHASIS, "c", CRA_SELECTED}}));
+    EXPECT_EQ(WithEmphasis(CRA_SELECTED), Names{"c"});
+    EXPECT_TRUE(View()->selectionModel()->isRowSelected(2, QModelIndex()));
+    EXPECT_FALSE(View()->selectionModel()->isRowSelected(1, QModelIndex()));
 }
 
 TEST_F(Container, ClicksAndSweepsSelectSeveralRecords) {
@@ -403,6 +452,26 @@ TEST_F(Container, OwnerDrawingIsAskedOnlyInTheViewsThatSaySo) {
         for (ULONG fl : gDrawFields)
             EXPECT_EQ(fl & CFA_OWNER, (c.view & CV_DETAIL) ? CFA_OWNER : 0u) << c.view;
     }
+}
+
+TEST_F(Container, TheContainerDrawsWhatTheOwnerLeavesToIt) {
+    MakeContainer();
+    SetView(CV_TEXT | CA_OWNERDRAW);
+    Insert({"WWWWWW", "b"});
+    Settle();
+    auto inkIn = [&](bool ownerDraws) {
+        gDrawAnswer = ownerDraws;
+        const QRect item = RectOf(Find("WWWWWW"));
+        const QImage image = Widget()->grab().toImage();
+        const QColor base = View()->palette().color(QPalette::Base);
+        int ink = 0;
+        for (int y = item.top(); y <= item.bottom(); ++y)
+            for (int x = item.left(); x <= item.right(); ++x)
+                ink += image.pixelColor(View()->viewport()->mapTo(Widget(), QPoint(x, y))) != base;
+        return ink;
+    };
+    EXPECT_GT(inkIn(false), 0); // FALSE: the container drew the text
+    EXPECT_EQ(inkIn(true), 0);  // TRUE: the owner drew (here: nothing)
 }
 
 TEST_F(Container, OwnerDrawsTextInIndexColoursOnTheHighlightBackground) {
