@@ -142,6 +142,13 @@ HPOINTER WinLoadPointer(HWND, HMODULE, ULONG idres) {
     return h;
 }
 
+HPOINTER CorePointerOfIcon(const std::string& iconName) {
+    std::lock_guard<std::mutex> guard(g_pointerLock);
+    HPOINTER h = g_nextPointer++;
+    g_pointers[h] = LoadedPointer{iconName};
+    return h;
+}
+
 BOOL WinDestroyPointer(HPOINTER hptr) {
     std::lock_guard<std::mutex> guard(g_pointerLock);
     return g_pointers.erase(hptr) ? TRUE : FALSE;

@@ -81,6 +81,8 @@ QColor CoreColourFromIndex(LONG index);
 
 // The image of a pointer handle from WinLoadPointer (theme icon or a drawn one).
 QIcon CoreIconOf(HPOINTER hptr);
+// A new pointer handle showing the theme's icon of this name (file icons).
+HPOINTER CorePointerOfIcon(const std::string& iconName);
 
 // Calls the message spy, then the window's procedure.
 MRESULT CoreCallProc(CoreWindow* w, ULONG msg, MPARAM mp1, MPARAM mp2, bool posted);

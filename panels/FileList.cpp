@@ -1,0 +1,367 @@
+// The file list: reading the source directory into the files container.
+#include "panels/FileList.h"
+
+#include "fileops/TaskThread.h"
+#include "panels/PathText.h"
+#include "panels/SortViews.h"
+#include "panels/StatusArea.h"
+#include "platform/bseerr.h"
+#include "platform/dosdrive.h"
+#include "platform/fileicon.h"
+#include "platform/pmstatic.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char FileNameTitle[] = "File Name";
+const char FileSizeTitle[] = "File Size";
+const char DetailTitle[] = "Attrib    Date     Time";
+
+FileRecord* NextOf(FileRecord* record) {
+    return reinterpret_cast<FileRecord*>(record->core.preccNextRecord);
+}
+
+FileRecord* QueryRecord(HWND container, FileRecord* from, USHORT command) {
+    return static_cast<FileRecord*>(
+        WinSendMsg(container, CM_QUERYRECORD, from, MPFROM2SHORT(command, CMA_ITEMORDER)));
+}
+
+void TwoDigits(char* out, ULONG value) {
+    out[0] = char('0' + value / 10 % 10);
+    out[1] = char('0' + value % 10);
+}
+
+// A leading digit of 0 shows as a blank.
+void BlankedTwoDigits(char* out, ULONG value) {
+    TwoDigits(out, value);
+    if (out[0] == '0')
+        out[0] = ' ';
+}
+
+void PutDate(char* out, const FileRecord* r, ULONG dateFormat) {
+    out[2] = '-';
+    out[5] = '-';
+    switch (dateFormat) {
+    case 0:
+        BlankedTwoDigits(out, r->month);
+        TwoDigits(out + 3, r->day);
+        TwoDigits(out + 6, r->year);
+        break;
+    case 1:
+        BlankedTwoDigits(out, r->day);
+        TwoDigits(out + 3, r->month);
+        TwoDigits(out + 6, r->year);
+        break;
+    case 2:
+        TwoDigits(out, r->year);
+        TwoDigits(out + 3, r->month);
+        TwoDigits(out + 6, r->day);
+        break;
+    default:
+        TwoDigits(out, r->year);
+        TwoDigits(out + 3, r->day);
+        TwoDigits(out + 6, r->month);
+        break;
+    }
+}
+
+void InvalidateAll(HWND container, USHORT how) {
+    WinSendMsg(container, CM_INVALIDATERECORD, nullptr, MPFROM2SHORT(0, how));
+}
+
+// sourcePath from the source drive and a path without drive ("" is the root).
+void SetSourcePath(PCSZ path) {
+    const char drive[3] = {char(AppState.sourceDrive + 0x40), ':', '\0'};
+    CopyText(AppState.sourcePath, sizeof AppState.sourcePath, drive);
+    AppendText(AppState.sourcePath, sizeof AppState.sourcePath, path[0] ? path : "\\");
+}
+
+} // namespace
+
+void BuildDetailText(FileRecord* r, ULONG dateFormat) {
+    char* d = r->detailText;
+    std::memset(d, ' ', DetailTextSize - 1);
+    d[0] = r->attributes & FILE_READONLY ? 'r' : '-';
+    d[1] = r->attributes & FILE_HIDDEN ? 'h' : '-';
+    d[2] = r->attributes & FILE_SYSTEM ? 's' : '-';
+    d[3] = r->attributes & FILE_ARCHIVED ? 'a' : '-';
+    PutDate(d + 6, r, dateFormat);
+    ULONG hour = r->hour % 12;
+    BlankedTwoDigits(d + 16, hour ? hour : 12);
+    d[18] = ':';
+    TwoDigits(d + 19, r->minute);
+    d[21] = r->hour < 12 ? 'a' : 'p';
+    d[24] = '\0';
+}
+
+FileList::FileList(HWND container, ULONG drive)
+    : container(container), cnrInfo{}, sortType(1), countryInfo{}, directory{}, pattern{}, totals{},
+      searchHandle(HDIR_SYSTEM), entriesPerCall(FindBatchSize), lastResult(0),
+      searchBuffer(new char[FindBufferSize]),
+      recordExtraSize(USHORT(sizeof(FileRecord) - offsetof(FileRecord, namePtr))), recordInsert{}, fieldInsert{} {
+    static_assert(offsetof(FileRecord, namePtr) == sizeof(RECORDCORE), "our fields follow the record core");
+    COUNTRYCODE country{0, 0};
+    ULONG length = 0;
+    if (DosQueryCtryInfo(sizeof countryInfo, &country, &countryInfo, &length) != NO_ERROR)
+        countryInfo.fsDateFmt = 0;
+    DosSetDefaultDisk(drive);
+
+    recordInsert.cb = sizeof recordInsert;
+    recordInsert.pRecordOrder = reinterpret_cast<PRECORDCORE>(uintptr_t(CMA_END));
+    recordInsert.pRecordParent = nullptr;
+    recordInsert.fInvalidateRecord = FALSE;
+    recordInsert.zOrder = CMO_TOP;
+    fieldInsert.cb = sizeof fieldInsert;
+    fieldInsert.pFieldInfoOrder = reinterpret_cast<PFIELDINFO>(uintptr_t(CMA_FIRST));
+    fieldInsert.fInvalidateFieldInfo = TRUE;
+    fieldInsert.cFieldInfoInsert = 3;
+
+    cnrInfo.cb = sizeof cnrInfo;
+    cnrInfo.flWindowAttr = CV_TEXT;
+    cnrInfo.cyLineSpacing = 0;
+    WinSendMsg(container, CM_SETCNRINFO, &cnrInfo, MPFROMLONG(CMA_FLWINDOWATTR | CMA_LINESPACING));
+}
+
+FileList::~FileList() {
+    delete[] searchBuffer;
+}
+
+void FileList::SetDirectory(PCSZ path, ULONG drive) {
+    DosSetDefaultDisk(drive);
+    // The root is the empty directory; "\.." (the parent of the root) and "\"
+    // mean the root too, so the buffer never ends in a backslash.
+    if (!path || std::strcmp(path, "\\") == 0 ||
+        (std::strlen(path) == 3 && path[1] == '.' && path[2] == '.'))
+        directory[0] = '\0';
+    else
+        CopyText(directory, sizeof directory, path);
+    Clear();
+}
+
+void FileList::Clear() {
+    pattern[0] = '\0';
+    WinSendMsg(container, CM_REMOVEDETAILFIELDINFO, nullptr, MPFROM2SHORT(0, CMA_FREE));
+    WinSendMsg(container, CM_REMOVERECORD, nullptr, MPFROM2SHORT(0, CMA_FREE));
+}
+
+void FileList::InsertColumns() {
+    auto* field = static_cast<PFIELDINFO>(WinSendMsg(container, CM_ALLOCDETAILFIELDINFO, MPFROMSHORT(3), nullptr));
+    if (!field)
+        return;
+    PFIELDINFO first = field;
+    field->flData = CFA_OWNER | CFA_STRING | CFA_HORZSEPARATOR | CFA_LEFT;
+    field->flTitle = CFA_LEFT | CFA_FITITLEREADONLY;
+    field->pTitleData = const_cast<char*>(FileNameTitle);
+    field->offStruct = offsetof(FileRecord, namePtr);
+    field = field->pNextFieldInfo;
+    field->flData = CFA_ULONG | CFA_HORZSEPARATOR | CFA_RIGHT;
+    field->flTitle = CFA_CENTER | CFA_FITITLEREADONLY;
+    field->pTitleData = const_cast<char*>(FileSizeTitle);
+    field->offStruct = offsetof(FileRecord, size);
+    field->cxWidth = 0;
+    field = field->pNextFieldInfo;
+    field->flData = CFA_STRING | CFA_HORZSEPARATOR | CFA_LEFT;
+    field->flTitle = CFA_LEFT | CFA_FITITLEREADONLY;
+    field->pTitleData = const_cast<char*>(DetailTitle);
+    field->offStruct = offsetof(FileRecord, detailTextPtr);
+    WinSendMsg(container, CM_INSERTDETAILFIELDINFO, first, &fieldInsert);
+}
+
+void FileList::Fill(ULONG attributeFilter) {
+    searchHandle = HDIR_SYSTEM;
+    InsertColumns();
+    entriesPerCall = FindBatchSize;
+    lastResult = 0;
+    const size_t end = std::strlen(pattern);
+    // A directory too long for the pattern cannot be searched: an empty list.
+    if (!AppendText(pattern, sizeof pattern, directory) || !AppendText(pattern, sizeof pattern, "\\*.*"))
+        lastResult = ERROR_FILENAME_EXCED_RANGE;
+    else
+        lastResult = DosFindFirst(pattern, &searchHandle, attributeFilter, searchBuffer, FindBufferSize,
+                                  &entriesPerCall, FIL_STANDARD);
+    pattern[end] = '\0';
+    const bool searching = lastResult == NO_ERROR;
+    while (lastResult == NO_ERROR) {
+        InsertBatch(reinterpret_cast<PFILEFINDBUF3>(searchBuffer), entriesPerCall);
+        if (entriesPerCall == FindBatchSize)
+            lastResult = DosFindNext(searchHandle, searchBuffer, FindBufferSize, &entriesPerCall);
+        else
+            lastResult = 1;
+    }
+    if (searching)
+        DosFindClose(searchHandle);
+    ApplySortType(this, sortType);
+    WinSendMsg(container, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, VK_HOME));
+}
+
+void FileList::InsertBatch(PFILEFINDBUF3 entries, ULONG count) {
+    auto* first = static_cast<FileRecord*>(
+        WinSendMsg(container, CM_ALLOCRECORD, MPFROMSHORT(recordExtraSize), MPFROMSHORT(USHORT(count))));
+    if (!first)
+        return;
+    FileRecord* record = first;
+    ULONG accepted = 0;
+    PFILEFINDBUF3 entry = entries;
+    for (ULONG i = 0; i < count; ++i) {
+        if (FillRecord(record, entry)) {
+            ++accepted;
+            record = NextOf(record);
+        }
+        entry = reinterpret_cast<PFILEFINDBUF3>(reinterpret_cast<char*>(entry) + entry->oNextEntryOffset);
+    }
+    if (accepted) {
+        recordInsert.cRecordsInsert = accepted;
+        WinSendMsg(container, CM_INSERTRECORD, first, &recordInsert);
+    }
+    // The records the rejected entries left over are not kept.
+    PRECORDCORE spare[FindBatchSize];
+    ULONG spares = 0;
+    for (; record && spares < count - accepted; record = NextOf(record))
+        spare[spares++] = &record->core;
+    if (spares)
+        WinSendMsg(container, CM_FREERECORD, spare, MPFROMSHORT(USHORT(spares)));
+}
+
+bool FileList::FillRecord(FileRecord* r, const FILEFINDBUF3* entry) {
+    const char* entryName = entry->achName;
+    const bool parent = std::strcmp(entryName, "..") == 0;
+    if (std::strcmp(entryName, ".") == 0)
+        return false;
+    if (parent) {
+        CopyText(r->fullPath, sizeof r->fullPath, directory);
+        char* cut = std::strrchr(r->fullPath, '\\');
+        if (cut && cut > r->fullPath)
+            *cut = '\0';
+        else
+            r->fullPath[0] = '\0';
+    } else {
+        // An entry whose path with drive letter would pass the path limit is
+        // left out: no operation could reach it.
+        if (std::strlen(directory) + 1 + std::strlen(entryName) + 2 > PathSize - 1)
+            return false;
+        CopyText(r->fullPath, sizeof r->fullPath, directory);
+        AppendText(r->fullPath, sizeof r->fullPath, "\\");
+        AppendText(r->fullPath, sizeof r->fullPath, entryName);
+    }
+    std::memset(r->name, 0, sizeof r->name);
+    CopyText(r->name, sizeof r->name, entryName);
+    if (entry->attrFile & FILE_DIRECTORY)
+        AppendText(r->name, sizeof r->name, "\\");
+    r->size = entry->cbFile;
+    r->namePtr = r->name;
+    r->detailTextPtr = r->detailText;
+    r->day = UCHAR(entry->fdateLastWrite.day);
+    r->month = UCHAR(entry->fdateLastWrite.month);
+    USHORT year = USHORT(entry->fdateLastWrite.year + 80);
+    r->year = year > 99 ? USHORT(year - 100) : year;
+    r->hour = UCHAR(entry->ftimeLastWrite.hours);
+    r->minute = UCHAR(entry->ftimeLastWrite.minutes);
+    r->twoSeconds = UCHAR(entry->ftimeLastWrite.twosecs);
+    r->attributes = entry->attrFile;
+    BuildDetailText(r, countryInfo.fsDateFmt);
+    r->core.hptrIcon = 0;
+    if (cnrInfo.flWindowAttr & CV_NAME)
+        r->core.hptrIcon = WinLoadFileIcon(r->fullPath, TRUE);
+    r->core.hptrMiniIcon = r->core.hptrIcon;
+    r->core.flRecordAttr = CRA_RECORDREADONLY | CRA_COLLAPSED;
+    r->core.pszText = r->core.pszName = r->core.pszTree = r->name;
+    return true;
+}
+
+ListingTotals FileList::ListTotals() {
+    totals = {0, 0};
+    for (FileRecord* r = QueryRecord(container, nullptr, CMA_FIRST); r; r = QueryRecord(container, r, CMA_NEXT)) {
+        ++totals.count;
+        totals.bytes += r->size;
+    }
+    return totals;
+}
+
+ListingTotals SelectionTotals(HWND container) {
+    ListingTotals sum{0, 0};
+    void* after = MPFROMLONG(CMA_FIRST);
+    while (auto* r = static_cast<FileRecord*>(
+               WinSendMsg(container, CM_QUERYRECORDEMPHASIS, after, MPFROMSHORT(CRA_SELECTED)))) {
+        ++sum.count;
+        sum.bytes += r->size;
+        after = r;
+    }
+    return sum;
+}
+
+void SelectedTotals() {
+    ListingTotals sum = SelectionTotals(AppState.fileList->container);
+    ShowSourceTotals(sum.count, sum.bytes);
+}
+
+void MarkAllFiles() {
+    HWND container = AppState.fileList->container;
+    ListingTotals sum{0, 0};
+    for (FileRecord* r = QueryRecord(container, nullptr, CMA_FIRST); r; r = QueryRecord(container, r, CMA_NEXT)) {
+        if (r->attributes & FILE_DIRECTORY)
+            continue;
+        r->core.flRecordAttr |= CRA_SELECTED;
+        ++sum.count;
+        sum.bytes += r->size;
+    }
+    InvalidateAll(container, CMA_REPOSITION);
+    ShowSourceTotals(sum.count, sum.bytes);
+}
+
+void UnmarkAllFiles() {
+    HWND container = AppState.fileList->container;
+    for (FileRecord* r = QueryRecord(container, nullptr, CMA_FIRST); r; r = QueryRecord(container, r, CMA_NEXT))
+        r->core.flRecordAttr &= ~CRA_SELECTED;
+    InvalidateAll(container, CMA_REPOSITION);
+    ShowSourceTotals(0, 0);
+}
+
+ULONG RefreshIfSameAsDestination() {
+    const char* source = AppState.sourcePath;
+    const char* destination = AppState.destinationPath;
+    if (std::strlen(source) != std::strlen(destination) || CompareNamesFolded(source, destination) != 0)
+        return 0;
+    AppState.fileList->Clear();
+    AppState.fileList->Fill(AppState.attributeFilter);
+    ShowSourceTotals(0, 0);
+    ShowSourceFreeSpace(AppState.sourceDrive);
+    return 1;
+}
+
+void EnterDirectory(const FileRecord* record) {
+    // SetDirectory frees the record: keep its path first.
+    char path[PathSize];
+    CopyText(path, sizeof path, record->fullPath);
+    SetSourcePath(path);
+    WinSetWindowText(AppState.filesTitle, AppState.sourcePath);
+    AppState.fileList->SetDirectory(path, AppState.sourceDrive);
+    AppState.refreshListRequest.code = TaskRefreshList;
+    StartTask(&AppState.refreshListRequest);
+}
+
+BOOL DrawFileListItem(POWNERITEM item) {
+    if (item->idItem == LONG(CMA_ICON))
+        return FALSE;
+    auto* info = reinterpret_cast<PCNRDRAWITEMINFO>(item->hItem);
+    auto* r = reinterpret_cast<const FileRecord*>(info->pRecord);
+    if (!r || !(r->attributes & FILE_DIRECTORY))
+        return FALSE;
+    // A blank, the name, and blanks to 260 characters: the row is painted
+    // across the whole item.
+    char text[PathSize];
+    std::memset(text, ' ', PathSize - 1);
+    text[PathSize - 1] = '\0';
+    std::memcpy(text + 1, r->name, std::min(std::strlen(r->name), size_t(PathSize - 2)));
+    if (item->fsAttribute & CRA_SELECTED) {
+        GpiSetBackMix(item->hps, BM_OVERPAINT);
+        WinDrawText(item->hps, -1, text, &item->rclItem, CLR_CYAN, SYSCLR_HILITEBACKGROUND, DT_LEFT | DT_TOP);
+        GpiSetBackMix(item->hps, BM_LEAVEALONE);
+    } else {
+        WinDrawText(item->hps, -1, text, &item->rclItem, CLR_BLUE, GpiQueryBackColor(item->hps), DT_LEFT | DT_TOP);
+    }
+    return TRUE;
+}
