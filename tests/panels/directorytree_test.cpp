@@ -1,0 +1,174 @@
+// The directory tree: the lazy levels, ShowPath along one branch, choosing,
+// expanding and collapsing records, and the icons.
+#include "tests/panels/panels_fixture.h"
+
+extern int gStubTotalsCalls;
+
+class DirectoryTreeTest : public PanelsTest {
+protected:
+    HWND Tree() const { return AppState.treeContainer; }
+    DirRecord* Child(const DirRecord* parent, const char* name) { return Find(Tree(), name, parent); }
+    bool Expanded(const DirRecord* r) const { return r->core.flRecordAttr & CRA_EXPANDED; }
+};
+
+TEST_F(DirectoryTreeTest, ChoosingAFirstLevelDirectoryExpandsItAndListsIt) {
+    Dir("APPS/ONE");
+    Dir("APPS/TWO");
+    Dir("BIN/DEEP");
+    File("APPS/README.TXT");
+    MakeFileList();
+    DirectoryTree* tree = MakeTree();
+    ShowPath(3, 1, Tree(), tree, nullptr);
+    EXPECT_EQ(Names(Tree()), (std::vector<std::string>{"APPS", "BIN"}));
+    EXPECT_TRUE(Names(Tree(), Find(Tree(), "APPS")).empty());
+
+    TreeRecordChosen(Tree(), Find(Tree(), "APPS"), nullptr);
+    EXPECT_STREQ(AppState.sourcePath, "C:\\APPS");
+    EXPECT_EQ(TitleText(), "C:\\APPS");
+    DirRecord* apps = Find(Tree(), "APPS");
+    ASSERT_NE(apps, nullptr);
+    EXPECT_TRUE(Expanded(apps));
+    EXPECT_EQ(Names(Tree(), apps), (std::vector<std::string>{"ONE", "TWO"}));
+    EXPECT_STREQ(Child(apps, "TWO")->fullPath, "\\APPS\\TWO");
+    EXPECT_TRUE(Names(Tree(), Find(Tree(), "BIN")).empty());
+    EXPECT_EQ(Cursored(Tree()), apps);
+    EXPECT_EQ(Names(AppState.fileContainer), (std::vector<std::string>{"..\\", "ONE\\", "TWO\\", "README.TXT"}));
+    EXPECT_EQ(AppState.programmaticExpand, 0u);
+    EXPECT_GE(gStubTotalsCalls, 1);
+}
+
+TEST_F(DirectoryTreeTest, ShowPathAtTheThirdLevelOpensOnlyThatBranch) {
+    for (const char* d : {"A/B/C/D", "A/B/Z", "A/Y/Q", "X/P"})
+        Dir(d);
+    MakeFileList();
+    DirectoryTree* tree = MakeTree();
+    std::strcpy(AppState.sourcePath, "C:\\A\\B\\C");
+    ShowPath(3, 1, Tree(), tree, nullptr);
+
+    DirRecord* a = Find(Tree(), "A");
+    DirRecord* x = Find(Tree(), "X");
+    ASSERT_TRUE(a && x);
+    DirRecord* b = Child(a, "B");
+    DirRecord* y = Child(a, "Y");
+    ASSERT_TRUE(b && y);
+    DirRecord* c = Child(b, "C");
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(Expanded(a) && Expanded(b) && Expanded(c));
+    EXPECT_EQ(Names(Tree(), b), (std::vector<std::string>{"C", "Z"}));
+    EXPECT_EQ(Names(Tree(), c), (std::vector<std::string>{"D"}));
+    EXPECT_FALSE(Expanded(x));
+    EXPECT_TRUE(Names(Tree(), x).empty());
+    EXPECT_TRUE(Names(Tree(), y).empty());
+    EXPECT_EQ(Cursored(Tree()), c);
+    EXPECT_STREQ(c->fullPath, "\\A\\B\\C");
+    // The tree counts years from 1980; the file list keeps two digits.
+    ASSERT_EQ(Stamp("C:\\A\\B\\C\\D", 2003, 5, 6, 7, 8, 0, 0), NO_ERROR);
+    tree->PrepareChildLevel(c);
+    tree->RemoveChildren(c);
+    tree->ListLevel();
+    EXPECT_EQ(Child(c, "D")->year, 23);
+    EXPECT_STREQ(c->detailText, "");
+    // The source directory is not changed by the expansions.
+    EXPECT_STREQ(AppState.sourcePath, "C:\\A\\B\\C");
+}
+
+TEST_F(DirectoryTreeTest, MissingMiddleComponentLeavesTheCursorOnTheDeepestExisting) {
+    Dir("A/B");
+    Dir("OTHER");
+    MakeFileList();
+    DirectoryTree* tree = MakeTree();
+    ShowPath(3, 1, Tree(), tree, "\\a\\GONE\\B");
+    DirRecord* a = Find(Tree(), "A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(Expanded(a));
+    EXPECT_EQ(Names(Tree(), a), (std::vector<std::string>{"B"}));
+    EXPECT_EQ(Cursored(Tree()), a);
+}
+
+TEST_F(DirectoryTreeTest, RootPathShowsTheFirstLevelWithNothingExpanded) {
+    Dir("A/B");
+    MakeFileList();
+    DirectoryTree* tree = MakeTree();
+    ShowPath(3, 1, Tree(), tree, nullptr);
+    EXPECT_EQ(Names(Tree()), (std::vector<std::string>{"A"}));
+    EXPECT_FALSE(Expanded(Find(Tree(), "A")));
+}
+
+TEST_F(DirectoryTreeTest, HiddenDirectoriesAppearAndSystemOnesDoNot) {
+    Dir(".hidden");
+    Dir("SYSDIR");
+    Dir("plain");
+    if (Stamp("C:\\SYSDIR", 2001, 1, 1, 0, 0, 0, FILE_SYSTEM) != NO_ERROR)
+        GTEST_SKIP() << "the temporary folder refuses user xattrs";
+    FileList* list = MakeFileList();
+    DirectoryTree* tree = MakeTree();
+    ShowPath(3, 1, Tree(), tree, nullptr);
+    EXPECT_EQ(Names(Tree()), (std::vector<std::string>{".hidden", "plain"}));
+    // The file list's filter shows neither hidden nor system entries.
+    list->SetDirectory(nullptr, 3);
+    list->Fill(AppState.attributeFilter);
+    EXPECT_EQ(Names(AppState.fileContainer), (std::vector<std::string>{"plain\\"}));
+}
+
+TEST_F(DirectoryTreeTest, CollapsingRemovesTheChildrenAndShowsTheCollapsedIcon) {
+    Dir("A/B/C");
+    Dir("A/E");
+    MakeFileList();
+    DirectoryTree* tree = MakeTree();
+    ShowPath(3, 1, Tree(), tree, "\\A\\B");
+    DirRecord* a = Find(Tree(), "A");
+    ASSERT_EQ(Names(Tree(), a).size(), 2u);
+    EXPECT_EQ(a->core.hptrIcon, tree->collapsedIcon);
+
+    WinSendMsg(Tree(), CM_COLLAPSETREE, a, nullptr);
+    EXPECT_TRUE(Names(Tree(), a).empty());
+    EXPECT_FALSE(Expanded(a));
+    EXPECT_EQ(a->core.hptrIcon, tree->collapsedIcon);
+    EXPECT_EQ(Cursored(Tree()), a);
+}
+
+TEST_F(DirectoryTreeTest, DirectoryWithoutSubdirectoriesGetsTheExpandedIcon) {
+    Dir("EMPTY");
+    Dir("FULL/SUB");
+    MakeFileList();
+    DirectoryTree* tree = MakeTree();
+    ShowPath(3, 1, Tree(), tree, "\\EMPTY");
+    DirRecord* empty = Find(Tree(), "EMPTY");
+    EXPECT_TRUE(Expanded(empty));
+    EXPECT_EQ(empty->core.hptrIcon, tree->expandedIcon);
+    EXPECT_NE(tree->expandedIcon, tree->collapsedIcon);
+
+    ShowPath(3, 1, Tree(), tree, "\\FULL");
+    EXPECT_EQ(Find(Tree(), "FULL")->core.hptrIcon, tree->collapsedIcon);
+}
+
+TEST_F(DirectoryTreeTest, ExpandingABranchClosesTheOpenSibling) {
+    Dir("A/A1");
+    Dir("B/B1");
+    MakeFileList();
+    DirectoryTree* tree = MakeTree();
+    ShowPath(3, 1, Tree(), tree, "\\A");
+    DirRecord* a = Find(Tree(), "A");
+    DirRecord* b = Find(Tree(), "B");
+    tree->PrepareChildLevel(b);
+    tree->ListLevel();
+    // A user expansion: the main window makes it the source, then the tree's handling.
+    WinSendMsg(Tree(), CM_EXPANDTREE, b, nullptr);
+    EXPECT_TRUE(Expanded(b));
+    EXPECT_FALSE(Expanded(a));
+    EXPECT_TRUE(Names(Tree(), a).empty());
+    EXPECT_STREQ(AppState.fileList->directory, "\\B");
+}
+
+TEST_F(DirectoryTreeTest, DialogTreeRebuildsAlongTheRecordWithoutTouchingTheSource) {
+    Dir("A/B");
+    MakeFileList();
+    HWND dialogTree = WinCreateWindow(owner_, WC_CONTAINER, "", WS_VISIBLE | CCS_MULTIPLESEL | CCS_READONLY, 0, 0,
+                                      200, 300, owner_, HWND_TOP, 702, nullptr, nullptr);
+    DirectoryTree tree(dialogTree, 3);
+    ShowPath(3, 1, dialogTree, &tree, nullptr);
+    TreeRecordChosen(dialogTree, Find(dialogTree, "A"), &tree);
+    EXPECT_EQ(Names(dialogTree, Find(dialogTree, "A")), (std::vector<std::string>{"B"}));
+    EXPECT_STREQ(AppState.sourcePath, "C:\\");
+    WinDestroyWindow(dialogTree);
+}
