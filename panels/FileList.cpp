@@ -265,7 +265,7 @@ bool FileList::FillRecord(FileRecord* r, const FILEFINDBUF3* entry) {
     BuildDetailText(r, countryInfo.fsDateFmt);
     r->core.hptrIcon = 0;
     if (cnrInfo.flWindowAttr & CV_NAME)
-        r->core.hptrIcon = WinLoadFileIcon(r->fullPath, TRUE);
+        r->core.hptrIcon = WinLoadFileIcon(r->fullPath, FALSE);
     r->core.hptrMiniIcon = r->core.hptrIcon;
     r->core.flRecordAttr = CRA_RECORDREADONLY | CRA_COLLAPSED;
     r->core.pszText = r->core.pszName = r->core.pszTree = r->name;
