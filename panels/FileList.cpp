@@ -4,7 +4,7 @@
 #include "fileops/TaskThread.h"
 #include "panels/PathText.h"
 #include "panels/SortViews.h"
-#include "panels/StatusArea.h"
+#include "panels/StatusText.h"
 #include "platform/bseerr.h"
 #include "platform/dosdrive.h"
 #include "platform/fileicon.h"
@@ -364,4 +364,8 @@ BOOL DrawFileListItem(POWNERITEM item) {
         WinDrawText(item->hps, -1, text, &item->rclItem, CLR_BLUE, GpiQueryBackColor(item->hps), DT_LEFT | DT_TOP);
     }
     return TRUE;
+}
+
+ListingTotals SourceListTotals() {
+    return AppState.fileList ? AppState.fileList->ListTotals() : ListingTotals{0, 0};
 }

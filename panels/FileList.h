@@ -116,3 +116,7 @@ void EnterDirectory(const FileRecord* record);
 // (cyan on the highlight when selected) and answers TRUE; answers FALSE for
 // icons and files, which the container draws.
 BOOL DrawFileListItem(POWNERITEM item);
+
+// The totals of the main file list (AppState's fileList) for the status
+// line; zero before the list exists.
+ListingTotals SourceListTotals();

@@ -2,7 +2,6 @@
 // expanding and collapsing records, and the icons.
 #include "tests/panels/panels_fixture.h"
 
-extern int gStubTotalsCalls;
 
 class DirectoryTreeTest : public PanelsTest {
 protected:

@@ -11,9 +11,6 @@
 #include <cstdio>
 #include <filesystem>
 
-extern ULONG gStubTotalsCount;
-extern ULONGLONG gStubTotalsBytes;
-extern int gStubTasks;
 
 using FileListTest = PanelsTest;
 
@@ -198,10 +195,14 @@ TEST_F(FileListTest, RefreshesOnlyWhenTheDestinationIsTheSameDirectory) {
     std::strcpy(AppState.destinationPath, "C:\\DATAX");
     EXPECT_EQ(RefreshIfSameAsDestination(), 0u);
     EXPECT_EQ(Find(AppState.fileContainer, "NEW.TXT"), nullptr);
+    EXPECT_EQ(gStubFreeSpaceDrive, 0u);
 
     std::strcpy(AppState.destinationPath, "c:\\data");
+    gStubTotalsCount = 99;
     EXPECT_EQ(RefreshIfSameAsDestination(), 1u);
     EXPECT_NE(Find(AppState.fileContainer, "NEW.TXT"), nullptr);
+    EXPECT_EQ(gStubTotalsCount, 0u);
+    EXPECT_EQ(gStubFreeSpaceDrive, 3u);
 }
 
 // Sizes and totals are 64-bit: a sparse 5 GiB file shows its true size.

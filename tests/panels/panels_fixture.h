@@ -7,6 +7,7 @@
 #include "app/AppState.h"
 #include "panels/DirectoryTree.h"
 #include "panels/FileList.h"
+#include "panels/StatusText.h"
 #include "fileops/TaskThread.h"
 #include "platform/bseerr.h"
 #include "platform/dosfile.h"
@@ -22,6 +23,30 @@
 #include <vector>
 
 extern const char dvResourceScript[];
+
+// What the panels hand to the status lines and the task thread, recorded.
+// Each test executable includes this header once, so these definitions take
+// the place of the program's.
+ULONG gStubTotalsCount = 0;
+ULONGLONG gStubTotalsBytes = 0;
+int gStubTotalsCalls = 0;
+ULONG gStubFreeSpaceDrive = 0;
+int gStubTasks = 0;
+
+void ShowSourceTotals(ULONG count, ULONGLONG bytes) {
+    gStubTotalsCount = count;
+    gStubTotalsBytes = bytes;
+    ++gStubTotalsCalls;
+}
+
+void ShowSourceFreeSpace(ULONG drive) {
+    gStubFreeSpaceDrive = drive;
+}
+
+APIRET StartTask(TaskRequest*) {
+    ++gStubTasks;
+    return 0;
+}
 
 inline MRESULT EXPENTRY PanelsOwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
