@@ -2,6 +2,7 @@
 // (menu bar, client, and whatever a subclass adds) and laying them out
 // through WM_QUERYFRAMECTLCOUNT and WM_FORMATFRAME on every size change.
 #include "platform/pmframe.h"
+#include "platform/helpcore.h"
 #include "platform/menuimpl.h"
 #include "platform/pmmenu.h"
 #include "platform/qtwidget.h"
@@ -87,9 +88,9 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SIZE:
     case WM_UPDATEFRAME: Format(hwnd); return nullptr;
     case WM_SYSCOMMAND: return SysCommand(hwnd, SHORT1FROMMP(mp1));
+    case WM_HELP: return MRFROMLONG(HelpDefaultProcessing(hwnd, mp1, mp2));
     case WM_COMMAND:
-    case WM_CONTROLPOINTER:
-    case WM_HELP: {
+    case WM_CONTROLPOINTER: {
         HWND client = WinWindowFromID(hwnd, FID_CLIENT);
         return client ? WinSendMsg(client, msg, mp1, mp2) : nullptr;
     }

@@ -101,14 +101,22 @@ std::chrono::steady_clock::time_point FireTimers(CoreQueue* q) {
     return next;
 }
 
-// The frame's system accelerator: Alt+F4 closes it, as on the desktop the
-// program was written for.
+// The frame's system keys: Alt+F4 closes it; F1 asks for help on the window
+// the key was meant for (WM_HELP goes up the owner chain to the help
+// manager).
 bool TranslateSystemKey(HWND frame, PQMSG m) {
     USHORT fs = SHORT1FROMMP(m->mp1);
-    if ((fs & (KC_VIRTUALKEY | KC_ALT | KC_KEYUP | KC_CTRL | KC_SHIFT)) != (KC_VIRTUALKEY | KC_ALT)) return false;
-    if (SHORT2FROMMP(m->mp2) != VK_F4) return false;
-    *m = QMSG{frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE), 0, {0, 0}, 0};
-    return true;
+    USHORT vk = SHORT2FROMMP(m->mp2);
+    USHORT state = fs & (KC_VIRTUALKEY | KC_ALT | KC_KEYUP | KC_CTRL | KC_SHIFT);
+    if (state == (KC_VIRTUALKEY | KC_ALT) && vk == VK_F4) {
+        *m = QMSG{frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE), 0, {0, 0}, 0};
+        return true;
+    }
+    if (state == KC_VIRTUALKEY && vk == VK_F1) {
+        *m = QMSG{m->hwnd, WM_HELP, nullptr, MPFROM2SHORT(CMDSRC_OTHER, TRUE), 0, {0, 0}, 0};
+        return true;
+    }
+    return false;
 }
 
 // Accelerators: a WM_CHAR becomes the command of its window's frame, from

@@ -379,3 +379,23 @@ TEST_F(WindowCore, AltF4OnAFrameClosesIt) {
 }
 
 } // namespace
+
+namespace {
+
+// F1 becomes WM_HELP for the window it was meant for; the client passes it to
+// its frame, which hands it to the help manager (none here) without looping.
+TEST_F(WindowCore, F1BecomesHelpForTheFocusWindowAndEndsAtTheFrame) {
+    ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU;
+    HWND client = 0;
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "Test", "Frame", 0, 0, 1, &client);
+    MessageRecorder rec;
+    rec.Watch(client);
+    rec.Watch(frame);
+    rec.Ignore(WM_SIZE);
+    WinPostMsg(client, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY | KC_SCANCODE, 1, 0x3b), MPFROM2SHORT(0, VK_F1));
+    QMSG q;
+    while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &q);
+    EXPECT_TRUE(rec.Matches({{client, WM_HELP}, {frame, WM_HELP}}));
+}
+
+} // namespace
