@@ -20,10 +20,21 @@
 //   compare equal keep their order.
 // - CM_EXPANDTREE and CM_COLLAPSETREE always notify the owner
 //   (CN_EXPANDTREE / CN_COLLAPSETREE), as a user's expansion does.
-// - Keys: Home, End, Up, Down, PageUp, PageDown move the cursor (Left and
-//   Right too in the flowed and tree views), Space toggles the cursored
-//   record's selection in a multiple-selection container, Enter gives
-//   CN_ENTER, F1 CN_HELP; other keys go to the owner as WM_CHAR.
+// - Keys: Home, End, Up, Down, PageUp, PageDown move the cursor (and the
+//   selection with it in a single-selection container); Left and Right move
+//   across the columns of a flowed view, close and open tree branches and
+//   scroll the details view; Space toggles the cursored record's selection
+//   in a multiple-selection container; Enter gives CN_ENTER, F1 CN_HELP.
+//   Other keys go to the owner as WM_CHAR.
+// - Mouse: button 1 selects (a click toggles with CCS_MULTIPLESEL, a sweep
+//   selects what it passes), a double click gives CN_ENTER; button 2 gives
+//   CN_CONTEXTMENU when released where it was pressed and CN_INITDRAG when it
+//   moves.
+// - Notice records (mp2): CN_ENTER a NOTIFYRECORDENTER, CN_EMPHASIS a
+//   NOTIFYRECORDEMPHASIS, CN_INITDRAG a CNRDRAGINIT, all valid only during
+//   WM_CONTROL; CN_EXPANDTREE and CN_COLLAPSETREE the record; CN_CONTEXTMENU
+//   the record under the pointer; CN_HELP the cursored record (or null). A
+//   user's expansion reaches the owner just after the view handled it.
 // - Owner drawing: with CA_OWNERDRAW (text, name, flowed, icon and tree
 //   views) or a CFA_OWNER column (details view) the owner gets WM_DRAWITEM
 //   (mp1 = container id, mp2 = POWNERITEM whose hItem is a
@@ -55,7 +66,6 @@
 
 #define CA_OWNERDRAW 0x00004000u
 #define CA_DETAILSVIEWTITLES 0x00008000u
-#define CA_DRAWBITMAP 0x00020000u
 #define CA_DRAWICON 0x00040000u
 #define CA_TREELINE 0x00400000u
 
@@ -64,8 +74,6 @@
 #define CRA_TARGET 0x00000002u
 #define CRA_CURSORED 0x00000004u
 #define CRA_INUSE 0x00000008u
-#define CRA_FILTERED 0x00000010u
-#define CRA_DROPONABLE 0x00000020u
 #define CRA_RECORDREADONLY 0x00000040u
 #define CRA_EXPANDED 0x00000080u
 #define CRA_COLLAPSED 0x00000100u
@@ -83,7 +91,6 @@
 #define CFA_HORZSEPARATOR 0x00000400u
 #define CFA_STRING 0x00000800u
 #define CFA_OWNER 0x00001000u
-#define CFA_FIREADONLY 0x00008000u
 #define CFA_FITITLEREADONLY 0x00010000u
 #define CFA_ULONG 0x00020000u
 // The layer's own addition: a 64-bit unsigned number (file sizes past 4 GiB).
@@ -111,6 +118,7 @@
 #define CM_EXPANDTREE 0x034f
 
 // ---- Notifications (high half of WM_CONTROL's mp1) -------------------------------------------
+// The drag-over and drop notices come with drag and drop.
 #define CN_DRAGLEAVE 102
 #define CN_DRAGOVER 103
 #define CN_DROP 104
@@ -127,9 +135,7 @@
 // and CM_QUERYRECORD / CM_QUERYRECORDEMPHASIS positions; these stand in for
 // record pointers, as on PM.
 #define CMA_TOP 0x0001u
-#define CMA_BOTTOM 0x0002u
 #define CMA_FIRST 0x0010u
-#define CMA_LAST 0x0020u
 #define CMA_END 0x0040u
 #define CMA_PREV 0x0080u
 #define CMA_NEXT 0x0100u
@@ -139,7 +145,6 @@
 #define CMA_TEXT 0x1000u
 #define CMA_FIRSTCHILD 0x0002u // CM_QUERYRECORD commands of the tree
 #define CMA_ITEMORDER 0x0001u  // search order
-#define CMA_ZORDER 0x0008u
 #define CMO_TOP 0x0001u        // RECORDINSERT zOrder
 
 // CNRINFO field mask of CM_SETCNRINFO.
@@ -155,7 +160,6 @@
 #define CMA_NOREPOSITION 0x0001u
 #define CMA_REPOSITION 0x0002u
 #define CMA_TEXTCHANGED 0x0004u
-#define CMA_ERASE 0x0008u
 
 // CM_REMOVERECORD / CM_REMOVEDETAILFIELDINFO flags.
 #define CMA_FREE 0x0001u
