@@ -128,6 +128,16 @@ void Command(HWND dlg, USHORT id, USHORT source) {
 
 void Press(HWND dlg, HWND button) { Command(dlg, (USHORT)WinQueryWindowUShort(button, QWS_ID), CMDSRC_PUSHBUTTON); }
 
+// A dialog inside another window (a notebook page) leaves Enter and Escape
+// to the window it sits in, unless it has a push button of its own to press.
+bool IsChildDialog(HWND dlg) { return WinQueryWindow(dlg, QW_PARENT) != HWND_DESKTOP; }
+
+MRESULT PassUp(HWND dlg, MPARAM mp1, MPARAM mp2) {
+    HWND up = WinQueryWindow(dlg, QW_OWNER);
+    if (!up) up = WinQueryWindow(dlg, QW_PARENT);
+    return WinSendMsg(up, WM_CHAR, mp1, mp2);
+}
+
 MRESULT Key(HWND dlg, MPARAM mp1, MPARAM mp2, const DlgState& st) {
     USHORT fs = SHORT1FROMMP(mp1);
     USHORT vk = SHORT2FROMMP(mp2);
@@ -140,10 +150,15 @@ MRESULT Key(HWND dlg, MPARAM mp1, MPARAM mp2, const DlgState& st) {
             Press(dlg, focus);
         else if (HWND def = DefaultButton(dlg))
             Press(dlg, def);
+        else if (IsChildDialog(dlg))
+            return PassUp(dlg, mp1, mp2);
         else
             Command(dlg, DID_OK, CMDSRC_OTHER);
         return MRFROMLONG(TRUE);
-    case VK_ESC: Command(dlg, DID_CANCEL, CMDSRC_OTHER); return MRFROMLONG(TRUE);
+    case VK_ESC:
+        if (IsChildDialog(dlg)) return PassUp(dlg, mp1, mp2);
+        Command(dlg, DID_CANCEL, CMDSRC_OTHER);
+        return MRFROMLONG(TRUE);
     case VK_TAB:
     case VK_BACKTAB: {
         bool forward = vk == VK_TAB && !(fs & KC_SHIFT);

@@ -11,6 +11,8 @@
 #include "platform/testhook.h"
 #include "tests/support/sandbox.h"
 
+#include "tests/support/msgrecorder.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -374,6 +376,23 @@ TEST_F(Dialogs, LoadedDialogInsideAWindowStaysUntilDestroyed) {
     EXPECT_TRUE(WinIsWindow(hab, page));
     WinDestroyWindow(page);
     EXPECT_FALSE(WinIsWindow(hab, page));
+}
+
+// A page inside a window (as a notebook holds it) keeps itself up when Enter
+// or Escape has no push button of its own to press; the key goes up to the
+// window the page sits in.
+TEST_F(Dialogs, EnterAndEscapeInAPageWithoutButtonsGoToItsOwner) {
+    HWND page = WinLoadDlg(client, client, PageProc, 0, 200, nullptr);
+    ASSERT_NE(page, 0u);
+    MessageRecorder rec;
+    rec.Watch(client);
+    for (USHORT vk : {VK_NEWLINE, VK_ESC}) {
+        WinSetFocus(HWND_DESKTOP, WinWindowFromID(page, 202));
+        Key(page, vk);
+        EXPECT_TRUE(WinIsWindowVisible(page)) << vk;
+    }
+    EXPECT_EQ(rec.Only(WM_CHAR).size(), 2u);
+    WinDestroyWindow(page);
 }
 
 TEST_F(Dialogs, EnterPressesTheFocusedOrDefaultButtonAndEscapeCancels) {
