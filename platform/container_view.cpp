@@ -55,7 +55,7 @@ protected:
         HPOINTER button = desc ? (open ? desc->hptrExpanded : desc->hptrCollapsed) : 0;
         if (!button)
             button = open ? s_->info.hptrExpanded : s_->info.hptrCollapsed;
-        if (button) {
+        if (button && !CnrPointerIcon(s_, button).isNull()) {
             const SIZEL size = s_->info.slTreeBitmapOrIcon;
             QSize side(size.cx > 0 ? int(size.cx) : 12, size.cy > 0 ? int(size.cy) : 12);
             QRect target(QPoint(0, 0), side.boundedTo(cell.size()));

@@ -6,6 +6,7 @@
 #include "tests/support/msgrecorder.h"
 
 #include <QHeaderView>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -255,6 +256,25 @@ TEST_F(Container, ChangeOfViewKeepsTheRecordsAndTheirEmphasis) {
         EXPECT_EQ(View()->model()->rowCount(), 3) << view;
     }
     EXPECT_EQ(Notices(CN_EMPHASIS), std::vector<Notice>{});
+}
+
+TEST_F(Container, RecordIconsShowInTheViewsWithIcons) {
+    MakeContainer();
+    Insert({"a\\"});
+    Find("a\\")->core.hptrIcon = WinLoadPointer(HWND_DESKTOP, 0, 299);
+    const struct {
+        ULONG view;
+        bool icon;
+    } cases[] = {
+        {CV_NAME | CV_FLOW | CA_DRAWICON, true},
+        {CV_TREE | CV_NAME | CA_DRAWICON, true},
+        {CV_TEXT | CV_FLOW, false},
+    };
+    for (const auto& c : cases) {
+        SetView(c.view);
+        QAbstractItemModel* m = View()->model();
+        EXPECT_EQ(!m->data(m->index(0, 0), Qt::DecorationRole).value<QIcon>().isNull(), c.icon) << c.view;
+    }
 }
 
 TEST_F(Container, DetailColumnTitlesShownAndHidden) {
