@@ -138,6 +138,10 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, const RECTL* prcl, LONG c
         const QRect rect = QtRect(s, *prcl);
         Qt::Alignment align = (flCmd & DT_RIGHT) ? Qt::AlignRight : (flCmd & DT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
         align |= (flCmd & DT_BOTTOM) ? Qt::AlignBottom : (flCmd & DT_VCENTER) ? Qt::AlignVCenter : Qt::AlignTop;
+        if (flCmd & DT_TEXTATTRS) {
+            clrFore = s.color;
+            clrBack = s.backColor;
+        }
         s.painter->save();
         s.painter->setClipRect(rect, Qt::IntersectClip);
         const QColor back = Colour(s, clrBack, false);

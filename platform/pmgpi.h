@@ -40,7 +40,10 @@ typedef struct _OWNERITEM {
 #define BM_LEAVEALONE 5
 
 // WinDrawText also takes DT_ERASERECT (fill the rectangle with the
-// background colour first); -1 as the count means the whole NUL-ended text.
+// background colour first) and DT_TEXTATTRS (the presentation space's own
+// colours instead of the two given); -1 as the count means the whole
+// NUL-ended text.
+#define DT_TEXTATTRS 0x0040u
 #define DT_ERASERECT 0x8000u
 
 BOOL GpiSetColor(HPS hps, LONG lColor);
