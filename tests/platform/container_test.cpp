@@ -236,6 +236,13 @@ TEST_F(Container, RemovesAnArrayAndGivesTheCursorToTheNextRecord) {
     EXPECT_EQ(Level(), (Names{"a", "d"}));
     EXPECT_EQ(WithEmphasis(CRA_CURSORED), Names{"d"});
     EXPECT_EQ(View()->model()->rowCount(), 2);
+
+    // A record that is not in the container is refused and nothing goes.
+    auto* loose = static_cast<PRECORDCORE>(WinSendMsg(cnr_, CM_ALLOCRECORD, MPFROMLONG(kTestExtra), MPFROMSHORT(1)));
+    PRECORDCORE mixed[] = {&Find("a")->core, loose};
+    EXPECT_EQ(LONG(LONGFROMMR(WinSendMsg(cnr_, CM_REMOVERECORD, mixed, MPFROM2SHORT(2, CMA_FREE)))), -1);
+    EXPECT_EQ(Level(), (Names{"a", "d"}));
+    EXPECT_TRUE(LONGFROMMR(WinSendMsg(cnr_, CM_FREERECORD, &loose, MPFROMSHORT(1))));
 }
 
 TEST_F(Container, ChangeOfViewKeepsTheRecordsAndTheirEmphasis) {
