@@ -158,7 +158,7 @@ void FileList::InsertColumns() {
     field->pTitleData = const_cast<char*>(FileNameTitle);
     field->offStruct = offsetof(FileRecord, namePtr);
     field = field->pNextFieldInfo;
-    field->flData = CFA_ULONG | CFA_HORZSEPARATOR | CFA_RIGHT;
+    field->flData = CFA_ULONGLONG | CFA_HORZSEPARATOR | CFA_RIGHT;
     field->flTitle = CFA_CENTER | CFA_FITITLEREADONLY;
     field->pTitleData = const_cast<char*>(FileSizeTitle);
     field->offStruct = offsetof(FileRecord, size);

@@ -5,6 +5,10 @@
 #include "panels/SortViews.h"
 #include "tests/support/msgrecorder.h"
 
+#include "platform/wincore.h"
+
+#include <QAbstractItemView>
+#include <QStackedWidget>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +17,17 @@
 
 
 using FileListTest = PanelsTest;
+
+// The text the details view shows in a column of a record's row.
+static std::string ShownText(HWND container, const char* name, int column) {
+    auto* view = static_cast<QAbstractItemView*>(
+        static_cast<QStackedWidget*>(CoreFind(container)->widget)->currentWidget());
+    QAbstractItemModel* model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->index(row, 0).data().toString() == name)
+            return model->index(row, column).data().toString().toStdString();
+    return "(no row)";
+}
 
 TEST_F(FileListTest, RootListsNoDotEntriesAndPathsFromTheRoot) {
     File("A.TXT");
@@ -218,6 +233,9 @@ TEST_F(FileListTest, FiveGibibyteFileKeepsItsSizeInRecordAndTotals) {
     list->Fill(AppState.attributeFilter);
 
     EXPECT_EQ(Find(AppState.fileContainer, "BIG.BIN")->size, big);
+    SetView(list, ViewDetailsWithTitles);
+    EXPECT_EQ(ShownText(AppState.fileContainer, "BIG.BIN", 1), "5368709120");
+    EXPECT_EQ(ShownText(AppState.fileContainer, "BIG.BIN", 2).substr(0, 4), "---a");
     EXPECT_EQ(list->ListTotals().bytes, big + 4);
     MarkAllFiles();
     EXPECT_EQ(SelectionTotals(AppState.fileContainer).bytes, big + 4);
