@@ -74,19 +74,24 @@ void Check(HWND menu, USHORT id, bool on) {
     SetItemAttribute(menu, id, MIA_CHECKED, on ? MIA_CHECKED : 0);
 }
 
+// Bytes with A-Z folded to lower case; every other byte is itself.
+struct Folding {
+    unsigned char fold[256];
+    constexpr Folding() : fold{} {
+        for (int c = 0; c < 256; ++c)
+            fold[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+};
+constexpr Folding FoldTable;
+
 } // namespace
 
 int CompareNamesFolded(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        unsigned char x = static_cast<unsigned char>(*a);
-        unsigned char y = static_cast<unsigned char>(*b);
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x + ('a' - 'A'));
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y + ('a' - 'A'));
-        if (x != y || !x)
-            return int(x) - int(y);
-    }
+    const auto* x = reinterpret_cast<const unsigned char*>(a);
+    const auto* y = reinterpret_cast<const unsigned char*>(b);
+    while (*x && FoldTable.fold[*x] == FoldTable.fold[*y])
+        ++x, ++y;
+    return int(FoldTable.fold[*x]) - int(FoldTable.fold[*y]);
 }
 
 SHORT CompareByName(PRECORDCORE first, PRECORDCORE second, PVOID descending) {

@@ -1,0 +1,172 @@
+// The file list and the tree on a real container: Fill of a directory of
+// 100,000 entries (files and directories, names of mixed case and extension)
+// sorted by name, against the plain getdents64 + fstatat loop over the same
+// directory; a sort change of that list; ShowPath on a drive with 5,000
+// first-level directories.
+#include "app/AppState.h"
+#include "fileops/TaskThread.h"
+#include "panels/DirectoryTree.h"
+#include "panels/FileList.h"
+#include "panels/SortViews.h"
+#include "panels/StatusText.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+// The status lines and the task thread are not part of what is measured.
+void ShowSourceTotals(ULONG, ULONGLONG) {}
+void ShowSourceFreeSpace(ULONG) {}
+APIRET StartTask(TaskRequest*) { return 0; }
+
+namespace {
+
+constexpr int kEntries = 100000;
+constexpr int kTreeDirectories = 5000;
+std::string root;
+HWND owner, fileContainer, treeContainer;
+
+struct LinuxDirent64 {
+    ino64_t d_ino;
+    off64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[];
+};
+
+void PlainLoop(benchmark::State& state) {
+    const std::string dir = root + "/C/BIG";
+    alignas(8) static char buffer[32768];
+    for (auto _ : state) {
+        int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+        long count = 0;
+        unsigned long long bytes = 0;
+        for (;;) {
+            long n = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            for (long pos = 0; pos < n;) {
+                auto* entry = reinterpret_cast<LinuxDirent64*>(buffer + pos);
+                pos += entry->d_reclen;
+                struct stat st;
+                if (fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                    bytes += st.st_size;
+                    ++count;
+                }
+            }
+        }
+        close(fd);
+        benchmark::DoNotOptimize(bytes);
+        state.counters["entries"] = double(count);
+    }
+}
+
+void Fill(benchmark::State& state) {
+    FileList list(fileContainer, 3);
+    SetView(&list, ViewDetailsWithTitles);
+    for (auto _ : state) {
+        list.SetDirectory("\\BIG", 3);
+        list.Fill(FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM);
+        state.counters["records"] = double(list.ListTotals().count);
+    }
+    list.Clear();
+}
+
+void SortChange(benchmark::State& state) {
+    FileList list(fileContainer, 3);
+    SetView(&list, ViewDetailsWithTitles);
+    list.SetDirectory("\\BIG", 3);
+    list.Fill(FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM);
+    bool bySize = true;
+    for (auto _ : state) {
+        if (bySize)
+            SortBySize(&list, 1);
+        else
+            SortByName(&list, 0);
+        bySize = !bySize;
+    }
+    list.Clear();
+}
+
+void ShowPathFiveThousand(benchmark::State& state) {
+    DirectoryTree tree(treeContainer, 4);
+    for (auto _ : state)
+        ShowPath(4, 1, treeContainer, &tree, "\\D02500\\INNER");
+}
+
+BENCHMARK(PlainLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(Fill)->Unit(benchmark::kMillisecond);
+BENCHMARK(SortChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShowPathFiveThousand)->Unit(benchmark::kMillisecond);
+
+void Touch(const std::string& path, int bytes) {
+    int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+    if (fd >= 0 && bytes && ftruncate(fd, bytes) != 0)
+        std::perror("ftruncate");
+    close(fd);
+}
+
+void MakeFixtures() {
+    static const char* const extensions[] = {"txt", "DOC", "c", "Zip", "", "tar.gz", "JPG", "h"};
+    const std::string big = root + "/C/BIG/";
+    std::filesystem::create_directories(big);
+    for (int i = 0; i < kEntries; ++i) {
+        char name[64];
+        // Every tenth entry is a directory; names mix case and extension.
+        const char* stem = i % 3 ? "File" : "data";
+        if (i % 10 == 0) {
+            std::snprintf(name, sizeof name, "%sDir%06d", stem, (i * 7919) % kEntries);
+            mkdir((big + name).c_str(), 0755);
+        } else {
+            const char* ext = extensions[i % 8];
+            std::snprintf(name, sizeof name, "%s%06d%s%s", stem, (i * 7919) % kEntries, *ext ? "." : "", ext);
+            Touch(big + name, i % 1000);
+        }
+    }
+    for (int i = 0; i < kTreeDirectories; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/D/D%05d", i);
+        std::filesystem::create_directories(root + name);
+    }
+    std::filesystem::create_directories(root + "/D/D02500/INNER/LEAF");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const char* base = std::getenv("BENCH_DIR");
+    std::string tmpl = std::string(base ? base : "/tmp") + "/dovrel-bench-XXXXXX";
+    if (!mkdtemp(tmpl.data()))
+        return 1;
+    root = tmpl;
+    MakeFixtures();
+    setenv("DOVREL_DRIVES", ("C=" + root + "/C;D=" + root + "/D").c_str(), 1);
+
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    WinRegisterClass(hab, "BenchOwner", WinDefWindowProc, 0, 0);
+    owner = WinCreateWindow(HWND_DESKTOP, "BenchOwner", "", WS_VISIBLE, 0, 0, 800, 600, 0, HWND_TOP, 1, nullptr,
+                            nullptr);
+    fileContainer = WinCreateWindow(owner, WC_CONTAINER, "", WS_VISIBLE | CCS_MULTIPLESEL | CCS_READONLY, 200, 0,
+                                    600, 580, owner, HWND_TOP, 302, nullptr, nullptr);
+    treeContainer = WinCreateWindow(owner, WC_CONTAINER, "", WS_VISIBLE | CCS_MULTIPLESEL | CCS_READONLY, 0, 0, 200,
+                                    580, owner, HWND_TOP, 202, nullptr, nullptr);
+    AppState.sourceDrive = 3;
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    WinDestroyWindow(owner);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+    std::filesystem::remove_all(root);
+    return 0;
+}
