@@ -2,6 +2,12 @@
 // expanding and collapsing records, and the icons.
 #include "tests/panels/panels_fixture.h"
 
+#include "platform/wincore.h"
+
+#include <QStackedWidget>
+#include <QTreeView>
+#include <QCoreApplication>
+
 
 class DirectoryTreeTest : public PanelsTest {
 protected:
@@ -170,4 +176,25 @@ TEST_F(DirectoryTreeTest, DialogTreeRebuildsAlongTheRecordWithoutTouchingTheSour
     EXPECT_EQ(Names(dialogTree, Find(dialogTree, "A")), (std::vector<std::string>{"B"}));
     EXPECT_STREQ(AppState.sourcePath, "C:\\");
     WinDestroyWindow(dialogTree);
+}
+
+// The user closes a branch in the view: its children go and it keeps the cursor.
+TEST_F(DirectoryTreeTest, UserCollapseInTheViewDropsTheBranch) {
+    Dir("A/B/C");
+    Dir("Z");
+    MakeFileList();
+    DirectoryTree* tree = MakeTree();
+    ShowPath(3, 1, Tree(), tree, "\\A\\B");
+    auto* view = static_cast<QTreeView*>(static_cast<QStackedWidget*>(CoreFind(Tree())->widget)->currentWidget());
+    QModelIndex a = view->model()->index(0, 0);
+    ASSERT_EQ(a.data().toString(), "A");
+    ASSERT_TRUE(view->isExpanded(a));
+    view->collapse(a);
+    QCoreApplication::processEvents(); // the notice is queued
+    DirRecord* recordA = Find(Tree(), "A");
+    EXPECT_TRUE(Names(Tree(), recordA).empty());
+    EXPECT_FALSE(Expanded(recordA));
+    EXPECT_EQ(recordA->core.hptrIcon, tree->collapsedIcon);
+    EXPECT_EQ(Cursored(Tree()), recordA);
+    EXPECT_EQ(view->model()->rowCount(a), 0);
 }

@@ -12,7 +12,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <filesystem>
 
 
@@ -290,4 +292,35 @@ TEST_F(FileListTest, FileIconsAreLoadedInTheIconsViewOnly) {
     list->Clear();
     list->Fill(AppState.attributeFilter);
     EXPECT_EQ(Find(AppState.fileContainer, "A.TXT")->core.hptrIcon, 0u);
+}
+
+// After a directory is entered the list is filled on a task thread; every
+// container access crosses to the window's thread, icons included.
+TEST_F(FileListTest, FillsFromATaskThread) {
+    File("B.TXT");
+    File("A.TXT");
+    Dir("D");
+    FileList* list = MakeFileList();
+    SetView(list, ViewIcons);
+    list->SetDirectory(nullptr, 3);
+    std::atomic<bool> done{false};
+    std::thread task([&] {
+        HAB hab = WinInitialize(0);
+        HMQ hmq = WinCreateMsgQueue(hab, 0);
+        list->Fill(AppState.attributeFilter);
+        WinDestroyMsgQueue(hmq);
+        WinTerminate(hab);
+        done = true;
+    });
+    QMSG msg;
+    while (!done) {
+        if (WinPeekMsg(hab_, &msg, 0, 0, 0, PM_REMOVE))
+            WinDispatchMsg(hab_, &msg);
+        else
+            std::this_thread::yield();
+    }
+    task.join();
+    EXPECT_EQ(Names(AppState.fileContainer), (std::vector<std::string>{"D\\", "A.TXT", "B.TXT"}));
+    EXPECT_NE(Find(AppState.fileContainer, "A.TXT")->core.hptrIcon, 0u);
+    EXPECT_EQ(Cursored(AppState.fileContainer), Find(AppState.fileContainer, "D\\"));
 }
