@@ -8,11 +8,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -174,6 +176,35 @@ void BM_ContainerInsertInBatchesAndSort(benchmark::State& state) {
     state.counters["limit_per_record"] = 2.0 * sizeof(FileRecord) + 100;
 }
 BENCHMARK(BM_ContainerInsertInBatchesAndSort)->Unit(benchmark::kMillisecond);
+
+// The same listing filled by a task thread, as after entering a directory:
+// every message crosses to the GUI thread, which keeps running its loop.
+void BM_ContainerFilledFromATaskThread(benchmark::State& state) {
+    Fixture& c = Cnr();
+    c.Pump();
+    for (auto _ : state) {
+        std::atomic<bool> done{false};
+        std::thread task([&] {
+            HAB h = WinInitialize(0);
+            HMQ q = WinCreateMsgQueue(h, 0);
+            c.InsertAll();
+            WinSendMsg(c.cnr, CM_SORTRECORD, reinterpret_cast<void*>(&CompareRecords), nullptr);
+            WinSendMsg(c.cnr, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, VK_HOME));
+            WinDestroyMsgQueue(q);
+            WinTerminate(h);
+            done = true;
+        });
+        while (!done)
+            c.Pump();
+        task.join();
+        c.Pump();
+        state.PauseTiming();
+        c.RemoveAll();
+        c.Pump();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ContainerFilledFromATaskThread)->Unit(benchmark::kMillisecond);
 
 void BM_PlainVectorBuildAndSort(benchmark::State& state) {
     for (auto _ : state) {

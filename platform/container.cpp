@@ -71,7 +71,7 @@ MRESULT Dispatch(CnrState* s, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(CnrSetEmphasis(s, static_cast<RECORDCORE*>(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)));
     case CM_INVALIDATERECORD:
         CnrSyncFromRecords(s);
-        CnrScheduleLayout(s);
+        CnrTextsChanged(s);
         CnrRepaint(s);
         return MRFROMLONG(TRUE);
     case CM_SORTRECORD:
@@ -130,8 +130,7 @@ MRESULT EXPENTRY ContainerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(TRUE);
     case WM_PRESPARAMCHANGED:
         // A new font changes every item's size.
-        s->layoutWidth = -1;
-        CnrScheduleLayout(s);
+        CnrTextsChanged(s);
         break;
     case WM_DESTROY:
         Destroy(w, s);

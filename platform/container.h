@@ -113,7 +113,10 @@ struct CnrState {
     QItemSelectionModel* selection = nullptr;
     CnrNode* cursor = nullptr;          // the record with CRA_CURSORED
     int syncing = 0;                    // >0 while Qt state is set from the records
-    int layoutWidth = -1;               // widest text in the list views; -1: to measure
+    // The list views' items share one width: the widest record text.
+    int layoutWidth = -1;               // the width the list view uses; -1: none yet
+    int measuredWidth = 0;              // the widest text known
+    bool widthStale = true;             // texts may have changed: measure them all
     bool layoutPending = false;
     mutable std::unordered_map<HPOINTER, QIcon> icons; // pointer images, looked up once
 };
@@ -161,6 +164,11 @@ void CnrApplyView(CnrState* s);
 // attribute words, without notifications.
 void CnrSyncFromRecords(CnrState* s);
 void CnrScheduleLayout(CnrState* s);
+// Records were inserted: the list views widen their items when a new text
+// is wider; a caller's invalidation lays everything out again.
+void CnrNoteInserted(CnrState* s, const std::vector<CnrNode*>& nodes, bool invalidate);
+// Record texts may have changed: the next layout measures them all.
+void CnrTextsChanged(CnrState* s);
 void CnrScroll(CnrState* s, ULONG direction, LONG pixels);
 BOOL CnrViewportRect(CnrState* s, RECTL* rect);
 BOOL CnrRecordRect(CnrState* s, RECTL* rect, const QUERYRECORDRECT* query);

@@ -182,7 +182,7 @@ LONG CnrInsertRecords(CnrState* s, RECORDCORE* first, const RECORDINSERT* ins) {
     Renumber(parent, pos);
     s->info.cRecords += ULONG(nodes.size());
     s->model->EndInsert();
-    CnrScheduleLayout(s);
+    CnrNoteInserted(s, nodes, ins->fInvalidateRecord);
     return LONG(s->info.cRecords);
 }
 
@@ -195,6 +195,8 @@ LONG CnrRemoveRecords(CnrState* s, RECORDCORE** records, ULONG count, ULONG flag
         s->root.children.clear();
         s->info.cRecords = 0;
         s->cursor = nullptr;
+        s->measuredWidth = 0;
+        s->widthStale = false;
         s->model->EndReset();
         CnrSyncFromRecords(s);
         CnrScheduleLayout(s);
@@ -241,7 +243,8 @@ LONG CnrRemoveRecords(CnrState* s, RECORDCORE** records, ULONG count, ULONG flag
     }
     ReplaceCursor(s, cursorParent, cursorRow);
     CnrSyncFromRecords(s);
-    CnrScheduleLayout(s);
+    if (flags & CMA_INVALIDATE)
+        CnrTextsChanged(s);
     return LONG(s->info.cRecords);
 }
 

@@ -43,7 +43,7 @@ protected:
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override {
         if (!CnrIsTreeView(s_))
             return QTreeView::drawBranches(painter, rect, index);
-        const CnrNode* node = CnrModel::NodeOf(index);
+        CnrNode* node = CnrModel::NodeOf(index);
         const int indent = indentation();
         QRect cell(rect.right() + 1 - indent, rect.top(), indent, rect.height());
         if (s_->info.flWindowAttr & CA_TREELINE)
@@ -51,7 +51,7 @@ protected:
         if (node->children.empty())
             return;
         const bool open = isExpanded(index);
-        const TREEITEMDESC* desc = node->owner ? const_cast<CnrNode*>(node)->Record()->pTreeItemDesc : nullptr;
+        const TREEITEMDESC* desc = node->Record()->pTreeItemDesc;
         HPOINTER button = desc ? (open ? desc->hptrExpanded : desc->hptrCollapsed) : 0;
         if (!button)
             button = open ? s_->info.hptrExpanded : s_->info.hptrCollapsed;
@@ -157,9 +157,12 @@ void Layout(CnrState* s) {
             if (!s->fields[i]->cxWidth)
                 s->tree->resizeColumnToContents(int(i));
     } else if (!CnrIsTreeView(s)) {
-        int widest = WidestText(s);
-        if (widest != s->layoutWidth) {
-            s->layoutWidth = widest;
+        if (s->widthStale) {
+            s->measuredWidth = WidestText(s);
+            s->widthStale = false;
+        }
+        if (s->measuredWidth != s->layoutWidth) {
+            s->layoutWidth = s->measuredWidth;
             s->list->reset(); // drops the cached uniform item size
             CnrSyncFromRecords(s);
         }
@@ -260,8 +263,7 @@ void CnrApplyView(CnrState* s) {
     if (hadFocus && view != old)
         view->setFocus();
     CnrApplyColumns(s);
-    s->layoutWidth = -1;
-    CnrScheduleLayout(s);
+    CnrTextsChanged(s);
 }
 
 void CnrSetInfo(CnrState* s, const CNRINFO* info, ULONG mask) {
@@ -310,6 +312,28 @@ void CnrSyncFromRecords(CnrState* s) {
         s->selection->select(sel, QItemSelectionModel::ClearAndSelect);
     s->selection->setCurrentIndex(s->model->IndexOf(s->cursor), QItemSelectionModel::NoUpdate);
     --s->syncing;
+}
+
+void CnrNoteInserted(CnrState* s, const std::vector<CnrNode*>& nodes, bool invalidate) {
+    if (CnrCurrentView(s) == static_cast<QAbstractItemView*>(s->list) && !s->widthStale) {
+        QFontMetrics fm(s->list->font());
+        for (const CnrNode* node : nodes)
+            if (node->parent == &s->root)
+                s->measuredWidth = std::max(
+                    s->measuredWidth,
+                    fm.horizontalAdvance(QString::fromLocal8Bit(CnrRecordText(s, const_cast<CnrNode*>(node)->Record()))));
+        if (s->measuredWidth > s->layoutWidth)
+            CnrScheduleLayout(s);
+    }
+    // Batches inserted without invalidation wait for the caller's sort or
+    // invalidation: 1,000 batches are not laid out 1,000 times.
+    if (invalidate)
+        CnrScheduleLayout(s);
+}
+
+void CnrTextsChanged(CnrState* s) {
+    s->widthStale = true;
+    CnrScheduleLayout(s);
 }
 
 void CnrScheduleLayout(CnrState* s) {

@@ -5,6 +5,7 @@
 
 #include "tests/support/msgrecorder.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QIcon>
 #include <QImage>
@@ -282,6 +283,19 @@ TEST_F(Container, RecordIconsShowInTheViewsWithIcons) {
         QAbstractItemModel* m = View()->model();
         EXPECT_EQ(!m->data(m->index(0, 0), Qt::DecorationRole).value<QIcon>().isNull(), c.icon) << c.view;
     }
+}
+
+TEST_F(Container, FlowedItemsWidenForALongerName) {
+    MakeContainer();
+    SetView(CV_TEXT | CV_FLOW);
+    Insert({"a", "b"});
+    Settle();
+    const int narrow = RectOf(Find("a")).width();
+    Insert({"a considerably longer name"}); // a batch without invalidation
+    Settle();
+    const QFontMetrics fm(View()->font());
+    EXPECT_GT(RectOf(Find("a")).width(), narrow);
+    EXPECT_GE(RectOf(Find("a considerably longer name")).width(), fm.horizontalAdvance("a considerably longer name"));
 }
 
 TEST_F(Container, DetailColumnTitlesShownAndHidden) {
