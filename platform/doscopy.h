@@ -1,6 +1,6 @@
 // DosCopy: copies one file, with its permission bits (not set-user-ID or
-// set-group-ID), time stamps and extended
-// attributes (so its OS/2 attributes too).
+// set-group-ID), time stamps and extended attributes (so its OS/2 attributes
+// too).
 //
 // The data goes into a temporary name in the target directory, which is then
 // renamed into place: a copy that fails part way (disk full, I/O error, size
