@@ -1,5 +1,6 @@
 #include "platform/dosfind.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/bseerr.h"
 #include "platform/dosattr.h"
@@ -36,7 +38,10 @@ struct LinuxDirent64 {
 
 // Directory entries are examined in batches, in parallel: the stat and the
 // attribute read of each entry are system calls that dominate a listing.
-const size_t kBatch = 128;
+// Batches grow as a search goes on, so that small directories stay cheap and
+// large ones keep the helper threads busy for long stretches.
+const size_t kFirstBatch = 32;
+const size_t kLargestBatch = 1024;
 
 struct Candidate {
     uint32_t nameAt;  // offset of the name in Search::names
@@ -59,8 +64,8 @@ struct Search {
     FILEFINDBUF3 pending;
     size_t pos = 0, end = 0;
     size_t candidateCount = 0, candidateNext = 0;
-    Candidate candidates[kBatch];
-    char names[kBatch * CCHMAXPATHCOMP];
+    std::vector<Candidate> candidates;
+    std::vector<char> names;
     alignas(8) char dents[32768];
 
     ~Search() {
@@ -110,7 +115,7 @@ bool DotEntry(Search& s, const char* name, FILEFINDBUF3* entry) {
 
 // Stats one candidate and works out its attributes and whether it is found.
 void Examine(Search& s, Candidate& c) {
-    const char* name = s.names + c.nameAt;
+    const char* name = s.names.data() + c.nameAt;
     c.admitted = false;
     if (!StatEntry(s.dirfd, name, AT_SYMLINK_NOFOLLOW, &c.stx)) return;
     struct stat lst = {};
@@ -143,8 +148,13 @@ void Examine(Search& s, Candidate& c) {
 // end of the directory.
 bool Prepare(Search& s) {
     s.candidateCount = s.candidateNext = 0;
+    size_t batch = std::min(kLargestBatch, std::max(kFirstBatch, 2 * s.candidates.size()));
+    if (s.candidates.size() < batch) {
+        s.candidates.resize(batch);
+        s.names.resize(batch * CCHMAXPATHCOMP);
+    }
     size_t used = 0;
-    while (s.candidateCount < kBatch) {
+    while (s.candidateCount < batch) {
         if (s.pos >= s.end) {
             if (s.eof) break;
             long n = syscall(SYS_getdents64, s.dirfd, s.dents, sizeof s.dents);
@@ -162,7 +172,7 @@ bool Prepare(Search& s) {
         if (!s.matchAll && !Os2PatternMatches(s.pattern.c_str(), name)) continue;
         if (!IsOs2Name(name)) continue;
         size_t length = strlen(name);
-        memcpy(s.names + used, name, length + 1);
+        memcpy(s.names.data() + used, name, length + 1);
         s.candidates[s.candidateCount++].nameAt = static_cast<uint32_t>(used);
         used += length + 1;
     }
@@ -186,7 +196,7 @@ bool NextEntry(Search& s, FILEFINDBUF3* entry) {
         if (s.candidateNext == s.candidateCount && !Prepare(s)) return false;
         const Candidate& c = s.candidates[s.candidateNext++];
         if (!c.admitted) continue;
-        const char* name = s.names + c.nameAt;
+        const char* name = s.names.data() + c.nameAt;
         FillEntry(name, strlen(name), c.stx, c.attributes, entry);
         return true;
     }

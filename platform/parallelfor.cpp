@@ -13,6 +13,15 @@
 namespace {
 
 const size_t kSmallLoop = 16;
+const int kSpins = 20000;  // about 0.1 ms
+
+inline void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
 
 // A child of fork() has none of the helper threads.
 std::atomic<bool> forkedChild{false};
@@ -60,6 +69,7 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             current_ = job;
             ++generation_;
+            published_.store(generation_, std::memory_order_release);
         }
         wake_.notify_all();
         Work(*job);
@@ -77,6 +87,10 @@ private:
         unsigned long seen = 0;
         for (;;) {
             std::shared_ptr<Job> job;
+            // A listing hands out batches in quick succession: wait a little
+            // awake before sleeping, as waking up costs as much as a batch.
+            for (int spin = 0; spin < kSpins && published_.load(std::memory_order_acquire) == seen; ++spin)
+                Relax();
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 wake_.wait(lock, [&] { return generation_ != seen; });
@@ -93,6 +107,7 @@ private:
     std::shared_ptr<Job> current_;
     unsigned helpers_ = 0;
     unsigned long generation_ = 0;
+    std::atomic<unsigned long> published_{0};  // generation_, read without the lock
 };
 
 }  // namespace
