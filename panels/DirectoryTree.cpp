@@ -110,7 +110,11 @@ void DirectoryTree::ListLevel() {
     HDIR handle = HDIR_CREATE;
     ULONG count = FindBatchSize;
     APIRET rc;
-    CopyText(pattern, sizeof pattern, directory);
+    // The tree's own drive: the main tree and a dialog's tree of another
+    // drive share the process's default drive.
+    const char letter[3] = {char(drive + 0x40), ':', '\0'};
+    CopyText(pattern, sizeof pattern, letter);
+    AppendText(pattern, sizeof pattern, directory);
     if (!AppendText(pattern, sizeof pattern, "\\*.*"))
         rc = ERROR_FILENAME_EXCED_RANGE;
     else
@@ -199,8 +203,7 @@ bool DirectoryTree::FillRecord(DirRecord* r, const FILEFINDBUF3* entry) {
     r->size = entry->cbFile;
     r->attributes = entry->attrFile;
     r->namePtr = r->name;
-    r->detailTextPtr = r->detailText;
-    r->detailText[0] = '\0';
+    r->detailTextPtr = nullptr;
     r->core.pszText = r->core.pszName = r->core.pszTree = r->name;
     return true;
 }

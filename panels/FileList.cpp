@@ -99,7 +99,7 @@ void BuildDetailText(FileRecord* r, ULONG dateFormat) {
 }
 
 FileList::FileList(HWND container, ULONG drive)
-    : container(container), cnrInfo{}, sortType(1), countryInfo{}, directory{}, pattern{}, totals{},
+    : container(container), drive(drive), cnrInfo{}, sortType(1), countryInfo{}, directory{}, pattern{}, totals{},
       searchHandle(HDIR_SYSTEM), entriesPerCall(FindBatchSize), lastResult(0),
       searchBuffer(new char[FindBufferSize]),
       recordExtraSize(USHORT(sizeof(FileRecord) - offsetof(FileRecord, namePtr))), recordInsert{}, fieldInsert{} {
@@ -130,7 +130,8 @@ FileList::~FileList() {
     delete[] searchBuffer;
 }
 
-void FileList::SetDirectory(PCSZ path, ULONG drive) {
+void FileList::SetDirectory(PCSZ path, ULONG newDrive) {
+    drive = newDrive;
     DosSetDefaultDisk(drive);
     // The root is the empty directory; "\.." (the parent of the root) and "\"
     // mean the root too, so the buffer never ends in a backslash.
@@ -176,9 +177,14 @@ void FileList::Fill(ULONG attributeFilter) {
     InsertColumns();
     entriesPerCall = FindBatchSize;
     lastResult = 0;
+    // The list's own drive, not whatever the default drive became meanwhile
+    // (a dialog's tree of another drive moves it). A directory too long for
+    // the pattern cannot be searched: an empty list.
+    const char letter[3] = {char(drive + 0x40), ':', '\0'};
+    CopyText(pattern, sizeof pattern, letter);
+    AppendText(pattern, sizeof pattern, directory);
     const size_t end = std::strlen(pattern);
-    // A directory too long for the pattern cannot be searched: an empty list.
-    if (!AppendText(pattern, sizeof pattern, directory) || !AppendText(pattern, sizeof pattern, "\\*.*"))
+    if (!AppendText(pattern, sizeof pattern, "\\*.*"))
         lastResult = ERROR_FILENAME_EXCED_RANGE;
     else
         lastResult = DosFindFirst(pattern, &searchHandle, attributeFilter, searchBuffer, FindBufferSize,
@@ -264,8 +270,11 @@ bool FileList::FillRecord(FileRecord* r, const FILEFINDBUF3* entry) {
     r->attributes = entry->attrFile;
     BuildDetailText(r, countryInfo.fsDateFmt);
     r->core.hptrIcon = 0;
-    if (cnrInfo.flWindowAttr & CV_NAME)
-        r->core.hptrIcon = WinLoadFileIcon(r->fullPath, FALSE);
+    if (cnrInfo.flWindowAttr & CV_NAME) {
+        char path[PathSize + 2] = {char(drive + 0x40), ':', '\0'};
+        AppendText(path, sizeof path, r->fullPath);
+        r->core.hptrIcon = WinLoadFileIcon(path, FALSE);
+    }
     r->core.hptrMiniIcon = r->core.hptrIcon;
     r->core.flRecordAttr = CRA_RECORDREADONLY | CRA_COLLAPSED;
     r->core.pszText = r->core.pszName = r->core.pszTree = r->name;

@@ -3,7 +3,8 @@
 // directory search and sorted once per listing.
 //
 // Paths in the list carry no drive letter; the FileList keeps the default
-// drive on the source drive. Every change of what the list shows is Clear
+// drive on the source drive, and searches its own drive whatever the
+// default drive is. Every change of what the list shows is Clear
 // (directly or through SetDirectory) followed by Fill. The FileList has no
 // lock: every container access is a message to the container window, so
 // Fill may run on a task thread.
@@ -68,11 +69,12 @@ public:
     ListingTotals ListTotals();
 
     HWND container;
+    ULONG drive;                 // the listed drive (1 = A)
     CNRINFO cnrInfo;             // only flWindowAttr and cyLineSpacing are sent
     USHORT sortType;             // 1..8: the order last applied (SortViews.h)
     COUNTRYINFO countryInfo;     // fsDateFmt orders the date of the detail text
     char directory[PathSize];    // "" for the root, else "\NAME\SUB"
-    char pattern[PathSize];      // the search spec while a search starts
+    char pattern[PathSize];      // the search spec ("C:\DIR\*.*") while a search starts
     ListingTotals totals;
 
 private:

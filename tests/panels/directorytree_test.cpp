@@ -198,3 +198,27 @@ TEST_F(DirectoryTreeTest, UserCollapseInTheViewDropsTheBranch) {
     EXPECT_EQ(Cursored(Tree()), recordA);
     EXPECT_EQ(view->model()->rowCount(a), 0);
 }
+
+// A dialog's tree of another drive moves the default drive; the main list
+// and tree keep listing their own drive.
+TEST_F(DirectoryTreeTest, ListsKeepTheirDriveWhenAnotherTreeMovesTheDefaultDrive) {
+    Dir("ONC");
+    box_.MakeDir(box_.Host('D', "OND"));
+    FileList* list = MakeFileList();
+    DirectoryTree* tree = MakeTree();
+    HWND dialogTree = WinCreateWindow(owner_, WC_CONTAINER, "", WS_VISIBLE | CCS_MULTIPLESEL | CCS_READONLY, 0, 0,
+                                      200, 300, owner_, HWND_TOP, 702, nullptr, nullptr);
+    DirectoryTree other(dialogTree, 4);
+    ShowPath(4, 1, dialogTree, &other, "\\");
+    EXPECT_EQ(Names(dialogTree), (std::vector<std::string>{"OND"}));
+
+    list->SetDirectory(nullptr, 3);
+    ShowPath(4, 1, dialogTree, &other, "\\");
+    list->Fill(AppState.attributeFilter);
+    EXPECT_EQ(Names(AppState.fileContainer), (std::vector<std::string>{"ONC\\"}));
+    tree->ResetForDrive(3);
+    ShowPath(4, 1, dialogTree, &other, "\\");
+    tree->ListLevel();
+    EXPECT_EQ(Names(Tree()), (std::vector<std::string>{"ONC"}));
+    WinDestroyWindow(dialogTree);
+}

@@ -184,7 +184,7 @@ protected:
         return text;
     }
 
-    Sandbox box_{"C"};
+    Sandbox box_{"CD"};
     HAB hab_ = 0;
     HMQ hmq_ = 0;
     HWND owner_ = 0;
