@@ -298,6 +298,20 @@ TEST_F(Container, FlowedItemsWidenForALongerName) {
     EXPECT_GE(RectOf(Find("a considerably longer name")).width(), fm.horizontalAdvance("a considerably longer name"));
 }
 
+TEST_F(Container, ANewFontRelaysTheItemsOut) {
+    MakeContainer();
+    SetView(CV_TEXT | CV_FLOW);
+    Insert({"some name", "other"});
+    Settle();
+    const QRect before = RectOf(Find("some name"));
+    const char font[] = "24.Helvetica";
+    WinSetPresParam(cnr_, PP_FONTNAMESIZE, sizeof font, const_cast<char*>(font));
+    Settle();
+    const QRect after = RectOf(Find("some name"));
+    EXPECT_GT(after.width(), before.width());
+    EXPECT_GT(after.height(), before.height());
+}
+
 TEST_F(Container, DetailColumnTitlesShownAndHidden) {
     MakeContainer();
     Columns();
