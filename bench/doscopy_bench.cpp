@@ -40,8 +40,8 @@ void DosCopyFile(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * (1ll << 30));
 }
 
-BENCHMARK(Cp)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(DosCopyFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Cp)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(DosCopyFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 

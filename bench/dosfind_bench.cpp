@@ -79,8 +79,8 @@ void FindFirstNext(benchmark::State& state) {
     }
 }
 
-BENCHMARK(PlainLoop)->Unit(benchmark::kMillisecond);
-BENCHMARK(FindFirstNext)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FindFirstNext)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
