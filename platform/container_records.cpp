@@ -164,7 +164,7 @@ LONG CnrInsertRecords(CnrState* s, RECORDCORE* first, const RECORDINSERT* ins) {
         pos = after->row + 1;
     }
     std::vector<CnrNode*> nodes;
-    nodes.reserve(ins->cRecordsInsert);
+    nodes.reserve(std::min<ULONG>(ins->cRecordsInsert, 0x10000));
     RECORDCORE* r = first;
     for (ULONG i = 0; i < ins->cRecordsInsert; ++i) {
         CnrNode* node = CnrNodeOf(s, r);

@@ -43,7 +43,8 @@ QColor Colour(const Space& s, LONG index, bool foreground) {
 QString Text(LONG count, PCSZ text) {
     if (!text)
         return QString();
-    size_t n = count < 0 ? std::strlen(text) : size_t(count);
+    // A count never reaches past the text's NUL.
+    size_t n = count < 0 ? std::strlen(text) : strnlen(text, size_t(count));
     return QString::fromLocal8Bit(text, qsizetype(n));
 }
 
