@@ -244,6 +244,29 @@ TEST(DosOpen, AppendsAtTheEndAndReadsBack) {
               ERROR_FILE_NOT_FOUND);
 }
 
+TEST(DosOpen, GivesANewFileTheAttributesAsked) {
+    Sandbox box("C");
+    if (!UserXattrs(box.Drive('C'))) GTEST_SKIP() << "the temporary folder refuses user xattrs";
+    HFILE file;
+    ULONG action;
+    ASSERT_EQ(DosOpen("C:\\NEW.TXT", &file, &action, 10, FILE_HIDDEN, OPEN_ACTION_CREATE_IF_NEW,
+                      OPEN_ACCESS_READWRITE, nullptr),
+              NO_ERROR);
+    FILESTATUS3 status;
+    ASSERT_EQ(DosQueryFileInfo(file, FIL_STANDARD, &status, sizeof status), NO_ERROR);
+    EXPECT_EQ(status.attrFile, static_cast<ULONG>(FILE_HIDDEN | FILE_ARCHIVED));
+    EXPECT_EQ(status.cbFile, 10u);
+    DosClose(file);
+}
+
+TEST(DosQueryPathInfo, DescribesADriveRootAsADirectory) {
+    Sandbox box("C");
+    FILESTATUS3 status;
+    ASSERT_EQ(DosQueryPathInfo("C:\\", FIL_STANDARD, &status, sizeof status), NO_ERROR);
+    EXPECT_EQ(status.attrFile & FILE_DIRECTORY, static_cast<ULONG>(FILE_DIRECTORY));
+    EXPECT_EQ(DosQueryPathInfo("C:\\NONE\\X", FIL_STANDARD, &status, sizeof status), ERROR_PATH_NOT_FOUND);
+}
+
 TEST(DosSetFilePtr, RefusesPositionsBeyond32BitsButTheWideCallGivesThem) {
     Sandbox box("C");
     box.WriteFile(box.Host('C', "BIG.DAT"), "");

@@ -283,6 +283,31 @@ TEST(DosFindFirst, ReportsMissingDirectoriesAndEmptyResults) {
               ERROR_BUFFER_OVERFLOW);
 }
 
+TEST(DosFindFirst, CreatedHandlesAreSeparateAndAHandleCanBeReused) {
+    Sandbox box("C");
+    box.WriteFile(box.Host('C', "A/ONE"), "1");
+    box.WriteFile(box.Host('C', "B/TWO"), "2");
+    FILEFINDBUF3 a, b;
+    HDIR first = HDIR_CREATE, second = HDIR_CREATE;
+    ULONG count = 1;
+    ASSERT_EQ(DosFindFirst("C:\\A\\*", &first, 0, &a, sizeof a, &count, FIL_STANDARD), NO_ERROR);
+    count = 1;
+    ASSERT_EQ(DosFindFirst("C:\\B\\*", &second, 0, &b, sizeof b, &count, FIL_STANDARD), NO_ERROR);
+    EXPECT_NE(first, second);
+    EXPECT_STREQ(a.achName, "ONE");
+    EXPECT_STREQ(b.achName, "TWO");
+    // Given again, a handle starts a new search.
+    count = 1;
+    ASSERT_EQ(DosFindFirst("C:\\B\\*", &first, 0, &a, sizeof a, &count, FIL_STANDARD), NO_ERROR);
+    EXPECT_STREQ(a.achName, "TWO");
+    count = 1;
+    EXPECT_EQ(DosFindNext(first, &a, sizeof a, &count), ERROR_NO_MORE_FILES);
+    EXPECT_EQ(DosFindClose(first), NO_ERROR);
+    EXPECT_EQ(DosFindClose(second), NO_ERROR);
+    count = 1;
+    EXPECT_EQ(DosFindNext(second, &b, sizeof b, &count), ERROR_INVALID_HANDLE);
+}
+
 TEST(DosFindFirst, SkipsHostNamesThatAreNoOs2Names) {
     Sandbox box("C");
     box.WriteFile(box.Host('C', "A\\B"), "x");
