@@ -74,8 +74,8 @@ void Fill(benchmark::State& state) {
     for (auto _ : state) {
         list.SetDirectory("\\BIG", 3);
         list.Fill(FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM);
-        state.counters["records"] = double(list.ListTotals().count);
     }
+    state.counters["records"] = double(list.ListTotals().count);
     list.Clear();
 }
 
