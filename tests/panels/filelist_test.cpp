@@ -8,6 +8,7 @@
 #include "platform/wincore.h"
 
 #include <QAbstractItemView>
+#include <QImage>
 #include <QStackedWidget>
 #include <fcntl.h>
 #include <unistd.h>
@@ -323,4 +324,27 @@ TEST_F(FileListTest, FillsFromATaskThread) {
     EXPECT_EQ(Names(AppState.fileContainer), (std::vector<std::string>{"D\\", "A.TXT", "B.TXT"}));
     EXPECT_NE(Find(AppState.fileContainer, "A.TXT")->core.hptrIcon, 0u);
     EXPECT_EQ(Cursored(AppState.fileContainer), Find(AppState.fileContainer, "D\\"));
+}
+
+// Painting the details view draws the directory names in blue through the
+// owner; file names are the container's.
+TEST_F(FileListTest, PaintedDirectoryNamesAreBlue) {
+    Dir("DIRECTORY");
+    File("FILE.TXT");
+    FileList* list = MakeFileList();
+    SetView(list, ViewDetailsWithTitles);
+    list->SetDirectory(nullptr, 3);
+    list->Fill(AppState.attributeFilter);
+    UnmarkAllFiles();
+    WinSendMsg(AppState.fileContainer, CM_SETRECORDEMPHASIS, Find(AppState.fileContainer, "FILE.TXT"),
+               MPFROM2SHORT(FALSE, CRA_CURSORED));
+    QImage image = CoreFind(AppState.fileContainer)->widget->grab().toImage();
+    int blue = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            QColor c = image.pixelColor(x, y);
+            if (c.blue() > 150 && c.red() < 90 && c.green() < 90)
+                ++blue;
+        }
+    EXPECT_GT(blue, 10);
 }
