@@ -67,18 +67,35 @@ APIRET QueryStatus(const std::string& host, FILESTATUS3* status) {
     return NO_ERROR;
 }
 
-// Sets the given stamps; a stamp whose date and time are both zero stays.
-APIRET SetStamps(int dirfd, const char* path, const FILESTATUS3& status) {
-    struct timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_OMIT}};
+bool SameStamp(time_t current, FDATE date, FTIME time) {
+    FDATE currentDate;
+    FTIME currentTime;
+    PackTime(current, &currentDate, &currentTime);
+    return memcmp(&currentDate, &date, sizeof date) == 0 && memcmp(&currentTime, &time, sizeof time) == 0;
+}
+
+// The host time for a given stamp, or UTIME_OMIT: a stamp whose date and time
+// are both zero stays, and so does one the file already reads as (writing back
+// what was read must not round the host's finer stamp to two seconds).
+APIRET StampTime(FDATE date, FTIME time, time_t current, struct timespec* out) {
+    *out = {0, UTIME_OMIT};
+    if (!StampGiven(date, time) || SameStamp(current, date, time)) return NO_ERROR;
     time_t t;
-    if (StampGiven(status.fdateLastAccess, status.ftimeLastAccess)) {
-        if (!UnpackTime(status.fdateLastAccess, status.ftimeLastAccess, &t)) return ERROR_INVALID_PARAMETER;
-        times[0] = {t, 0};
-    }
-    if (StampGiven(status.fdateLastWrite, status.ftimeLastWrite)) {
-        if (!UnpackTime(status.fdateLastWrite, status.ftimeLastWrite, &t)) return ERROR_INVALID_PARAMETER;
-        times[1] = {t, 0};
-    }
+    if (!UnpackTime(date, time, &t)) return ERROR_INVALID_PARAMETER;
+    *out = {t, 0};
+    return NO_ERROR;
+}
+
+// Sets the last-access and last-write stamps of a file: by path, or by the
+// descriptor dirfd when path is null.
+APIRET SetStamps(int dirfd, const char* path, const FILESTATUS3& status) {
+    struct stat st;
+    if ((path ? fstatat(dirfd, path, &st, 0) : fstat(dirfd, &st)) != 0) return ApiretFromErrno(errno);
+    struct timespec times[2];
+    if (APIRET rc = StampTime(status.fdateLastAccess, status.ftimeLastAccess, st.st_atime, &times[0]))
+        return rc;
+    if (APIRET rc = StampTime(status.fdateLastWrite, status.ftimeLastWrite, st.st_mtime, &times[1]))
+        return rc;
     if (times[0].tv_nsec == UTIME_OMIT && times[1].tv_nsec == UTIME_OMIT) return NO_ERROR;
     int rc = path ? utimensat(dirfd, path, times, 0) : futimens(dirfd, times);
     return rc == 0 ? NO_ERROR : ApiretFromErrno(errno);
@@ -89,7 +106,6 @@ APIRET ApplyStatus(const std::string& host, int fd, const FILESTATUS3& status) {
         return rc;
     return SetAttributes(host.c_str(), status.attrFile);
 }
-
 
 bool WantsWrite(ULONG mode) {
     ULONG access = mode & 7;

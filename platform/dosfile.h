@@ -25,7 +25,9 @@ typedef int64_t LONGLONG;
 APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf);
 
 // FIL_STANDARD from a FILESTATUS3: the last-write and last-access stamps that
-// are not both zero, and the attribute word (read-only, hidden, system,
+// are not both zero (a stamp equal to what the file reads as is left as it
+// is, so writing back a queried record keeps the host's finer time), and the
+// attribute word (read-only, hidden, system,
 // archived; the directory bit and FILE_LINK are ignored). The creation stamp
 // cannot be set on the host and is ignored. flOptions is not used.
 APIRET DosSetPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf,

@@ -180,6 +180,24 @@ TEST(DosCreateDir, RefusesTooLongPathsWithoutMakingAShorterOne) {
     EXPECT_EQ(DosQueryPathInfo(path.c_str(), FIL_STANDARD, &status, sizeof status), ERROR_FILENAME_EXCED_RANGE);
 }
 
+TEST(DosSetPathInfo, WritingBackAQueriedRecordKeepsTheFineTimes) {
+    Sandbox box("C");
+    std::string host = box.Host('C', "F.TXT");
+    box.WriteFile(host, "x");
+    struct timespec fine[2] = {{1000000001, 123456789}, {1000000003, 987654321}};
+    ASSERT_EQ(utimensat(AT_FDCWD, host.c_str(), fine, 0), 0);
+    FILESTATUS3 status;
+    ASSERT_EQ(DosQueryPathInfo("C:\\F.TXT", FIL_STANDARD, &status, sizeof status), NO_ERROR);
+    status.attrFile = FILE_READONLY | FILE_ARCHIVED;
+    ASSERT_EQ(DosSetPathInfo("C:\\F.TXT", FIL_STANDARD, &status, sizeof status, 0), NO_ERROR);
+    struct stat after;
+    ASSERT_EQ(stat(host.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, 1000000003);
+    EXPECT_EQ(after.st_mtim.tv_nsec, 987654321);
+    EXPECT_EQ(after.st_atim.tv_nsec, 123456789);
+    EXPECT_EQ(after.st_mode & S_IWUSR, 0u);
+}
+
 TEST(DosSetPathInfo, SetsGivenStampsAndLeavesZeroStamps) {
     Sandbox box("C");
     std::string host = box.Host('C', "F.TXT");
