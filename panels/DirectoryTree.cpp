@@ -261,6 +261,9 @@ void ShowPath(ULONG drive, ULONG pathChoice, HWND treeContainer, DirectoryTree* 
             tree->ListLevel();
             AppState.programmaticExpand = 1;
             WinSendMsg(treeContainer, CM_EXPANDTREE, found, nullptr);
+            // The notice has been handled when the send returns. The main
+            // window clears the flag itself; the dialog's tree does not.
+            AppState.programmaticExpand = 0;
         }
         std::memcpy(working, pristine, sizeof working);
     }

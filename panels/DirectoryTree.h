@@ -64,7 +64,8 @@ SHORT CompareTreeNames(PRECORDCORE first, PRECORDCORE second, PVOID unused);
 // given (without drive letter), else sourcePath (pathChoice 1) or
 // destinationPath (pathChoice 0) without their drive letter and colon. The
 // deepest directory of the path that exists gets the cursor. Each expansion
-// sets AppState's programmaticExpand before CM_EXPANDTREE.
+// sets AppState's programmaticExpand before CM_EXPANDTREE, so that the owner
+// does not take it for the user's, and clears it once the notice is handled.
 void ShowPath(ULONG drive, ULONG pathChoice, HWND treeContainer, DirectoryTree* tree, PCSZ path);
 
 // CN_ENTER on a tree record. The main tree (tree null) makes the record the

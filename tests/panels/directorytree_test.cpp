@@ -175,6 +175,9 @@ TEST_F(DirectoryTreeTest, DialogTreeRebuildsAlongTheRecordWithoutTouchingTheSour
     TreeRecordChosen(dialogTree, Find(dialogTree, "A"), &tree);
     EXPECT_EQ(Names(dialogTree, Find(dialogTree, "A")), (std::vector<std::string>{"B"}));
     EXPECT_STREQ(AppState.sourcePath, "C:\\");
+    // Its owner does not clear the expansion flag; a later user expansion
+    // in the main tree must still change the source.
+    EXPECT_EQ(AppState.programmaticExpand, 0u);
     WinDestroyWindow(dialogTree);
 }
 
