@@ -1,0 +1,30 @@
+// File icons: one shared handle per kind of file, private handles of their
+// own, nothing for a path that cannot be resolved.
+#include "platform/fileicon.h"
+
+#include "platform/wincore.h"
+#include "tests/support/sandbox.h"
+
+#include <QIcon>
+#include <gtest/gtest.h>
+
+TEST(WinLoadFileIcon, SharesOneHandlePerKindAndGivesPrivateOnesApart) {
+    Sandbox box("C");
+    box.WriteFile(box.Host('C', "A.TXT"), "a");
+    box.WriteFile(box.Host('C', "B.TXT"), "b");
+    box.WriteFile(box.Host('C', "C.PNG"), "");
+    box.MakeDir(box.Host('C', "DIR"));
+    HAB hab = WinInitialize(0);
+
+    HPOINTER a = WinLoadFileIcon("C:\\A.TXT", FALSE);
+    EXPECT_NE(a, 0u);
+    EXPECT_EQ(WinLoadFileIcon("C:\\B.TXT", FALSE), a);
+    EXPECT_NE(WinLoadFileIcon("C:\\C.PNG", FALSE), a);
+    EXPECT_NE(WinLoadFileIcon("C:\\DIR", FALSE), a);
+    HPOINTER own = WinLoadFileIcon("C:\\A.TXT", TRUE);
+    EXPECT_NE(own, a);
+    EXPECT_FALSE(CoreIconOf(own).isNull());
+    EXPECT_TRUE(WinDestroyPointer(own));
+    EXPECT_EQ(WinLoadFileIcon("Q:\\NOWHERE.TXT", FALSE), 0u);
+    WinTerminate(hab);
+}
