@@ -66,7 +66,18 @@ struct Search {
     size_t candidateCount = 0, candidateNext = 0;
     std::vector<Candidate> candidates;
     std::vector<char> names;
-    alignas(8) char dents[32768];
+    std::vector<uint64_t> dents = std::vector<uint64_t>(4096);  // 32 KiB, 8-byte aligned
+
+    // At its end a search keeps no descriptor or buffers: a caller that stops
+    // at ERROR_NO_MORE_FILES without DosFindClose holds only the handle.
+    void Release() {
+        if (dirfd >= 0) close(dirfd);
+        dirfd = -1;
+        eof = true;
+        std::vector<Candidate>().swap(candidates);
+        std::vector<char>().swap(names);
+        std::vector<uint64_t>().swap(dents);
+    }
 
     ~Search() {
         if (dirfd >= 0) close(dirfd);
@@ -148,6 +159,7 @@ void Examine(Search& s, Candidate& c) {
 // end of the directory.
 bool Prepare(Search& s) {
     s.candidateCount = s.candidateNext = 0;
+    if (s.eof && s.pos >= s.end) return false;
     size_t batch = std::min(kLargestBatch, std::max(kFirstBatch, 2 * s.candidates.size()));
     if (s.candidates.size() < batch) {
         s.candidates.resize(batch);
@@ -157,7 +169,7 @@ bool Prepare(Search& s) {
     while (s.candidateCount < batch) {
         if (s.pos >= s.end) {
             if (s.eof) break;
-            long n = syscall(SYS_getdents64, s.dirfd, s.dents, sizeof s.dents);
+            long n = syscall(SYS_getdents64, s.dirfd, s.dents.data(), s.dents.size() * sizeof(uint64_t));
             if (n <= 0) {
                 s.eof = true;
                 break;
@@ -165,7 +177,7 @@ bool Prepare(Search& s) {
             s.pos = 0;
             s.end = static_cast<size_t>(n);
         }
-        auto* dirent = reinterpret_cast<LinuxDirent64*>(s.dents + s.pos);
+        auto* dirent = reinterpret_cast<LinuxDirent64*>(reinterpret_cast<char*>(s.dents.data()) + s.pos);
         s.pos += dirent->d_reclen;
         const char* name = dirent->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
@@ -193,7 +205,10 @@ bool NextEntry(Search& s, FILEFINDBUF3* entry) {
         if (DotEntry(s, name, entry)) return true;
     }
     for (;;) {
-        if (s.candidateNext == s.candidateCount && !Prepare(s)) return false;
+        if (s.candidateNext == s.candidateCount && !Prepare(s)) {
+            s.Release();
+            return false;
+        }
         const Candidate& c = s.candidates[s.candidateNext++];
         if (!c.admitted) continue;
         const char* name = s.names.data() + c.nameAt;

@@ -308,6 +308,28 @@ TEST(DosFindFirst, CreatedHandlesAreSeparateAndAHandleCanBeReused) {
     EXPECT_EQ(DosFindNext(second, &b, sizeof b, &count), ERROR_INVALID_HANDLE);
 }
 
+// A caller that stops at ERROR_NO_MORE_FILES without closing keeps a handle,
+// but no open directory.
+TEST(DosFindNext, AFinishedSearchHoldsNoDescriptor) {
+    Sandbox box("C");
+    box.WriteFile(box.Host('C', "D/F"), "x");
+    auto openDescriptors = [] {
+        int n = 0;
+        for (int fd = 0; fd < 1024; ++fd) n += fcntl(fd, F_GETFD) != -1;
+        return n;
+    };
+    int before = openDescriptors();
+    FILEFINDBUF3 entry;
+    for (int i = 0; i < 50; ++i) {
+        HDIR dir = HDIR_CREATE;
+        ULONG count = 1;
+        ASSERT_EQ(DosFindFirst("C:\\D\\*", &dir, 0, &entry, sizeof entry, &count, FIL_STANDARD), NO_ERROR);
+        count = 1;
+        ASSERT_EQ(DosFindNext(dir, &entry, sizeof entry, &count), ERROR_NO_MORE_FILES);
+    }
+    EXPECT_EQ(openDescriptors(), before);
+}
+
 TEST(DosFindFirst, SkipsHostNamesThatAreNoOs2Names) {
     Sandbox box("C");
     box.WriteFile(box.Host('C', "A\\B"), "x");
