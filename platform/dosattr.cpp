@@ -2,13 +2,13 @@
 
 #include <atomic>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include "platform/bseerr.h"
 #include "platform/dostypes.h"
@@ -32,7 +32,8 @@ size_t HexStringLength(const char* value, size_t length) {
 
 uint32_t ReadLe(const std::string& bytes, size_t at, size_t width) {
     uint32_t v = 0;
-    for (size_t i = 0; i < width; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    for (size_t i = 0; i < width; ++i)
+        v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
     return v;
 }
 
@@ -102,14 +103,14 @@ ULONG AttributesOfPath(const char* hostPath, const struct stat& lst) {
     struct stat target;
     const struct stat* statTarget = nullptr;
     if (S_ISLNK(lst.st_mode) && stat(hostPath, &target) == 0) statTarget = &target;
-    char value[256];
+    char value[4096];  // Samba's longer forms fit
     ssize_t length = S_ISLNK(lst.st_mode) ? -1 : lgetxattr(hostPath, kDosAttrib, value, sizeof value);
     return AttributesOf(name, lst, statTarget, value, length);
 }
 
 // The new value for bits: the hex string in place of the old one; a binary
 // record behind it moves with the string's alignment and gets the bits too.
-std::string NewValue(const std::string& old, size_t hexLength, ULONG wanted) {
+static std::string NewValue(const std::string& old, size_t hexLength, ULONG wanted) {
     ULONG bits = wanted;
     if (hexLength) bits |= static_cast<ULONG>(ParseDosAttrib(old.data(), old.size())) & ~kStoredBits;
     char hex[16];

@@ -144,7 +144,7 @@ void Examine(Search& s, Candidate& c) {
     // What is known without the extended attribute may already rule it out.
     ULONG known = (S_ISDIR(c.stx.stx_mode) ? FILE_DIRECTORY : 0) | (name[0] == '.' ? FILE_HIDDEN : 0);
     if (known & kMayHave & ~s.allowed) return;
-    char value[256];
+    char value[4096];  // Samba's longer forms fit
     ssize_t length = -1;
     if (s.xattrs.load(std::memory_order_relaxed)) {
         length = ReadDosAttrib(s.dirfd, s.hostDir, name, value, sizeof value);
