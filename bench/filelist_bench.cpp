@@ -99,6 +99,9 @@ void ShowPathFiveThousand(benchmark::State& state) {
     DirectoryTree tree(treeContainer, 4);
     for (auto _ : state)
         ShowPath(4, 1, treeContainer, &tree, "\\D02500\\INNER");
+    CNRINFO info{};
+    WinSendMsg(treeContainer, CM_QUERYCNRINFO, &info, MPFROMSHORT(sizeof info));
+    state.counters["records"] = double(info.cRecords);
 }
 
 BENCHMARK(PlainLoop)->Unit(benchmark::kMillisecond);
