@@ -1,8 +1,25 @@
 // The settings profile "Dovrel.ini" (application "Dovrel.exe") and the stored
 // window positions of the user profile (application "Dovrel").
+//
+// The profile is open only while settings are read or written; its handle
+// is in AppState.profile meanwhile. Read failures give the key's default,
+// write failures keep the old value; nothing is reported.
 #pragma once
 
 #include "platform/os2def.h"
+
+constexpr PCSZ ProfileName = "Dovrel.ini";
+constexpr PCSZ ProfileApp = "Dovrel.exe";
+constexpr PCSZ PositionsApp = "Dovrel";
+
+// The early reading of start-up, in the start-up directory: opens the
+// profile into AppState.profile (left open) and reads DSource and
+// DDestination with the byte counts the start-up rules need (NUL included,
+// 0 when absent), then Filters, View, Sort, ToolBarPos and DividerPos.
+void LoadEarlySettings(ULONG* sourceCount, ULONG* destinationCount);
+// Start-up, once the stored positions restored: the pane title fonts and
+// the title background colours, from the still open profile.
+void LoadTitleSettings();
 
 // The settings the start-up task loads: viewer table, programs, user
 // programs with their menu items, bookmarks, refresh intervals. Opens and

@@ -1,1 +1,16 @@
-int main() { return 0; }
+// Dovrel's entry point: the resources, the start-up, the message loop.
+#include "app/Startup.h"
+#include "platform/pmwin.h"
+
+#include <cstdio>
+
+extern const char dvResourceScript[];
+
+int main(int argc, char** argv) {
+    if (ULONG line = PlatformLoadResources(dvResourceScript)) {
+        fprintf(stderr, "dovrel: resource script fault at line %lu\n", (unsigned long)line);
+        return 1;
+    }
+    if (StartDovrel(argc, argv) != 0) return 1;
+    return RunMainLoop();
+}

@@ -89,3 +89,29 @@
 #define IDM_SWAPDIRS 4603
 #define IDM_TREESIZE 4604
 #define IDM_BOOKMARKS 4605
+
+// ---- Main window bars ----
+// Toolbar (bar window 100): button 101 + i shows pointer 150 + i.
+#define ID_TOOLBAR 100
+#define IDT_FLIP 101
+#define IDT_DELETE 102
+#define IDT_COPY 103
+#define IDT_MOVE 104
+#define IDT_RENAME 105
+#define IDT_ATTRIBUTES 106
+#define IDT_MARKALL 107
+#define IDT_UNMARKALL 108
+#define IDT_ZIP 109
+#define IDT_UNZIP 110
+#define IDT_SETDESTINATION 111
+#define IDT_SWAPDIRS 112
+#define IDT_EDIT 113
+#define IDT_APPEND 114
+#define IDT_SEARCHTOOL 115
+#define IDT_REFRESH 116
+#define IDT_DIVIDERRIGHT 117
+#define IDT_DIVIDERLEFT 118
+#define IDP_TOOLBAR_FIRST 150
+// Drive bar (bar window 400): buttons 401 upward, the last one "*".
+#define ID_DRIVEBAR 400
+#define IDD_FIRSTDRIVE 401

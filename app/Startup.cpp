@@ -1,0 +1,306 @@
+// Start-up: the process-wide state is settled, the main window is built,
+// placed and filled, the start-up task is started; then the message loop.
+#include "app/Startup.h"
+
+#include "app/AppState.h"
+#include "app/Layout.h"
+#include "app/MainWindow.h"
+#include "app/Settings.h"
+#include "fileops/TaskThread.h"
+#include "panels/ButtonBar.h"
+#include "panels/DriveBar.h"
+#include "panels/StatusArea.h"
+#include "panels/TitledPane.h"
+#include "platform/bseerr.h"
+#include "platform/dosdrive.h"
+#include "platform/dosenv.h"
+#include "platform/dossem.h"
+#include "platform/drivemap.h"
+#include "platform/pmframe.h"
+#include "platform/pmhelp.h"
+#include "platform/pmmsgbox.h"
+#include "platform/profile.h"
+#include "platform/winpos.h"
+#include "platform/wpobject.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr ULONG MainClassStyle = 0x30000004; // CS_CLIPCHILDREN | CS_CLIPSIBLINGS | CS_SIZEREDRAW
+constexpr ULONG MainFrameFlags = 0x4000DC3F;
+constexpr ULONG ToolbarId = 100;
+constexpr USHORT ToolbarButtons = 18;
+constexpr ULONG ToolbarStyle = 0x880; // BS_ICON | BS_NOPOINTERFOCUS
+constexpr ULONG TreePaneId = 200;
+constexpr ULONG FilesPaneId = 300;
+
+// The start-up paths of the profile, as the start-up rules read them.
+struct StartupPaths {
+    bool source = false;        // DSource gives a start-up source path
+    const char* sourceDir = ""; // its directory part (into defaultSourcePath)
+    bool destination = false;   // DDestination gives a start-up destination
+};
+
+StartupPaths startupPaths;
+
+char DriveLetter(ULONG drive) { return char(drive + 0x40); }
+
+ULONG DriveOfLetter(char c) { return (unsigned char)c > 0x60 ? ULONG(c - 0x60) : ULONG(c - 0x40); }
+
+void DropTrailingBackslash(char* path) {
+    size_t length = strlen(path);
+    if (length > 3 && path[length - 1] == '\\') path[length - 1] = '\0';
+}
+
+// A profile path with a drive letter gives its drive; a trailing backslash
+// of a path longer than a drive root is removed from the text itself.
+bool SettlePath(char* path, ULONG count, ULONG* drive, const char** directory) {
+    if (count < 2) return false;
+    *directory = path;
+    if (path[1] != ':') return true;
+    *drive = DriveOfLetter(path[0]);
+    *directory = strlen(path) == 3 ? "" : path + 2;
+    DropTrailingBackslash(path);
+    return true;
+}
+
+void QueryStartupDirectory() {
+    ULONG map = 0;
+    DosQueryCurrentDisk(&AppState.startupDrive, &map);
+    ULONG size = PathSize;
+    DosQueryCurrentDir(0, (PBYTE)AppState.startupDirectory, &size);
+    // The layer's paths are at most 259 characters, so "X:\" and the
+    // directory fit; the copy is bounded all the same.
+    char* path = AppState.startupPath;
+    path[0] = DriveLetter(AppState.startupDrive);
+    path[1] = ':';
+    path[2] = '\\';
+    size_t length = strnlen(AppState.startupDirectory, PathSize - 4);
+    memcpy(path + 3, AppState.startupDirectory, length);
+    path[3 + length] = '\0';
+}
+
+void ReadEarlySettings() {
+    ULONG sourceCount = 0, destinationCount = 0;
+    LoadEarlySettings(&sourceCount, &destinationCount);
+    AppState.sourceDrive = AppState.destinationDrive = AppState.startupDrive;
+    startupPaths.source =
+        SettlePath(AppState.defaultSourcePath, sourceCount, &AppState.sourceDrive, &startupPaths.sourceDir);
+    const char* destinationDir = "";
+    startupPaths.destination = SettlePath(AppState.defaultDestinationPath, destinationCount,
+                                          &AppState.destinationDrive, &destinationDir);
+}
+
+void TellSecondInstance() {
+    APIRET rc = DosCreateMutexSem("\\SEM32\\DOVREL", &AppState.instanceSemaphore, 0, FALSE);
+    AppState.secondInstance = rc == ERROR_DUPLICATE_NAME ? 1 : 0;
+}
+
+void MakeMainFrame() {
+    WinRegisterClass(AppState.anchorBlock, "Dovrel", MainWindowProc, MainClassStyle, 8);
+    ULONG flags = MainFrameFlags;
+    AppState.mainFrame = new MainFrame{AppState.anchorBlock, 0, 0};
+    AppState.frameWindow = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Dovrel", "Dovrel", 0, 0, 1000,
+                                              &AppState.clientWindow);
+    AppState.mainFrame->frameWindow = AppState.frameWindow;
+    AppState.mainFrame->clientWindow = AppState.clientWindow;
+    AppState.menuBar = WinWindowFromID(AppState.frameWindow, FID_MENU);
+}
+
+void ReadCommandLine(int argc, char** argv) {
+    const char* first = argc > 1 ? argv[1] : nullptr;
+    if (first && first[0] == '-' && (first[1] == 'D' || first[1] == 'd')) AppState.defaultsSwitch = 1;
+}
+
+void FindShell() {
+    PCSZ shell = nullptr;
+    AppState.shellName = DosScanEnv("OS2_SHELL", &shell) == 0 ? shell : "cmd.exe";
+}
+
+void CreateHelp() {
+    HELPINIT init{};
+    init.cb = sizeof init;
+    init.phtHelpTable = (PHELPTABLE)(uintptr_t)0xFFFF00FA;
+    init.pszHelpWindowTitle = (PSZ) "Dovrel Help";
+    init.fShowPanelId = CMIC_HIDE_PANEL_ID;
+    init.pszHelpLibraryName = (PSZ) "Dovrel.hlp";
+    AppState.helpInstance = WinCreateHelpInstance(AppState.anchorBlock, &init);
+    if (AppState.helpInstance)
+        WinAssociateHelpInstance(AppState.helpInstance, AppState.clientWindow);
+    else
+        WinMessageBox(HWND_DESKTOP, AppState.frameWindow, "Can't find Dovrel.hlp\nHelp not available", "ERROR!",
+                      508, MB_OK | MB_ICONHAND);
+}
+
+// The frame lays out the status lines it has just been given on a size change.
+void FormatStatusLines() {
+    WinSetWindowPos(AppState.frameWindow, HWND_TOP, 0, 0, 0, 0, SWP_HIDE);
+    SWP frame{};
+    WinQueryWindowPos(AppState.frameWindow, &frame);
+    WinSetWindowPos(AppState.frameWindow, HWND_TOP, 0, 0, frame.cx, frame.cy - 1, SWP_SIZE);
+    WinSetWindowPos(AppState.frameWindow, HWND_TOP, 0, 0, frame.cx, frame.cy, SWP_SIZE);
+}
+
+SWP ClientSize() {
+    SWP client{};
+    WinQueryWindowPos(AppState.clientWindow, &client);
+    return client;
+}
+
+void MakeToolbar() {
+    SWP client = ClientSize();
+    BarGrid(AppState.toolBarPos & 1, AppState.toolbarButtonCount, AppState.toolbarButtonWidth,
+            AppState.toolbarButtonHeight, client.cx, client.cy, &AppState.toolbarRows, &AppState.toolbarColumns);
+    AppState.toolbarSpec = new ButtonBarSpec{USHORT(AppState.toolbarButtonWidth),
+                                             USHORT(AppState.toolbarButtonHeight),
+                                             ToolbarStyle,
+                                             USHORT(AppState.toolbarRows),
+                                             USHORT(AppState.toolbarColumns),
+                                             USHORT(AppState.toolbarButtonCount),
+                                             0,
+                                             0,
+                                             0,
+                                             0,
+                                             nullptr,
+                                             0};
+    AppState.toolbar = new ButtonBar(AppState.clientWindow, ToolbarId, AppState.toolbarSpec);
+    AppState.toolbarExtent = &AppState.toolbar->extent;
+    AppState.toolbar->SetRowsColumns(USHORT(AppState.toolbarRows), USHORT(AppState.toolbarColumns));
+}
+
+void MakePanes() {
+    SWP client = ClientSize();
+    AppState.referenceWidth = client.cx;
+    AppState.referenceHeight = client.cy;
+    LONG widths = AppState.toolbarExtent->width + AppState.driveBarExtent->width;
+    LONG heights = AppState.toolbarExtent->height + AppState.driveBarExtent->height;
+    AppState.treeWidth = AppState.dividerPos ? LONG(AppState.dividerPos) : (client.cx - widths) / 3;
+    AppState.treeHeight = client.cy - heights;
+    AppState.filesWidth = client.cx - AppState.treeWidth - widths;
+    AppState.filesHeight = AppState.treeHeight;
+    AppState.treePane = new TitledPane(AppState.clientWindow, TreePaneId, 0, 0, AppState.treeWidth,
+                                       AppState.treeHeight, client.cx, client.cy, " ");
+
+    if (!DriveReady(AppState.sourceDrive)) {
+        AppState.sourceDrive = AppState.startupDrive;
+        startupPaths.source = false;
+    }
+    if (startupPaths.source)
+        snprintf(AppState.sourcePath, PathSize, "%s", AppState.defaultSourcePath);
+    else
+        snprintf(AppState.sourcePath, PathSize, "%c:\\", DriveLetter(AppState.sourceDrive));
+
+    AppState.filesPane = new TitledPane(AppState.clientWindow, FilesPaneId, AppState.treeWidth, 0,
+                                        AppState.filesWidth, AppState.filesHeight, client.cx, client.cy,
+                                        AppState.sourcePath);
+    if (startupPaths.destination)
+        SetDestination(AppState.destinationDrive, AppState.defaultDestinationPath);
+    else
+        SetDestination(AppState.sourceDrive, AppState.sourcePath);
+}
+
+void KeepHandles() {
+    AppState.treeContainer = AppState.treePane->Container();
+    AppState.fileContainer = AppState.filesPane->Container();
+    AppState.treeTitle = AppState.treePane->TitleWindow();
+    AppState.filesTitle = AppState.filesPane->TitleWindow();
+    AppState.toolbarWindow = AppState.toolbar->BarWindow();
+    AppState.driveBarWindow = AppState.driveBar->BarWindow();
+    WinSetWindowULong(AppState.fileContainer, QWL_USER, OwnWindowMarker);
+}
+
+// Fonts and colours of the inner windows; answers whether "StatusBar2" was
+// restored, which decides whether the title fonts and colours are read.
+bool RestoreInnerWindows() {
+    if (AppState.defaultsSwitch) return false;
+    WinRestoreWindowPos(PositionsApp, "Directories", AppState.treeContainer);
+    WinRestoreWindowPos(PositionsApp, "Files", AppState.fileContainer);
+    WinRestoreWindowPos(PositionsApp, "StatusBar1", AppState.statusLine1);
+    bool statusBar2 = WinRestoreWindowPos(PositionsApp, "StatusBar2", AppState.statusLine2);
+    WinRestoreWindowPos(PositionsApp, "Toolbar", AppState.toolbarWindow);
+    WinRestoreWindowPos(PositionsApp, "Drivebar", AppState.driveBarWindow);
+    return statusBar2;
+}
+
+void ColourTitles(bool restored) {
+    LONG hilite = SYSCLR_HILITEBACKGROUND;
+    WinSetPresParam(AppState.fileContainer, PP_HILITEBACKGROUNDCOLORINDEX, sizeof hilite, &hilite);
+    AppState.activeTitleBackground = 0x8CBCDC;
+    AppState.passiveTitleBackground = 0xDCDCDC;
+    AppState.activeTitleText = AppState.passiveTitleText = 0x040424;
+    if (restored) LoadTitleSettings();
+    PrfCloseProfile(AppState.profile);
+    AppState.treePane->SetTitleColours(AppState.passiveTitleText, AppState.passiveTitleBackground);
+    AppState.filesPane->SetTitleColours(AppState.activeTitleText, AppState.activeTitleBackground);
+}
+
+void CreateDesktopObject() {
+    const char* path = AppState.startupPath;
+    bool root = strlen(path) == 3 && path[1] == ':';
+    char setup[PathSize + 80];
+    snprintf(setup, sizeof setup, "PROGTYPE=PM;EXENAME=%s%sdovrel.exe;OBJECTID=<DV_FILEMANAGER>", path,
+             root ? "" : "\\");
+    WinCreateObject("WPProgram", "Dovrel", setup, "<WP_DESKTOP>", CO_FAILIFEXISTS);
+}
+
+} // namespace
+
+int StartDovrel(int argc, char** argv) {
+    if (DriveMapInit() != 0) return 1;
+    AppState.dropRequest.length = sizeof AppState.dropRequest;
+    AppState.anchorBlock = WinInitialize(0);
+    AppState.messageQueue = WinCreateMsgQueue(AppState.anchorBlock, 0);
+    QueryStartupDirectory();
+    ReadEarlySettings();
+    TellSecondInstance();
+    MakeMainFrame();
+    AppState.toolbarButtonCount = ToolbarButtons;
+    AppState.toolbarButtonWidth = AppState.toolbarButtonHeight =
+        WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) > 800 ? 37 : 29;
+    ReadCommandLine(argc, argv);
+    FindShell();
+    CreateHelp();
+
+    AppState.statusArea = new StatusArea(AppState.frameWindow, AppState.clientWindow, 2);
+    AppState.statusLine1 = WinWindowFromID(AppState.frameWindow, StatusLine1Id);
+    AppState.statusLine2 = WinWindowFromID(AppState.frameWindow, StatusLine2Id);
+    FormatStatusLines();
+    if (!AppState.defaultsSwitch)
+        WinRestoreWindowPos(PositionsApp, AppState.secondInstance ? "AltPosition" : "Position",
+                            AppState.frameWindow);
+    WinSetWindowPos(AppState.frameWindow, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_RESTORE);
+
+    MakeToolbar();
+    BuildDriveBar(false);
+    MakePanes();
+    KeepHandles();
+    ColourTitles(RestoreInnerWindows());
+    AppState.stateFlags = TreePaneMade | FilesPaneMade | ToolbarMade | DriveBarMade;
+    PlaceAll();
+
+    ShowSourceFreeSpace(AppState.sourceDrive);
+    AppState.stateFlags |= TreeReady | FileListReady;
+
+    AppState.startupRequest.code = TaskStartup;
+    AppState.startupRequest.anchorBlock = 0;
+    AppState.startupRequest.messageQueue = 0;
+    StartTask(&AppState.startupRequest);
+    if (AppState.toolBarPos & 2) ToggleToolbar();
+    WinSetFocus(HWND_DESKTOP, AppState.fileContainer);
+    AppState.activePane = AppState.fileContainer;
+    PrfWriteProfileData(HINI_USERPROFILE, "tolvd16", nullptr, nullptr, 0);
+    CreateDesktopObject();
+    DosCreateMutexSem(nullptr, &AppState.operationLock, 0, FALSE);
+    DosCreateMutexSem(nullptr, &AppState.scrollLock, 0, FALSE);
+    return 0;
+}
+
+int RunMainLoop() {
+    QMSG msg;
+    while (WinGetMsg(AppState.anchorBlock, &msg, 0, 0, 0)) WinDispatchMsg(AppState.anchorBlock, &msg);
+    WinDestroyMsgQueue(AppState.messageQueue);
+    WinTerminate(AppState.anchorBlock);
+    return 0;
+}

@@ -1,0 +1,12 @@
+// The menu items of the eight user programs on the Options menu.
+#pragma once
+
+#include "platform/os2def.h"
+
+// Sets the item's text, in the menu bar and in the pop-up menu, to the menu
+// name padded with blanks (or cut) to 16 characters followed by the
+// accelerator text, and enables the item exactly when enabled is set.
+void SetUserProgramMenuItem(PCSZ menuName, PCSZ acceleratorText, USHORT item, bool enabled);
+
+// The item text of SetUserProgramMenuItem (25 bytes with the NUL).
+void UserProgramItemText(PCSZ menuName, PCSZ acceleratorText, char out[25]);

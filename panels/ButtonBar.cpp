@@ -1,0 +1,99 @@
+// ButtonBar: the bar window, its buttons and their placement.
+#include "panels/ButtonBar.h"
+
+#include "platform/pmbutton.h"
+#include "platform/pmstatic.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr ULONG ChildStyle = WS_CLIPSIBLINGS | WS_PARENTCLIP;
+constexpr char TextButtonFont[] = "9.Tms Rmn Bold";
+constexpr ULONG BarBackground = 0xC8C8C8; // RGB 200,200,200
+
+// (size + 2) * cells, 0 when the size is 0.
+LONG Taken(ULONG size, ULONG cells) { return size ? LONG((size + 2) * cells) : 0; }
+
+BarExtent ExtentOf(LONG across, LONG down) { return across > down ? BarExtent{down, 0} : BarExtent{0, across}; }
+
+} // namespace
+
+void BarGrid(bool vertical, LONG n, LONG w, LONG h, LONG clientWidth, LONG clientHeight, SHORT* rows,
+             SHORT* columns) {
+    bool two = vertical ? (h + 2) * n > clientHeight : (w + 2) * n > clientWidth;
+    SHORT along = SHORT(two ? (n + 1) / 2 : n);
+    SHORT across = SHORT(two ? 2 : 1);
+    *rows = vertical ? along : across;
+    *columns = vertical ? across : along;
+}
+
+ButtonBar::ButtonBar(HWND parent, ULONG barId, ButtonBarSpec* spec)
+    : rows_(spec->rows), columns_(spec->columns), count_(spec->count), owner_(parent),
+      buttonWidth_(spec->buttonWidth), buttonHeight_(spec->buttonHeight), spec_(spec) {
+    gridWidth_ = columns_ * buttonWidth_;
+    gridHeight_ = rows_ * buttonHeight_;
+    bar_ = WinCreateWindow(parent, WC_STATIC, nullptr, ChildStyle | SS_TEXT, 0, 0, 45, 45, parent, HWND_BOTTOM, barId,
+                           nullptr, nullptr);
+    BTNCDATA data{10, 0, 0, 0};
+    bool icons = spec->buttonStyle & BS_ICON;
+    buttons_ = new HWND[count_];
+    for (USHORT i = 0; i < count_; ++i) {
+        PCSZ text = " ";
+        if (icons)
+            data.hImage = WinLoadPointer(HWND_DESKTOP, 0, barId + i + 50);
+        else
+            text = spec->labels + i * spec->labelStride;
+        buttons_[i] = WinCreateWindow(bar_, WC_BUTTON, text, spec->buttonStyle | ChildStyle, 0, 0, 32, 32, parent,
+                                      HWND_BOTTOM, barId + i + 1, &data, nullptr);
+        if (!icons) WinSetPresParam(buttons_[i], PP_FONTNAMESIZE, sizeof TextButtonFont, (PVOID)TextButtonFont);
+    }
+    ULONG background = BarBackground;
+    WinSetPresParam(bar_, PP_BACKGROUNDCOLOR, sizeof background, &background);
+}
+
+ButtonBar::~ButtonBar() {
+    for (USHORT i = 0; i < count_; ++i) WinDestroyWindow(buttons_[i]);
+    delete[] buttons_;
+    WinDestroyWindow(bar_);
+}
+
+BarExtent ButtonBar::SetRowsColumns(USHORT rows, USHORT columns) {
+    rows_ = rows;
+    columns_ = columns;
+    gridWidth_ = columns * buttonWidth_;
+    gridHeight_ = rows * buttonHeight_;
+    otherOffsetX_ = Taken(spec_->otherButtonWidth, spec_->otherColumns);
+    otherOffsetY_ = Taken(spec_->otherButtonHeight, spec_->otherRows);
+    extent = ExtentOf(Taken(spec_->buttonWidth, columns), Taken(spec_->buttonHeight, rows));
+    return extent;
+}
+
+BarExtent ButtonBar::PlaceBar(LONG clientWidth, LONG clientHeight) {
+    LONG across = Taken(spec_->buttonWidth, columns_);
+    LONG down = Taken(spec_->buttonHeight, rows_);
+    LONG x, y, cx, cy;
+    if (across > down) {
+        x = 0, y = clientHeight - down - otherOffsetY_, cx = clientWidth, cy = down;
+    } else {
+        x = clientWidth - across - otherOffsetX_, y = 0, cx = across, cy = clientHeight;
+    }
+    WinSetWindowPos(bar_, HWND_BOTTOM, x, y, cx, cy, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+    PlaceButtons(cx, cy);
+    extent = ExtentOf(across, down);
+    return extent;
+}
+
+// Column by column: in a bar taller than wide the first column stands at
+// the right and fills from the top down; otherwise at the left, bottom up.
+void ButtonBar::PlaceButtons(LONG barWidth, LONG barHeight) {
+    LONG w = spec_->buttonWidth, h = spec_->buttonHeight;
+    bool tall = barHeight > barWidth;
+    USHORT perColumn = rows_ ? rows_ : 1;
+    for (USHORT i = 0; i < count_; ++i) {
+        LONG column = i / perColumn, cell = i % perColumn;
+        LONG x = tall ? barWidth - (w + 2) * (column + 1) : 2 + (w + 2) * column;
+        LONG y = tall ? barHeight - (h + 2) * (cell + 1) : 1 + (h + 2) * cell;
+        WinSetWindowPos(buttons_[i], HWND_BOTTOM, x, y, w, h, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+    }
+}

@@ -1,0 +1,12 @@
+// Status line 2: the totals of the source directory and of the selection.
+// Kept apart from StatusArea.cpp because it needs the file list's totals.
+#include "app/AppState.h"
+#include "panels/StatusArea.h"
+
+void ShowSourceTotals(ULONG selectedCount, ULONGLONG selectedBytes) {
+    StatusArea* area = AppState.statusArea;
+    if (!area) return;
+    FormatSourceTotalsText(selectedCount, selectedBytes, SourceListTotals(), area->lastSourceText,
+                           sizeof area->lastSourceText);
+    area->SetLine2Text(area->lastSourceText);
+}

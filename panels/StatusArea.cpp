@@ -1,0 +1,162 @@
+// The status lines added to the main frame, the byte-count formatting and
+// the drive helpers.
+#include "panels/StatusArea.h"
+
+#include "app/AppState.h"
+#include "panels/TitledPane.h"
+#include "platform/dosdrive.h"
+#include "platform/pmframe.h"
+#include "platform/pmstatic.h"
+
+#include <cassert>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr ULONG LineStyle = WS_VISIBLE | WS_CLIPSIBLINGS | WS_PARENTCLIP | SS_TEXT | DT_VCENTER;
+
+HWND MakeLine(HWND frame, HWND owner, PCSZ text, ULONG id) {
+    return WinCreateWindow(frame, WC_STATIC, text, LineStyle, 0, 0, 0, 0, owner, HWND_BOTTOM, id, nullptr,
+                           nullptr);
+}
+
+void SetColours(HWND line, ULONG background, ULONG foreground) {
+    WinSetPresParam(line, PP_BACKGROUNDCOLOR, sizeof background, &background);
+    WinSetPresParam(line, PP_FOREGROUNDCOLOR, sizeof foreground, &foreground);
+}
+
+StatusArea* AreaOf(HWND frame) {
+    auto* area = static_cast<StatusArea*>(WinQueryWindowPtr(WinWindowFromID(frame, StatusLine1Id), QWL_USER));
+    assert(area && "status frame procedure without its StatusArea");
+    return area;
+}
+
+// Appends a line's entry at the client's bottom and lifts the client above it.
+void FormatLine(PSWP swp, ULONG& count, SWP& client, HWND line) {
+    swp[count++] = SWP{SWP_SIZE | SWP_MOVE | SWP_SHOW, StatusLineHeight, client.cx, client.y, client.x, HWND_TOP,
+                       line, 0, 0};
+    client.cy -= StatusLineHeight;
+    client.y += StatusLineHeight;
+}
+
+MRESULT StatusFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    StatusArea* area = AreaOf(hwnd);
+    switch (msg) {
+    case WM_QUERYFRAMECTLCOUNT:
+        return MRFROMLONG(LONGFROMMR(area->previousFrameProc(hwnd, msg, mp1, mp2)) + area->lineCount);
+    case WM_FORMATFRAME: {
+        ULONG count = LONGFROMMR(area->previousFrameProc(hwnd, msg, mp1, mp2));
+        auto* swp = static_cast<PSWP>(mp1);
+        HWND clientWindow = WinWindowFromID(hwnd, FID_CLIENT);
+        SWP* client = nullptr;
+        for (ULONG i = 0; i < count; ++i)
+            if (swp[i].hwnd == clientWindow) client = &swp[i];
+        assert(client && "the main frame always has a client");
+        FormatLine(swp, count, *client, area->line1);
+        if (area->lineCount == 2) FormatLine(swp, count, *client, area->line2);
+        return MRFROMLONG(count);
+    }
+    }
+    return area->previousFrameProc(hwnd, msg, mp1, mp2);
+}
+
+void SetWaitPointer(LONG pointer) { WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, pointer, FALSE)); }
+
+} // namespace
+
+StatusArea::StatusArea(HWND frameWindow, HWND owner, USHORT count) : frame(frameWindow), lineCount(count) {
+    line1 = MakeLine(frame, owner, " yy ", StatusLine1Id);
+    if (lineCount == 2) line2 = MakeLine(frame, owner, " xx ", StatusLine2Id);
+    SetColours(line1, 0xDCDCDC, 0x040444);
+    WinSetPresParam(line1, PP_FONTNAMESIZE, strlen(fontName) + 1, fontName);
+    if (line2) {
+        WinSetPresParam(line2, PP_FONTNAMESIZE, strlen(fontName) + 1, fontName);
+        SetColours(line2, 0x8CBCDC, 0x040418);
+    }
+    WinSetWindowPtr(line1, QWL_USER, this);
+    previousFrameProc = WinSubclassWindow(frame, StatusFrameProc);
+}
+
+StatusArea::~StatusArea() {
+    WinSubclassWindow(frame, previousFrameProc);
+    WinDestroyWindow(line1);
+    if (line2) WinDestroyWindow(line2);
+}
+
+void StatusArea::SetLine1Text(PCSZ text) { WinSetWindowText(line1, text); }
+
+void StatusArea::SetLine2Text(PCSZ text) {
+    if (line2) WinSetWindowText(line2, text);
+}
+
+char* FormatThousands(ULONGLONG value, char* out) {
+    char digits[24];
+    int length = snprintf(digits, sizeof digits, "%llu", (unsigned long long)value);
+    int groups = length / 3, lead = length % 3;
+    char* p = out;
+    memcpy(p, digits, lead);
+    p += lead;
+    if (groups > 0 && lead > 0) *p++ = ',';
+    for (int g = 0; g < groups; ++g) {
+        memcpy(p, digits + lead + 3 * g, 3);
+        p += 3;
+        if (g + 1 < groups) *p++ = ',';
+    }
+    *p = '\0';
+    return out;
+}
+
+ULONGLONG DriveFreeBytes(ULONG drive) {
+    FSALLOCATE info{};
+    if (DosQueryFSInfo(drive, FSIL_ALLOC, &info, sizeof info) != 0) return 0;
+    return FsAllocFreeBytes(info);
+}
+
+ULONG DriveReady(ULONG drive) {
+    SetWaitPointer(SPTR_WAIT);
+    FSALLOCATE info{};
+    APIRET rc = DosQueryFSInfo(drive, FSIL_ALLOC, &info, sizeof info);
+    SetWaitPointer(SPTR_ARROW);
+    return rc == 0 ? 1 : 0;
+}
+
+void ShowSourceFreeSpace(ULONG drive) {
+    AppState.sourceDrive = drive;
+    char number[ThousandsSize];
+    char text[48];
+    snprintf(text, sizeof text, "%c:\\  %s bytes free", char(drive + 64), FormatThousands(DriveFreeBytes(drive), number));
+    if (AppState.treePane) AppState.treePane->SetTitleText(text);
+}
+
+void FormatDestinationText(PCSZ path, ULONGLONG freeBytes, char* out, size_t size) {
+    char number[ThousandsSize];
+    size_t length = strlen(path);
+    if (length > 40)
+        snprintf(out, size, "Destination: %.3s...%s %s bytes free", path, path + length - 34,
+                 FormatThousands(freeBytes, number));
+    else
+        snprintf(out, size, "Destination: %s %s bytes free", path, FormatThousands(freeBytes, number));
+}
+
+void SetDestination(ULONG drive, PCSZ path) {
+    AppState.destinationDrive = drive;
+    if (path != AppState.destinationPath) snprintf(AppState.destinationPath, PathSize, "%s", path);
+    // 13 + 40 for the path, 1 blank, 26 for a 64-bit count, 11 for the suffix.
+    char text[96];
+    FormatDestinationText(AppState.destinationPath, DriveFreeBytes(drive), text, sizeof text);
+    if (AppState.statusArea) AppState.statusArea->SetLine1Text(text);
+}
+
+void FormatSourceTotalsText(ULONG selectedCount, ULONGLONG selectedBytes, const ListingTotals& totals, char* out,
+                            size_t size) {
+    char selected[ThousandsSize], all[ThousandsSize];
+    FormatThousands(totals.bytes, all);
+    if (selectedCount != 0)
+        snprintf(out, size, "Source: %lu of %lu Files selected using %s of %s bytes", (unsigned long)selectedCount,
+                 (unsigned long)totals.count, FormatThousands(selectedBytes, selected), all);
+    else
+        snprintf(out, size, "Source: %lu File(s) using %s bytes ", (unsigned long)totals.count, all);
+}
+
+PCSZ LastSourceText() { return AppState.statusArea ? AppState.statusArea->lastSourceText : ""; }

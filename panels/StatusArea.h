@@ -1,0 +1,85 @@
+// The status lines of the main window and the number and drive helpers.
+//
+// A StatusArea adds one or two static text lines (ids 598 and 599) to a
+// standard frame by replacing the frame's window procedure: on every
+// formatting pass the frame puts line 1 along the bottom of its client area
+// and line 2 just above it, each 17 pixels high and as wide as the client.
+//
+// Byte counts are 64-bit throughout: free space of large drives, listing and
+// selection totals never wrap.
+#pragma once
+
+#include "platform/os2def.h"
+
+constexpr ULONG StatusLine1Id = 598;
+constexpr ULONG StatusLine2Id = 599;
+constexpr LONG StatusLineHeight = 17;
+
+class StatusArea {
+public:
+    // Creates the lines as children of frame (owner: the client), sets their
+    // colours and font and replaces the frame procedure. lineCount: 1 or 2.
+    StatusArea(HWND frame, HWND owner, USHORT lineCount);
+    // Puts the previous frame procedure back and destroys the lines.
+    ~StatusArea();
+
+    void SetLine1Text(PCSZ text);
+    void SetLine2Text(PCSZ text);
+
+    HWND line1 = 0;
+    HWND line2 = 0;
+    HWND frame = 0;
+    PFNWP previousFrameProc = nullptr;
+    USHORT lineCount = 0;
+    char fontName[13] = "5.System VIO";
+    // The last source text of line 2, put back after a fly-over text.
+    // "Source: " and four numbers with their words: room for 64-bit totals.
+    char lastSourceText[128] = "";
+};
+
+// Room for the largest 64-bit count with its separators: 26 characters.
+constexpr int ThousandsSize = 32;
+
+// Writes v in decimal with "," between groups of three digits into out
+// (at least ThousandsSize bytes) and returns out.
+char* FormatThousands(ULONGLONG value, char* out);
+
+// Free bytes of a drive (1 = A); 0 when its allocation cannot be read.
+ULONGLONG DriveFreeBytes(ULONG drive);
+
+// Shows the wait pointer while it asks for the drive's allocation
+// information; 1 when it could be read (the drive is ready), else 0.
+ULONG DriveReady(ULONG drive);
+
+// Records the drive in AppState.sourceDrive and shows "X:\  N bytes free"
+// as the tree pane's title.
+void ShowSourceFreeSpace(ULONG drive);
+
+// Records drive and path as the destination and writes status line 1:
+// "Destination: " with the path (a path over 40 characters shortened to its
+// first three, "..." and its last 34) and the drive's free bytes.
+void SetDestination(ULONG drive, PCSZ path);
+
+// Totals of the whole file list, for status line 2.
+struct ListingTotals {
+    ULONG count;      // records, directories and ".." included
+    ULONGLONG bytes;  // sum of their sizes
+};
+
+// The totals of AppState.fileList's records. Defined by the file list
+// (panels/FileList.cpp); ShowSourceTotals is the only caller here.
+ListingTotals SourceListTotals();
+
+// Writes status line 2 from the selection and the totals of the whole file
+// list (count 0: the no-selection form) and keeps the text as the last
+// source text. Lives in SourceTotals.cpp.
+void ShowSourceTotals(ULONG selectedCount, ULONGLONG selectedBytes);
+
+// The last source text written to status line 2 (put back after a
+// fly-over); "" before the first.
+PCSZ LastSourceText();
+
+// The texts themselves, for callers that need them without a window.
+void FormatDestinationText(PCSZ path, ULONGLONG freeBytes, char* out, size_t size);
+void FormatSourceTotalsText(ULONG selectedCount, ULONGLONG selectedBytes, const ListingTotals& totals,
+                            char* out, size_t size);

@@ -1,0 +1,117 @@
+#include "tests/support/dovrelfixture.h"
+
+#include "app/Startup.h"
+#include "platform/dosdrive.h"
+#include "platform/dossem.h"
+#include "platform/pmmsgbox.h"
+#include "platform/profile.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+
+extern const char dvResourceScript[];
+
+namespace {
+
+std::vector<ShownMessageBox> shownBoxes;
+std::deque<ULONG> boxAnswers;
+
+ULONG AnswerBox(const MSGBOXINFO* info) {
+    shownBoxes.push_back({info->pszText ? info->pszText : "", info->pszCaption ? info->pszCaption : "",
+                          info->idWindow, info->flStyle});
+    if (boxAnswers.empty()) return MBID_OK;
+    ULONG answer = boxAnswers.front();
+    boxAnswers.pop_front();
+    return answer;
+}
+
+std::string StartupDirOs2(const DovrelStart& start) {
+    std::string dir = start.directory;
+    for (char& c : dir)
+        if (c == '/') c = '\\';
+    return std::string(1, start.drive) + ":\\" + dir;
+}
+
+void WriteProfile(const DovrelStart& start) {
+    if (start.profileTexts.empty() && start.profileWords.empty() && start.profileBinaries.empty()) return;
+    std::string name = StartupDirOs2(start);
+    if (name.back() != '\\') name += '\\';
+    name += "Dovrel.ini";
+    HINI ini = PrfOpenProfile(0, name.c_str());
+    for (const auto& [key, text] : start.profileTexts) PrfWriteProfileString(ini, "Dovrel.exe", key.c_str(), text.c_str());
+    for (const auto& [key, word] : start.profileWords) {
+        BYTE bytes[4] = {BYTE(word), BYTE(word >> 8), BYTE(word >> 16), BYTE(word >> 24)};
+        PrfWriteProfileData(ini, "Dovrel.exe", key.c_str(), bytes, 4);
+    }
+    for (const auto& [key, data] : start.profileBinaries)
+        PrfWriteProfileData(ini, "Dovrel.exe", key.c_str(), (PVOID)data.data(), ULONG(data.size()));
+    PrfCloseProfile(ini);
+}
+
+} // namespace
+
+std::string ProfilePath(const Sandbox& box, const DovrelStart& start) {
+    std::string dir = box.Drive(start.drive);
+    if (!start.directory.empty()) dir += "/" + start.directory;
+    return dir + "/Dovrel.ini";
+}
+
+int StartDovrelForTest(const Sandbox& box, const DovrelStart& start) {
+    PlatformLoadResources(dvResourceScript);
+    PlatformSetMessageBoxHook(AnswerBox);
+    if (!start.directory.empty()) box.MakeDir(box.Drive(start.drive) + "/" + start.directory);
+    DosSetDefaultDisk(ULONG(start.drive - 'A' + 1));
+    DosSetCurrentDir(StartupDirOs2(start).c_str());
+    WriteProfile(start);
+    if (start.asSecondCopy) {
+        static HMTX firstCopy;
+        DosCreateMutexSem("\\SEM32\\DOVREL", &firstCopy, 0, FALSE);
+    }
+    std::vector<std::string> args = {"dovrel"};
+    args.insert(args.end(), start.arguments.begin(), start.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int rc = StartDovrel(int(args.size()), argv.data());
+    PumpMessages();
+    return rc;
+}
+
+void PumpMessages() {
+    QMSG msg;
+    while (WinPeekMsg(AppState.anchorBlock, &msg, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(AppState.anchorBlock, &msg);
+}
+
+void CloseDovrelForTest() {
+    WinPostMsg(AppState.clientWindow, WM_CLOSE, nullptr, nullptr);
+    RunMainLoop();
+}
+
+const std::vector<ShownMessageBox>& ShownMessageBoxes() { return shownBoxes; }
+
+void AnswerMessageBoxes(const std::vector<ULONG>& answers) { boxAnswers.assign(answers.begin(), answers.end()); }
+
+std::string RunInChild(const std::function<std::string()>& fn) {
+    int fds[2];
+    if (pipe(fds) != 0) return "child failed";
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        std::string result = fn();
+        ssize_t written = write(fds[1], result.data(), result.size());
+        _exit(written == ssize_t(result.size()) ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string result;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) result.append(buffer, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child failed";
+    return result;
+}

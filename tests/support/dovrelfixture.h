@@ -1,0 +1,65 @@
+// Starting Dovrel inside a test process, on the drives of a Sandbox.
+//
+//   Sandbox box("CD");
+//   DovrelStart start;            // start-up directory C:\ by default
+//   start.profileWords["View"] = 8;
+//   ASSERT_EQ(StartDovrelForTest(box, start), 0);
+//   EXPECT_EQ(AppState.viewMode, 8u);
+//   CloseDovrelForTest();         // WM_CLOSE and the message loop to its end
+//
+// Message boxes are answered (MBID_OK unless a script says otherwise) and
+// recorded; the help library is normally missing in tests, so the start-up
+// shows its "Can't find Dovrel.hlp" box. A start can run in a forked child
+// (RunInChild) so that one test sees two runs of the program, each with
+// fresh process state; start the parent's own run only after the children.
+#pragma once
+
+#include "app/AppState.h"
+#include "platform/testhook.h"
+#include "tests/support/sandbox.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+struct DovrelStart {
+    char drive = 'C';                    // start-up drive
+    std::string directory;               // start-up directory below its root ("" = root), made if missing
+    std::vector<std::string> arguments;  // argv[1] onward
+    // Keys written to "Dovrel.ini" in the start-up directory before the start.
+    std::map<std::string, std::string> profileTexts;
+    std::map<std::string, ULONG> profileWords;
+    std::map<std::string, std::string> profileBinaries;
+    // Holds "\SEM32\DOVREL" first, so that the start counts as a second copy.
+    bool asSecondCopy = false;
+};
+
+struct ShownMessageBox {
+    std::string text;
+    std::string caption;
+    ULONG id;
+    ULONG style;
+};
+
+// Loads the resources, takes over message boxes, prepares the start-up
+// directory and profile and calls StartDovrel. Returns its result.
+int StartDovrelForTest(const Sandbox& box, const DovrelStart& start = DovrelStart());
+
+// Runs the queued messages and Qt events of the main thread until none is left.
+void PumpMessages();
+// Posts WM_CLOSE to the main client window and runs the message loop to its
+// end (RunMainLoop).
+void CloseDovrelForTest();
+
+// Every message box shown since the start, in order.
+const std::vector<ShownMessageBox>& ShownMessageBoxes();
+// Answers for the next message boxes, in order; then MBID_OK.
+void AnswerMessageBoxes(const std::vector<ULONG>& answers);
+
+// Host path of Dovrel.ini in the start-up directory of `start`.
+std::string ProfilePath(const Sandbox& box, const DovrelStart& start = DovrelStart());
+
+// Runs fn in a forked child of this (still Qt-free) process and returns what
+// it returned; "child failed" when the child did not end normally.
+std::string RunInChild(const std::function<std::string()>& fn);
