@@ -1,10 +1,17 @@
 // Start-up: the source and destination from the profile, the command-line
 // switch, the second copy, the help failure and the objects made at start.
 #include "app/AppState.h"
-#include "panels/TitledPane.h"
+#include "platform/dosdrive.h"
+#include "platform/pmframe.h"
+#include "platform/pmmsgbox.h"
+#include "platform/profile.h"
+#include "platform/winpos.h"
 #include "tests/support/dovrelfixture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -14,7 +21,7 @@ std::string WindowText(HWND hwnd) {
     return text;
 }
 
-TEST(Startup, EmptyProfileListsTheRootOfTheStartupDrive) {
+TEST(Startup, EmptyProfileListsTheRootOfTheStartupDriveNotTheStartupDirectory) {
     Sandbox box("CD");
     DovrelStart start;
     start.drive = 'D';
@@ -23,12 +30,179 @@ TEST(Startup, EmptyProfileListsTheRootOfTheStartupDrive) {
     EXPECT_EQ(AppState.startupDrive, 4u);
     EXPECT_STREQ(AppState.startupDirectory, "APPS\\TOOLS");
     EXPECT_STREQ(AppState.startupPath, "D:\\APPS\\TOOLS");
-    EXPECT_STREQ(AppState.sourcePath, "D:\\");
     EXPECT_EQ(AppState.sourceDrive, 4u);
-    EXPECT_STREQ(AppState.destinationPath, "D:\\");
+    EXPECT_STREQ(AppState.sourcePath, "D:\\");
     EXPECT_EQ(WindowText(AppState.filesTitle), "D:\\");
+    // Without DDestination the destination is the source.
+    EXPECT_EQ(AppState.destinationDrive, 4u);
+    EXPECT_STREQ(AppState.destinationPath, "D:\\");
     EXPECT_EQ(AppState.stateFlags & 0xCF, 0xCF);
     EXPECT_TRUE(WinIsWindowVisible(AppState.frameWindow));
+    EXPECT_EQ(AppState.activePane, AppState.fileContainer);
+    EXPECT_STREQ(AppState.shellName, "cmd.exe");
+}
+
+// One start in a child process per case; what it reports, joined by '|'.
+std::string StartAndReport(const Sandbox& box, const DovrelStart& start) {
+    return RunInChild([&] {
+        if (StartDovrelForTest(box, start) != 0) return std::string("start failed");
+        std::ostringstream out;
+        out << AppState.sourceDrive << "|" << AppState.sourcePath << "|" << WindowText(AppState.filesTitle) << "|"
+            << AppState.defaultSourcePath << "|" << AppState.destinationDrive << "|" << AppState.destinationPath;
+        CloseDovrelForTest();
+        std::string stored;
+        StoredValue(start, "DSource", &stored);
+        out << "|" << stored.c_str();
+        return out.str();
+    });
+}
+
+TEST(Startup, DSourceFormsGiveTheSourceDriveAndPath) {
+    Sandbox box("CDE");
+    box.MakeDir(box.Host('D', "DATA"));
+    // E: is mapped but its folder is gone: not ready.
+    std::filesystem::remove_all(box.Drive('E'));
+    struct Case {
+        const char* stored;
+        const char* expected; // drive|source|title|DSource kept|dest drive|destination|DSource stored
+    };
+    const Case cases[] = {
+        {"D:\\DATA\\", "4|D:\\DATA|D:\\DATA|D:\\DATA|4|D:\\DATA|D:\\DATA"},
+        {"D:\\", "4|D:\\|D:\\|D:\\|4|D:\\|D:\\"},
+        {"d:\\DATA", "4|d:\\DATA|d:\\DATA|d:\\DATA|4|d:\\DATA|d:\\DATA"},
+        {"D:", "4|D:|D:|D:|4|D:|D:"},
+        {"\\DATA", "3|\\DATA|\\DATA|\\DATA|3|\\DATA|\\DATA"},
+        {"E:\\WORK", "3|C:\\|C:\\|E:\\WORK|3|C:\\|E:\\WORK"},
+        {nullptr, "3|C:\\|C:\\||3|C:\\|"},
+    };
+    for (const Case& c : cases) {
+        DovrelStart start;
+        if (c.stored) start.profileTexts["DSource"] = c.stored;
+        EXPECT_EQ(StartAndReport(box, start), c.expected) << "DSource " << (c.stored ? c.stored : "absent");
+        std::filesystem::remove(ProfilePath(box, start));
+    }
+}
+
+TEST(Startup, DDestinationIsTakenAsItIsEvenOnADriveThatIsNotReady) {
+    Sandbox box("CDE");
+    std::filesystem::remove_all(box.Drive('E'));
+    DovrelStart start;
+    start.profileTexts["DSource"] = "D:\\";
+    start.profileTexts["DDestination"] = "E:\\OUT\\";
+    ASSERT_EQ(StartDovrelForTest(box, start), 0);
+    EXPECT_EQ(AppState.destinationDrive, 5u);
+    EXPECT_STREQ(AppState.destinationPath, "E:\\OUT");
+    EXPECT_STREQ(AppState.defaultDestinationPath, "E:\\OUT");
+    EXPECT_EQ(WindowText(AppState.statusLine1), "Destination: E:\\OUT 0 bytes free");
+}
+
+TEST(Startup, OnlyAFirstArgumentOfDashAndDSetsTheDefaultsSwitch) {
+    Sandbox box("C");
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"-d"}, "1"},  {{"-D"}, "1"},        {{"-Dxyz"}, "1"}, {{"/D"}, "0"},
+        {{"D"}, "0"},   {{"x", "-D"}, "0"},   {{"-"}, "0"},     {{}, "0"},
+    };
+    for (const auto& [args, expected] : cases) {
+        DovrelStart start;
+        start.arguments = args;
+        std::string got = RunInChild([&] {
+            StartDovrelForTest(box, start);
+            return std::to_string(AppState.defaultsSwitch);
+        });
+        EXPECT_EQ(got, expected) << (args.empty() ? "(none)" : args[0]);
+    }
+}
+
+// A frame position stored by one run, as the next run restores it.
+std::string FramePlacement() {
+    SWP swp{};
+    WinQueryWindowPos(AppState.frameWindow, &swp);
+    return std::to_string(swp.x) + "," + std::to_string(swp.y) + " " + std::to_string(swp.cx) + "x" +
+           std::to_string(swp.cy);
+}
+
+std::string RunMovingFrameTo(const Sandbox& box, const DovrelStart& start, LONG x, LONG y) {
+    return RunInChild([&] {
+        StartDovrelForTest(box, start);
+        std::string restored = FramePlacement();
+        WinSetWindowPos(AppState.frameWindow, 0, x, y, 500, 400, SWP_MOVE | SWP_SIZE);
+        CloseDovrelForTest();
+        return restored;
+    });
+}
+
+TEST(Startup, SecondCopyKeepsItsFramePositionUnderAltPosition) {
+    Sandbox box("C");
+    DovrelStart first, second;
+    second.asSecondCopy = true;
+    RunMovingFrameTo(box, first, 10, 20);
+    std::string secondRestored = RunMovingFrameTo(box, second, 30, 40);
+    EXPECT_NE(secondRestored, "10,20 500x400"); // nothing stored under AltPosition yet
+    EXPECT_EQ(RunMovingFrameTo(box, first, 10, 20), "10,20 500x400");
+    EXPECT_EQ(RunMovingFrameTo(box, second, 30, 40), "30,40 500x400");
+}
+
+TEST(Startup, DefaultsSwitchIgnoresTheStoredPositionButStoresItAtClose) {
+    Sandbox box("C");
+    DovrelStart plain, reset;
+    reset.arguments = {"-D"};
+    RunMovingFrameTo(box, plain, 10, 20);
+    EXPECT_NE(RunMovingFrameTo(box, reset, 30, 40), "10,20 500x400");
+    EXPECT_EQ(RunMovingFrameTo(box, plain, 10, 20), "30,40 500x400");
+}
+
+TEST(Startup, MissingHelpLibraryIsReportedAndStartupGoesOn) {
+    Sandbox box("C");
+    ASSERT_EQ(StartDovrelForTest(box), 0);
+    EXPECT_EQ(AppState.helpInstance, 0u);
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+    const ShownMessageBox& shown = ShownMessageBoxes()[0];
+    EXPECT_EQ(shown.text, "Can't find Dovrel.hlp\nHelp not available");
+    EXPECT_EQ(shown.caption, "ERROR!");
+    EXPECT_EQ(shown.id, 508u);
+    EXPECT_EQ(shown.style, MB_OK | MB_ICONHAND);
+    EXPECT_TRUE(WinIsWindowVisible(AppState.frameWindow));
+}
+
+TEST(Startup, DesktopObjectNamesTheProgramInTheStartupDirectory) {
+    Sandbox box("C");
+    const std::pair<std::string, std::string> cases[] = {{"", "C:\\dovrel.exe"}, {"APPS", "C:\\APPS\\dovrel.exe"}};
+    for (const auto& [dir, exe] : cases) {
+        std::string launcher = box.Root() + "/home/Desktop/DV_FILEMANAGER.desktop";
+        std::filesystem::remove(launcher);
+        DovrelStart start;
+        start.directory = dir;
+        std::string exec = RunInChild([&] {
+            StartDovrelForTest(box, start);
+            return std::string(AppState.startupPath);
+        });
+        EXPECT_EQ(exec, dir.empty() ? "C:\\" : "C:\\" + dir);
+        ASSERT_TRUE(box.Exists(launcher)) << exe;
+        // The program path does not exist as a host file: the launcher runs
+        // this executable; its folder is the start-up directory.
+        std::string text = box.ReadFile(launcher);
+        EXPECT_NE(text.find("Path=" + (dir.empty() ? box.Drive('C') : box.Host('C', dir))), std::string::npos)
+            << text;
+    }
+}
+
+TEST(Startup, RemovesTheApplicationTolvd16FromTheUserProfile) {
+    Sandbox box("C");
+    BYTE one = 1;
+    PrfWriteProfileData(HINI_USERPROFILE, "tolvd16", "Key", &one, 1);
+    ASSERT_EQ(StartDovrelForTest(box), 0);
+    std::string value;
+    EXPECT_FALSE(StoredUserValue("tolvd16", "Key", &value));
+}
+
+TEST(Startup, LocksAreCreatedAndTheSourceTitleShowsFreeSpace) {
+    Sandbox box("CD");
+    ASSERT_EQ(StartDovrelForTest(box), 0);
+    EXPECT_NE(AppState.operationLock, 0u);
+    EXPECT_NE(AppState.scrollLock, 0u);
+    std::string title = WindowText(AppState.treeTitle);
+    EXPECT_EQ(title.rfind("C:\\  ", 0), 0u) << title;
+    EXPECT_NE(title.find(" bytes free"), std::string::npos) << title;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "platform/dosdrive.h"
 #include "platform/dossem.h"
+#include "platform/dosthread.h"
 #include "platform/pmmsgbox.h"
 #include "platform/profile.h"
 
@@ -35,12 +36,23 @@ std::string StartupDirOs2(const DovrelStart& start) {
     return std::string(1, start.drive) + ":\\" + dir;
 }
 
-void WriteProfile(const DovrelStart& start) {
-    if (start.profileTexts.empty() && start.profileWords.empty() && start.profileBinaries.empty()) return;
+std::string ProfileOs2Path(const DovrelStart& start) {
     std::string name = StartupDirOs2(start);
     if (name.back() != '\\') name += '\\';
-    name += "Dovrel.ini";
-    HINI ini = PrfOpenProfile(0, name.c_str());
+    return name + "Dovrel.ini";
+}
+
+bool ReadValue(HINI ini, const char* app, const char* key, std::string* value) {
+    ULONG size = 0;
+    if (!PrfQueryProfileSize(ini, app, key, &size)) return false;
+    value->assign(size, '\0');
+    PrfQueryProfileData(ini, app, key, value->data(), &size);
+    return true;
+}
+
+void WriteProfile(const DovrelStart& start) {
+    if (start.profileTexts.empty() && start.profileWords.empty() && start.profileBinaries.empty()) return;
+    HINI ini = PrfOpenProfile(0, ProfileOs2Path(start).c_str());
     for (const auto& [key, text] : start.profileTexts) PrfWriteProfileString(ini, "Dovrel.exe", key.c_str(), text.c_str());
     for (const auto& [key, word] : start.profileWords) {
         BYTE bytes[4] = {BYTE(word), BYTE(word >> 8), BYTE(word >> 16), BYTE(word >> 24)};
@@ -57,6 +69,17 @@ std::string ProfilePath(const Sandbox& box, const DovrelStart& start) {
     std::string dir = box.Drive(start.drive);
     if (!start.directory.empty()) dir += "/" + start.directory;
     return dir + "/Dovrel.ini";
+}
+
+bool StoredValue(const DovrelStart& start, const char* key, std::string* value) {
+    HINI ini = PrfOpenProfile(0, ProfileOs2Path(start).c_str());
+    bool found = ReadValue(ini, "Dovrel.exe", key, value);
+    PrfCloseProfile(ini);
+    return found;
+}
+
+bool StoredUserValue(const char* app, const char* key, std::string* value) {
+    return ReadValue(HINI_USERPROFILE, app, key, value);
 }
 
 int StartDovrelForTest(const Sandbox& box, const DovrelStart& start) {
@@ -83,6 +106,15 @@ int StartDovrelForTest(const Sandbox& box, const DovrelStart& start) {
 void PumpMessages() {
     QMSG msg;
     while (WinPeekMsg(AppState.anchorBlock, &msg, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(AppState.anchorBlock, &msg);
+}
+
+bool WaitForStartupTask() {
+    for (int i = 0; i < 1000 && !AppState.objectWindow; ++i) {
+        PumpMessages();
+        DosSleep(10);
+    }
+    PumpMessages();
+    return AppState.objectWindow != 0;
 }
 
 void CloseDovrelForTest() {

@@ -48,6 +48,9 @@ int StartDovrelForTest(const Sandbox& box, const DovrelStart& start = DovrelStar
 
 // Runs the queued messages and Qt events of the main thread until none is left.
 void PumpMessages();
+// Runs messages until the start-up task has loaded the settings and made
+// its object window (AppState.objectWindow); false after 10 seconds.
+bool WaitForStartupTask();
 // Posts WM_CLOSE to the main client window and runs the message loop to its
 // end (RunMainLoop).
 void CloseDovrelForTest();
@@ -59,6 +62,11 @@ void AnswerMessageBoxes(const std::vector<ULONG>& answers);
 
 // Host path of Dovrel.ini in the start-up directory of `start`.
 std::string ProfilePath(const Sandbox& box, const DovrelStart& start = DovrelStart());
+// The stored bytes of a key of "Dovrel.ini" (application "Dovrel.exe"), as
+// the file holds them now; false when the key is missing.
+bool StoredValue(const DovrelStart& start, const char* key, std::string* value);
+// A key of the user profile (application "Dovrel"); false when missing.
+bool StoredUserValue(const char* app, const char* key, std::string* value);
 
 // Runs fn in a forked child of this (still Qt-free) process and returns what
 // it returned; "child failed" when the child did not end normally.

@@ -1,0 +1,278 @@
+// The settings profile: defaults of a profile without keys, the rules of
+// single keys, the viewer table layouts and the storing at close.
+#include "app/AppState.h"
+#include "app/Settings.h"
+#include "app/ViewerTable.h"
+#include "platform/pmmenu.h"
+#include "platform/profile.h"
+#include "resources/dvIDs.h"
+#include "tests/support/dovrelfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+std::string MenuText(USHORT item) {
+    char text[64] = "";
+    WinSendMsg(AppState.menuBar, MM_QUERYITEMTEXT, MPFROM2SHORT(item, sizeof text), MPFROMP(text));
+    return text;
+}
+
+bool MenuEnabled(USHORT item) {
+    ULONG attr = LONGFROMMR(WinSendMsg(AppState.menuBar, MM_QUERYITEMATTR, MPFROM2SHORT(item, TRUE),
+                                       MPFROMSHORT(MIA_DISABLED)));
+    return !(attr & MIA_DISABLED);
+}
+
+std::string Text(const std::string& stored) { return stored.substr(0, stored.find('\0')); }
+
+std::string Slots(const std::vector<std::string>& texts, size_t slot) {
+    std::string bytes;
+    for (const std::string& t : texts) {
+        std::string s = t;
+        s.resize(slot, '\0');
+        bytes += s;
+    }
+    return bytes;
+}
+
+TEST(Settings, ProfileWithoutKeysGivesEveryDefault) {
+    Sandbox box("C");
+    DovrelStart start;
+    ASSERT_EQ(StartDovrelForTest(box, start), 0);
+    ASSERT_TRUE(WaitForStartupTask());
+    EXPECT_STREQ(AppState.sourcePath, "C:\\");
+    EXPECT_EQ(AppState.attributeFilter, 0x37u);
+    EXPECT_EQ(AppState.viewMode, 2u);
+    EXPECT_EQ(AppState.sortOrder, 1u);
+    EXPECT_EQ(AppState.toolBarPos, 0u);
+    EXPECT_EQ(AppState.toolbarRows * AppState.toolbarColumns, 18);
+    EXPECT_GT(AppState.toolbarColumns, AppState.toolbarRows);
+    EXPECT_STREQ(AppState.editorName, "EPM.EXE");
+    EXPECT_STREQ(AppState.editorParameters, "");
+    EXPECT_STREQ(AppState.searchToolName, "PMSeek.EXE");
+    EXPECT_STREQ(AppState.archiverName, "ZIP.EXE");
+    EXPECT_STREQ(AppState.archiverParameters, "-j8");
+    EXPECT_STREQ(AppState.unarchiverName, "UNZIP.EXE");
+    EXPECT_STREQ(AppState.unarchiverParameters, "-j");
+    const USHORT items[8] = {IDM_USER1, IDM_USER2, IDM_USER3, IDM_USER4, IDM_USER5, IDM_USER6, IDM_USER7, IDM_USER8};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_STREQ(AppState.userPrograms[i].menuName, "User Prog");
+        EXPECT_EQ(MenuText(items[i]), "User Prog       ~" + std::to_string(i + 1) + "\tAlt+" + std::to_string(i + 1));
+        EXPECT_FALSE(MenuEnabled(items[i])) << i + 1;
+    }
+    EXPECT_STREQ(AppState.bookmarks[0], "C:\\");
+    EXPECT_STREQ(AppState.bookmarks[1], "");
+    EXPECT_EQ(AppState.dirRefreshSeconds, 0u);
+    EXPECT_EQ(AppState.driveRefreshSeconds, 0u);
+    // The built-in viewer table is written at once, without waiting for the close.
+    EXPECT_EQ(AppState.viewerTypesLength, 91u);
+    std::string types, viewers;
+    ASSERT_TRUE(StoredValue(start, "ViewerType", &types));
+    ASSERT_TRUE(StoredValue(start, "Viewers", &viewers));
+    EXPECT_EQ(types.size(), 91u);
+    EXPECT_EQ(viewers.size(), 663u);
+    EXPECT_EQ(types.substr(0, 7), std::string("<none>\0", 7));
+    EXPECT_EQ(types.substr(84, 7), std::string("SND\0   ", 7));
+    EXPECT_EQ(viewers.substr(102, 51), std::string("ICONEDIT.EXE\0", 13) + std::string(38, ' '));
+    EXPECT_EQ(memcmp(AppState.viewerPrograms, viewers.data(), 663), 0);
+}
+
+TEST(Settings, FiltersAlwaysKeepReadOnlyDirectoriesAndArchived) {
+    Sandbox box("C");
+    DovrelStart start;
+    start.profileWords["Filters"] = 0;
+    ASSERT_EQ(StartDovrelForTest(box, start), 0);
+    EXPECT_EQ(AppState.attributeFilter, 0x31u);
+}
+
+TEST(Settings, StoredEmptyArchiverParametersStayEmptyAndAMissingKeyGivesTheDefault) {
+    Sandbox box("C");
+    DovrelStart start;
+    start.profileTexts["ArchiverParms"] = "";
+    start.profileTexts["UnArchiverParms"] = "";
+    start.profileTexts["EdName"] = "";
+    std::string first = RunInChild([&] {
+        StartDovrelForTest(box, start);
+        WaitForStartupTask();
+        std::string got = std::string(AppState.archiverParameters) + "|" + AppState.unarchiverParameters + "|" +
+                          AppState.editorName; // an empty name takes the default
+        CloseDovrelForTest();
+        return got;
+    });
+    EXPECT_EQ(first, "||EPM.EXE");
+    HINI ini = PrfOpenProfile(0, "C:\\Dovrel.ini");
+    PrfWriteProfileString(ini, "Dovrel.exe", "ArchiverParms", nullptr);
+    PrfCloseProfile(ini);
+    ASSERT_EQ(StartDovrelForTest(box, DovrelStart()), 0);
+    ASSERT_TRUE(WaitForStartupTask());
+    EXPECT_STREQ(AppState.archiverParameters, "-j8");
+    EXPECT_STREQ(AppState.unarchiverParameters, "");
+}
+
+TEST(Settings, UserProgramWithoutProgramGetsTheStandardMenuNameAndStoresIt) {
+    Sandbox box("C");
+    DovrelStart start;
+    start.profileTexts["User3Name"] = "Mine";
+    start.profileTexts["User3Prog"] = "";
+    start.profileTexts["User5Name"] = "Thirteen char";
+    start.profileTexts["User5Prog"] = "tool.exe";
+    ASSERT_EQ(StartDovrelForTest(box, start), 0);
+    ASSERT_TRUE(WaitForStartupTask());
+    EXPECT_EQ(MenuText(IDM_USER3), "User Prog       ~3\tAlt+3");
+    EXPECT_FALSE(MenuEnabled(IDM_USER3));
+    EXPECT_EQ(MenuText(IDM_USER5), "Thirteen char   ~5\tAlt+5");
+    EXPECT_TRUE(MenuEnabled(IDM_USER5));
+    CloseDovrelForTest();
+    std::string stored;
+    ASSERT_TRUE(StoredValue(start, "User3Name", &stored));
+    EXPECT_EQ(Text(stored), "User Prog");
+}
+
+TEST(Settings, ViewerTypeLengthGivesTheEntryCountAndTheStoredLength) {
+    Sandbox box("C");
+    const std::pair<size_t, size_t> cases[] = {{92, 92}, {90, 85}, {91, 92}};
+    for (const auto& [length, storedLength] : cases) {
+        DovrelStart start;
+        start.profileBinaries["ViewerType"] = std::string(length, 'x');
+        start.profileBinaries["Viewers"] = std::string(length / 7 * 51, 'v');
+        std::string got = RunInChild([&] {
+            StartDovrelForTest(box, start);
+            WaitForStartupTask();
+            std::string entries = std::to_string(ViewerEntries(AppState.viewerTypesLength));
+            CloseDovrelForTest();
+            std::string types, viewers;
+            StoredValue(start, "ViewerType", &types);
+            StoredValue(start, "Viewers", &viewers);
+            return entries + " " + std::to_string(types.size()) + " " + std::to_string(viewers.size());
+        });
+        size_t n = length / 7;
+        EXPECT_EQ(got, std::to_string(n) + " " + std::to_string(storedLength) + " " + std::to_string(n * 51 + 1))
+            << length;
+    }
+}
+
+TEST(Settings, OldViewerNamesAreConvertedAndTheirKeyDeleted) {
+    Sandbox box("C");
+    DovrelStart start;
+    const std::vector<std::string> types = {"<none>", "TXT", "GIF", "C", "H"};
+    const std::vector<std::string> names = {"<epm>", "E.EXE", "IB.EXE", "TWELVECHARS1", ""};
+    start.profileBinaries["ViewerType"] = Slots(types, 7);
+    start.profileBinaries["ViewerName"] = Slots(names, 13);
+    ASSERT_EQ(start.profileBinaries["ViewerName"].size(), 65u);
+    ASSERT_EQ(StartDovrelForTest(box, start), 0);
+    ASSERT_TRUE(WaitForStartupTask());
+    std::string value;
+    EXPECT_FALSE(StoredValue(start, "ViewerName", &value));
+    EXPECT_STREQ(AppState.viewerPrograms + 3 * 51, "TWELVECHARS1");
+    CloseDovrelForTest();
+    ASSERT_TRUE(StoredValue(start, "Viewers", &value));
+    ASSERT_EQ(value.size(), 5u * 51 + 1);
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(Text(value.substr(i * 51, 51)), names[i]);
+}
+
+TEST(Settings, FewerStoredViewersThanExtensionsLeaveTheRestEmpty) {
+    Sandbox box("C");
+    DovrelStart start;
+    start.profileBinaries["ViewerType"] = Slots({"<none>", "TXT", "GIF"}, 7);
+    start.profileBinaries["Viewers"] = Slots({"<epm>"}, 51);
+    ASSERT_EQ(StartDovrelForTest(box, start), 0);
+    ASSERT_TRUE(WaitForStartupTask());
+    EXPECT_STREQ(AppState.viewerPrograms, "<epm>");
+    EXPECT_STREQ(AppState.viewerPrograms + 51, "");
+    EXPECT_STREQ(AppState.viewerPrograms + 102, "");
+    CloseDovrelForTest();
+    std::string value;
+    ASSERT_TRUE(StoredValue(start, "Viewers", &value));
+    EXPECT_EQ(value.size(), 3u * 51 + 1);
+}
+
+TEST(ViewerTable, ConversionCopiesEachOldSlotToTheStartOfItsNewSlot) {
+    std::string old = Slots({"A.EXE", "BBBBBBBBBBBB"}, 13) + "xyz"; // a remainder is not a slot
+    char* table = ConvertViewerNames(old.data(), ULONG(old.size()));
+    EXPECT_STREQ(table, "A.EXE");
+    EXPECT_EQ(std::string(table + 51, 13), std::string("BBBBBBBBBBBB\0", 13));
+    EXPECT_EQ(table[51 + 13], '\0');
+    EXPECT_EQ(table[102], '\0');
+    delete[] table;
+}
+
+// What a run leaves in the profile is what the next run starts with.
+TEST(Settings, CloseWritesEveryKeySoThatTheNextStartReadsTheSameState) {
+    Sandbox box("CD");
+    box.MakeDir(box.Host('D', "WORK"));
+    DovrelStart start;
+    std::string first = RunInChild([&] {
+        StartDovrelForTest(box, start);
+        WaitForStartupTask();
+        strcpy(AppState.defaultSourcePath, "D:\\WORK");
+        strcpy(AppState.defaultDestinationPath, "C:\\");
+        AppState.attributeFilter = 0x33;
+        AppState.viewMode = 16;
+        AppState.sortOrder = 7;
+        strcpy(AppState.editorName, "vi");
+        strcpy(AppState.editorParameters, "-R");
+        strcpy(AppState.archiverParameters, "");
+        strcpy(AppState.searchToolParameters, "-i");
+        strcpy(AppState.userPrograms[1].program, "top");
+        strcpy(AppState.userPrograms[1].parameters, "-b");
+        strcpy(AppState.userPrograms[1].directory, "C:\\");
+        strcpy(AppState.userPrograms[1].menuName, "Top");
+        strcpy(AppState.bookmarks[9], "D:\\WORK");
+        AppState.dirRefreshSeconds = 30;
+        AppState.driveRefreshSeconds = 60;
+        AppState.activeTitleBackground = 0x112233;
+        AppState.passiveTitleBackground = 0x445566;
+        strcpy(AppState.treeTitleFont, "12.Helv");
+        CloseDovrelForTest();
+        return std::string("done");
+    });
+    ASSERT_EQ(first, "done");
+    const char* keys[] = {"DSource", "DDestination", "EdName", "EdParms", "Archiver", "ArchiverParms", "UnArchiver",
+                          "UnArchiverParms", "SearchToolName", "STParms", "User1Prog", "User8Name", "Dir1", "Dir10",
+                          "Filters", "View", "Sort", "ToolBarPos", "DividerPos", "Treetitlefont", "Filestitlefont",
+                          "Passivetitlecolor", "Activetitlecolor", "DirRefresh", "DriveRefresh", "ViewerType",
+                          "Viewers"};
+    std::string value;
+    for (const char* key : keys) EXPECT_TRUE(StoredValue(start, key, &value)) << key;
+
+    ASSERT_EQ(StartDovrelForTest(box, start), 0);
+    ASSERT_TRUE(WaitForStartupTask());
+    EXPECT_STREQ(AppState.sourcePath, "D:\\WORK");
+    EXPECT_STREQ(AppState.destinationPath, "C:\\");
+    EXPECT_EQ(AppState.attributeFilter, 0x33u);
+    EXPECT_EQ(AppState.viewMode, 16u);
+    EXPECT_EQ(AppState.sortOrder, 7u);
+    EXPECT_STREQ(AppState.editorName, "vi");
+    EXPECT_STREQ(AppState.editorParameters, "-R");
+    EXPECT_STREQ(AppState.archiverParameters, "");
+    EXPECT_STREQ(AppState.searchToolParameters, "-i");
+    EXPECT_STREQ(AppState.userPrograms[1].program, "top");
+    EXPECT_STREQ(AppState.userPrograms[1].parameters, "-b");
+    EXPECT_STREQ(AppState.userPrograms[1].directory, "C:\\");
+    EXPECT_STREQ(AppState.userPrograms[1].menuName, "Top");
+    EXPECT_TRUE(MenuEnabled(IDM_USER2));
+    EXPECT_STREQ(AppState.bookmarks[0], "C:\\"); // the first run's source
+    EXPECT_STREQ(AppState.bookmarks[9], "D:\\WORK");
+    EXPECT_EQ(AppState.dirRefreshSeconds, 30u);
+    EXPECT_EQ(AppState.driveRefreshSeconds, 60u);
+    EXPECT_EQ(AppState.activeTitleBackground, 0x112233u);
+    EXPECT_EQ(AppState.passiveTitleBackground, 0x445566u);
+    EXPECT_STREQ(AppState.treeTitleFont, "12.Helv");
+    EXPECT_EQ(AppState.viewerTypesLength, 92u);
+}
+
+TEST(Settings, StoredColoursAreLowByteFirstWords) {
+    Sandbox box("C");
+    DovrelStart start;
+    ASSERT_EQ(StartDovrelForTest(box, start), 0);
+    AppState.activeTitleBackground = 0x8CBCDC;
+    CloseDovrelForTest();
+    std::string value;
+    ASSERT_TRUE(StoredValue(start, "Activetitlecolor", &value));
+    EXPECT_EQ(value, std::string("\xDC\xBC\x8C\x00", 4));
+}
+
+} // namespace

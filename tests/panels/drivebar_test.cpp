@@ -1,0 +1,71 @@
+// The drive bar: one button per drive and the bookmark button; volume labels.
+#include "app/AppState.h"
+#include "panels/ButtonBar.h"
+#include "panels/DriveBar.h"
+#include "platform/dosdrive.h"
+#include "tests/support/dovrelfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+std::string WindowText(HWND hwnd) {
+    char text[64] = "";
+    WinQueryWindowText(hwnd, sizeof text, text);
+    return text;
+}
+
+TEST(DriveBar, OneButtonPerDriveInLetterOrderAndTheBookmarkButton) {
+    Sandbox box("FCDA");
+    ASSERT_EQ(StartDovrelForTest(box), 0);
+    ASSERT_EQ(AppState.driveButtonCount, 5);
+    ASSERT_EQ(AppState.driveBar->Count(), 5);
+    const char* labels[] = {"A:", "C:", "D:", "F:", "*"};
+    for (USHORT i = 0; i < 5; ++i) {
+        HWND button = WinWindowFromID(AppState.driveBarWindow, 401 + i);
+        EXPECT_EQ(button, AppState.driveBar->Button(i));
+        EXPECT_EQ(WindowText(button), labels[i]);
+        EXPECT_STREQ(AppState.driveLabels + 4 * i, labels[i]);
+    }
+    EXPECT_EQ(AppState.drivePresent[0], 1);
+    EXPECT_EQ(AppState.drivePresent[1], 0);
+    EXPECT_EQ(AppState.drivePresent[5], 1);
+    EXPECT_EQ(AppState.driveBarSpec->buttonWidth, 24);
+    EXPECT_EQ(AppState.driveBarSpec->buttonHeight, 20);
+    SWP button{};
+    WinQueryWindowPos(AppState.driveBar->Button(0), &button);
+    EXPECT_EQ(button.cx, 24);
+    EXPECT_EQ(button.cy, 20);
+}
+
+TEST(DriveBar, RebuildMakesANewBarOfTheSameDrives) {
+    Sandbox box("CD");
+    ASSERT_EQ(StartDovrelForTest(box), 0);
+    BuildDriveBar(true);
+    EXPECT_EQ(AppState.driveBar->Count(), 3);
+    EXPECT_EQ(AppState.driveBarExtent, &AppState.driveBar->extent);
+    EXPECT_EQ(WinWindowFromID(AppState.clientWindow, DriveBarId), AppState.driveBar->BarWindow());
+    EXPECT_EQ(WindowText(WinWindowFromID(AppState.driveBarWindow, 403)), "*");
+}
+
+TEST(VolumeLabels, LabelsOfOneDriveOrOfAllFromTheFirst) {
+    Sandbox box("ACDE");
+    VOLUMELABEL label{4, "DATA"};
+    ASSERT_EQ(DosSetFSInfo(4, FSIL_VOLSER, &label, sizeof label), 0u);
+    VOLUMELABEL floppy{3, "FLP"};
+    ASSERT_EQ(DosSetFSInfo(1, FSIL_VOLSER, &floppy, sizeof floppy), 0u);
+    std::filesystem::remove_all(box.Drive('E')); // not ready, not removable
+    RefreshVolumeLabels(3, false);
+    EXPECT_STREQ(AppState.volumeLabels[3].text, "DATA");
+    EXPECT_EQ(AppState.volumeLabels[3].length, 4);
+    EXPECT_STREQ(AppState.volumeLabels[0].text, ""); // A: is not read from C: on
+    EXPECT_STREQ(AppState.volumeLabels[4].text, "");
+    RefreshVolumeLabels(1, true);
+    EXPECT_STREQ(AppState.volumeLabels[0].text, "FLP");
+    EXPECT_STREQ(AppState.volumeLabels[3].text, "DATA");
+}
+
+} // namespace
