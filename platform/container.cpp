@@ -144,5 +144,6 @@ MRESULT EXPENTRY ContainerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 } // namespace
 
 void RegisterContainerClass() {
-    WinRegisterClass(0, WC_CONTAINER, ContainerProc, CS_CLIPSIBLINGS | CS_PARENTCLIP, 0);
+    // 8 bytes of window words: QWL_USER carries the program's marker of its file lists.
+    WinRegisterClass(0, WC_CONTAINER, ContainerProc, CS_CLIPSIBLINGS | CS_PARENTCLIP, 8);
 }
