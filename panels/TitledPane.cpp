@@ -1,13 +1,8 @@
 // TitledPane: frame rectangle, title strip and container of one pane.
 #include "panels/TitledPane.h"
 
-#include "platform/pmstatic.h"
-#if __has_include("platform/pmcnr.h")
 #include "platform/pmcnr.h"
-#else
-#define CCS_MULTIPLESEL 0x00000002u
-#define CCS_READONLY 0x00000020u
-#endif
+#include "platform/pmstatic.h"
 
 #include <cstring>
 

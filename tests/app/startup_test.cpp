@@ -39,6 +39,9 @@ TEST(Startup, EmptyProfileListsTheRootOfTheStartupDriveNotTheStartupDirectory) {
     EXPECT_EQ(AppState.stateFlags & 0xCF, 0xCF);
     EXPECT_TRUE(WinIsWindowVisible(AppState.frameWindow));
     EXPECT_EQ(AppState.activePane, AppState.fileContainer);
+    EXPECT_NE(AppState.fileContainer, 0u);
+    EXPECT_EQ(WinQueryWindowULong(AppState.fileContainer, QWL_USER), OwnWindowMarker);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), AppState.fileContainer);
     EXPECT_STREQ(AppState.shellName, "cmd.exe");
 }
 

@@ -61,14 +61,13 @@ TEST(TitledPane, ContainerAndTitleSitInsideTheFrame) {
     EXPECT_EQ(title.cx, 398);
     EXPECT_EQ(title.cy, 17);
     EXPECT_TRUE(WinIsWindowVisible(pane.TitleWindow()));
-    if (pane.Container()) { // the container control
-        SWP c = PosOf(pane.Container());
-        EXPECT_EQ(WinQueryWindowUShort(pane.Container(), QWS_ID), 302);
-        EXPECT_EQ(c.x, 1);
-        EXPECT_EQ(c.y, 1);
-        EXPECT_EQ(c.cx, frame.cx - 2);
-        EXPECT_EQ(c.cy, frame.cy - 19);
-    }
+    SWP c = PosOf(pane.Container());
+    EXPECT_EQ(WinQueryWindowUShort(pane.Container(), QWS_ID), 302);
+    EXPECT_EQ(c.x, 1);
+    EXPECT_EQ(c.y, 1);
+    EXPECT_EQ(c.cx, frame.cx - 2);
+    EXPECT_EQ(c.cy, frame.cy - 19);
+    EXPECT_TRUE(WinIsWindowVisible(pane.Container()));
     char text[64] = "";
     WinQueryWindowText(pane.TitleWindow(), sizeof text, text);
     EXPECT_STREQ(text, "C:\\WORK");
