@@ -264,6 +264,33 @@ TEST(Settings, CloseWritesEveryKeySoThatTheNextStartReadsTheSameState) {
     EXPECT_EQ(AppState.viewerTypesLength, 92u);
 }
 
+// A run that stored its positions and title looks, then a run with -D.
+TEST(Settings, DefaultsSwitchNeitherReadsNorKeepsTheStoredTitleLooks) {
+    Sandbox box("C");
+    std::string read = RunInChild([&] {
+        StartDovrelForTest(box, DovrelStart());
+        AppState.activeTitleBackground = 0x123456; // as a colour dropped on the title
+        strcpy(AppState.treeTitleFont, "14.Helv");
+        CloseDovrelForTest(); // stores StatusBar2 too, so the next plain start reads the looks
+        return std::string("done");
+    });
+    ASSERT_EQ(read, "done");
+    std::string plain = RunInChild([&] {
+        StartDovrelForTest(box, DovrelStart());
+        return std::to_string(AppState.activeTitleBackground) + " " + AppState.treeTitleFont;
+    });
+    EXPECT_EQ(plain, std::to_string(0x123456) + " 14.Helv");
+    DovrelStart reset;
+    reset.arguments = {"-D"};
+    ASSERT_EQ(StartDovrelForTest(box, reset), 0);
+    EXPECT_EQ(AppState.activeTitleBackground, 0x8CBCDCu);
+    EXPECT_STREQ(AppState.treeTitleFont, "");
+    CloseDovrelForTest();
+    std::string value;
+    ASSERT_TRUE(StoredValue(reset, "Activetitlecolor", &value));
+    EXPECT_EQ(value, std::string("\xDC\xBC\x8C\x00", 4));
+}
+
 TEST(Settings, StoredColoursAreLowByteFirstWords) {
     Sandbox box("C");
     DovrelStart start;

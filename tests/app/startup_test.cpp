@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "platform/dosdrive.h"
 #include "platform/pmframe.h"
+#include "platform/pmhelp.h"
 #include "platform/pmmsgbox.h"
 #include "platform/profile.h"
 #include "platform/winpos.h"
@@ -206,6 +207,21 @@ TEST(Startup, LocksAreCreatedAndTheSourceTitleShowsFreeSpace) {
     std::string title = WindowText(AppState.treeTitle);
     EXPECT_EQ(title.rfind("C:\\  ", 0), 0u) << title;
     EXPECT_NE(title.find(" bytes free"), std::string::npos) << title;
+}
+
+} // namespace
+
+namespace {
+
+TEST(Startup, HelpLibraryFoundGivesTheClientItsHelpInstance) {
+    Sandbox box("C");
+    // The build folder holds the library, one above the test programs.
+    std::string build = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+    setenv("HELP", build.c_str(), 1);
+    ASSERT_EQ(StartDovrelForTest(box), 0);
+    EXPECT_TRUE(ShownMessageBoxes().empty());
+    ASSERT_NE(AppState.helpInstance, 0u);
+    EXPECT_EQ(WinQueryHelpInstance(AppState.clientWindow), AppState.helpInstance);
 }
 
 } // namespace
