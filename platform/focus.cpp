@@ -163,6 +163,14 @@ QIcon CoreIconOf(HPOINTER hptr) {
         if (it == g_pointers.end()) return QIcon();
         name = it->second.iconName;
     }
+    // Outside a desktop session Qt names no theme but hicolor, which holds
+    // none of the action icons; the installed desktop theme fills in.
+    static const bool fallbackSet = [] {
+        if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == "hicolor")
+            QIcon::setFallbackThemeName("Adwaita");
+        return true;
+    }();
+    (void)fallbackSet;
     QIcon themed = QIcon::fromTheme(QString::fromStdString(name));
     return themed.isNull() ? DrawnIcon(name) : themed;
 }
