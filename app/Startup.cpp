@@ -8,7 +8,10 @@
 #include "app/Settings.h"
 #include "fileops/TaskThread.h"
 #include "panels/ButtonBar.h"
+#include "panels/DirectoryTree.h"
 #include "panels/DriveBar.h"
+#include "panels/FileList.h"
+#include "panels/SortViews.h"
 #include "panels/StatusArea.h"
 #include "panels/TitledPane.h"
 #include "platform/bseerr.h"
@@ -236,6 +239,20 @@ void ColourTitles(bool restored) {
     AppState.filesPane->SetTitleColours(AppState.activeTitleText, AppState.activeTitleBackground);
 }
 
+// The tree of the source drive along the source path, and the file list of
+// the source directory in the stored view and order.
+void FillPanes() {
+    ShowSourceFreeSpace(AppState.sourceDrive);
+    AppState.directoryTree = new DirectoryTree(AppState.treeContainer, AppState.sourceDrive);
+    ShowPath(AppState.sourceDrive, 1, AppState.treeContainer, AppState.directoryTree, nullptr);
+    AppState.fileList = new FileList(AppState.fileContainer, AppState.sourceDrive);
+    ApplyStartupViewAndSort();
+    if (startupPaths.source) AppState.fileList->SetDirectory(startupPaths.sourceDir, AppState.sourceDrive);
+    AppState.fileList->Fill(AppState.attributeFilter);
+    AppState.stateFlags |= TreeReady | FileListReady;
+    ShowSourceTotals(0, 0);
+}
+
 void CreateDesktopObject() {
     const char* path = AppState.startupPath;
     bool root = strlen(path) == 3 && path[1] == ':';
@@ -280,8 +297,7 @@ int StartDovrel(int argc, char** argv) {
     AppState.stateFlags = TreePaneMade | FilesPaneMade | ToolbarMade | DriveBarMade;
     PlaceAll();
 
-    ShowSourceFreeSpace(AppState.sourceDrive);
-    AppState.stateFlags |= TreeReady | FileListReady;
+    FillPanes();
 
     AppState.startupRequest.code = TaskStartup;
     AppState.startupRequest.anchorBlock = 0;

@@ -148,15 +148,15 @@ void SetDestination(ULONG drive, PCSZ path) {
     if (AppState.statusArea) AppState.statusArea->SetLine1Text(text);
 }
 
-void FormatSourceTotalsText(ULONG selectedCount, ULONGLONG selectedBytes, const ListingTotals& totals, char* out,
-                            size_t size) {
+void FormatSourceTotalsText(ULONG selectedCount, ULONGLONG selectedBytes, ULONG totalCount, ULONGLONG totalBytes,
+                            char* out, size_t size) {
     char selected[ThousandsSize], all[ThousandsSize];
-    FormatThousands(totals.bytes, all);
+    FormatThousands(totalBytes, all);
     if (selectedCount != 0)
         snprintf(out, size, "Source: %lu of %lu Files selected using %s of %s bytes", (unsigned long)selectedCount,
-                 (unsigned long)totals.count, FormatThousands(selectedBytes, selected), all);
+                 (unsigned long)totalCount, FormatThousands(selectedBytes, selected), all);
     else
-        snprintf(out, size, "Source: %lu File(s) using %s bytes ", (unsigned long)totals.count, all);
+        snprintf(out, size, "Source: %lu File(s) using %s bytes ", (unsigned long)totalCount, all);
 }
 
 PCSZ LastSourceText() { return AppState.statusArea ? AppState.statusArea->lastSourceText : ""; }

@@ -60,19 +60,9 @@ void ShowSourceFreeSpace(ULONG drive);
 // first three, "..." and its last 34) and the drive's free bytes.
 void SetDestination(ULONG drive, PCSZ path);
 
-// Totals of the whole file list, for status line 2.
-struct ListingTotals {
-    ULONG count;      // records, directories and ".." included
-    ULONGLONG bytes;  // sum of their sizes
-};
-
-// The totals of AppState.fileList's records. Defined by the file list
-// (panels/FileList.cpp); ShowSourceTotals is the only caller here.
-ListingTotals SourceListTotals();
-
 // Writes status line 2 from the selection and the totals of the whole file
-// list (count 0: the no-selection form) and keeps the text as the last
-// source text. Lives in SourceTotals.cpp.
+// list (SourceListTotals; count 0: the no-selection form) and keeps the
+// text as the last source text.
 void ShowSourceTotals(ULONG selectedCount, ULONGLONG selectedBytes);
 
 // The last source text written to status line 2 (put back after a
@@ -81,5 +71,6 @@ PCSZ LastSourceText();
 
 // The texts themselves, for callers that need them without a window.
 void FormatDestinationText(PCSZ path, ULONGLONG freeBytes, char* out, size_t size);
-void FormatSourceTotalsText(ULONG selectedCount, ULONGLONG selectedBytes, const ListingTotals& totals,
+// totalCount counts every record of the list, directories and ".." included.
+void FormatSourceTotalsText(ULONG selectedCount, ULONGLONG selectedBytes, ULONG totalCount, ULONGLONG totalBytes,
                             char* out, size_t size);

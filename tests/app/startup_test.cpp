@@ -1,6 +1,8 @@
 // Start-up: the source and destination from the profile, the command-line
 // switch, the second copy, the help failure and the objects made at start.
 #include "app/AppState.h"
+#include "panels/DirectoryTree.h"
+#include "panels/FileList.h"
 #include "platform/dosdrive.h"
 #include "platform/pmframe.h"
 #include "platform/pmhelp.h"
@@ -222,6 +224,32 @@ TEST(Startup, HelpLibraryFoundGivesTheClientItsHelpInstance) {
     EXPECT_TRUE(ShownMessageBoxes().empty());
     ASSERT_NE(AppState.helpInstance, 0u);
     EXPECT_EQ(WinQueryHelpInstance(AppState.clientWindow), AppState.helpInstance);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Startup, StoredSourcePathIsListedAndCounted) {
+    Sandbox box("CD");
+    box.WriteFile(box.Host('D', "DATA/a.txt"), "12345");
+    box.WriteFile(box.Host('D', "DATA/b.txt"), std::string(2000, 'x'));
+    box.MakeDir(box.Host('D', "DATA/SUB"));
+    box.MakeDir(box.Host('D', "OTHER"));
+    DovrelStart start;
+    start.profileTexts["DSource"] = "D:\\DATA\\";
+    ASSERT_EQ(StartDovrelForTest(box, start), 0);
+    ASSERT_NE(AppState.fileList, nullptr);
+    EXPECT_STREQ(AppState.fileList->directory, "\\DATA");
+    ListingTotals totals = AppState.fileList->ListTotals();
+    EXPECT_EQ(totals.bytes, 2005u);
+    EXPECT_EQ(WindowText(AppState.statusLine2),
+              "Source: " + std::to_string(totals.count) + " File(s) using 2,005 bytes ");
+    EXPECT_EQ(AppState.directoryTree->drive, 4u);
+    EXPECT_NE(WinSendMsg(AppState.treeContainer, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)),
+              nullptr);
+    std::string title = WindowText(AppState.treeTitle);
+    EXPECT_EQ(title.rfind("D:\\  ", 0), 0u) << title;
 }
 
 } // namespace

@@ -48,13 +48,13 @@ TEST(StatusTexts, DestinationOfFortyCharactersIsShownWholeAndLongerIsShortened) 
 
 TEST(StatusTexts, SourceTotalsWithAndWithoutSelection) {
     char text[128];
-    FormatSourceTotalsText(3, 4096, {12, 1234567}, text, sizeof text);
+    FormatSourceTotalsText(3, 4096, 12, 1234567, text, sizeof text);
     EXPECT_STREQ(text, "Source: 3 of 12 Files selected using 4,096 of 1,234,567 bytes");
-    FormatSourceTotalsText(0, 0, {0, 0}, text, sizeof text);
+    FormatSourceTotalsText(0, 0, 0, 0, text, sizeof text);
     EXPECT_STREQ(text, "Source: 0 File(s) using 0 bytes ");
-    FormatSourceTotalsText(1, 0, {5, 0}, text, sizeof text);
+    FormatSourceTotalsText(1, 0, 5, 0, text, sizeof text);
     EXPECT_STREQ(text, "Source: 1 of 5 Files selected using 0 of 0 bytes");
-    FormatSourceTotalsText(70000, 85899345920ull, {70001, 85899345921ull}, text, sizeof text);
+    FormatSourceTotalsText(70000, 85899345920ull, 70001, 85899345921ull, text, sizeof text);
     EXPECT_STREQ(text, "Source: 70000 of 70001 Files selected using 85,899,345,920 of 85,899,345,921 bytes");
 }
 
