@@ -1,6 +1,7 @@
 // Start-up: the source and destination from the profile, the command-line
 // switch, the second copy, the help failure and the objects made at start.
 #include "app/AppState.h"
+#include "panels/ButtonBar.h"
 #include "panels/DirectoryTree.h"
 #include "panels/FileList.h"
 #include "platform/dosdrive.h"
@@ -250,6 +251,40 @@ TEST(Startup, StoredSourcePathIsListedAndCounted) {
               nullptr);
     std::string title = WindowText(AppState.treeTitle);
     EXPECT_EQ(title.rfind("D:\\  ", 0), 0u) << title;
+}
+
+} // namespace
+
+namespace {
+
+TEST(Startup, ScreensWiderThan800PixelsGetLargerToolbarButtons) {
+    Sandbox box("C");
+    for (int width : {800, 1024}) {
+        std::string config = box.Root() + "/screen" + std::to_string(width) + ".json";
+        box.WriteFile(config, "{\"screens\": [{\"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": " +
+                                  std::to_string(width) + ", \"height\": 768, \"logicalDpi\": 96, \"dpr\": 1}]}");
+        std::string size = RunInChild([&] {
+            setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+            StartDovrelForTest(box);
+            SWP button{};
+            WinQueryWindowPos(WinWindowFromID(AppState.toolbarWindow, 101), &button);
+            return std::to_string(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN)) + " " + std::to_string(button.cx) +
+                   "x" + std::to_string(button.cy);
+        });
+        EXPECT_EQ(size, std::to_string(width) + (width > 800 ? " 37x37" : " 29x29"));
+    }
+}
+
+TEST(Startup, ToolbarButtonsCarryTheirIdsAndIcons) {
+    Sandbox box("C");
+    ASSERT_EQ(StartDovrelForTest(box), 0);
+    ASSERT_EQ(AppState.toolbar->Count(), 18);
+    for (USHORT i = 0; i < 18; ++i) {
+        HWND button = WinWindowFromID(AppState.toolbarWindow, 101 + i);
+        EXPECT_EQ(button, AppState.toolbar->Button(i));
+        EXPECT_TRUE(WinQueryWindowULong(button, QWL_STYLE) & 0x880);
+        EXPECT_TRUE(WinIsWindowVisible(button));
+    }
 }
 
 } // namespace
