@@ -1,0 +1,27 @@
+#include "app/ObjectWindow.h"
+
+#include "app/AppState.h"
+#include "panels/DirectoryTree.h"
+#include "panels/FileList.h"
+#include "panels/StatusArea.h"
+#include "platform/pmwin.h"
+
+namespace {
+
+// Another copy of the program wrote into our directory: show it.
+void Refresh() {
+    ShowSourceFreeSpace(AppState.sourceDrive);
+    ShowPath(AppState.sourceDrive, 1, AppState.treeContainer, AppState.directoryTree, nullptr);
+    AppState.fileList->Clear();
+    AppState.fileList->Fill(AppState.attributeFilter);
+    ShowSourceTotals(0, 0);
+}
+
+} // namespace
+
+MRESULT ObjectWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case RefreshAfterDrop: Refresh(); return nullptr;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}

@@ -1,0 +1,131 @@
+// TaskThread: the one thread procedure of every background task, with the
+// request kinds it serves, and the locks that coordinate tasks with the main
+// window.
+//
+// Each started task works on its own copy of the request block, so a copy or
+// move waiting for the OperationLock keeps its own parameters even when a
+// later request of the same kind overwrites the block.
+#include "fileops/TaskThread.h"
+
+#include "app/Settings.h"
+#include "fileops/CopyMoveEngine.h"
+#include "fileops/Tasks.h"
+#include "platform/bseerr.h"
+#include "platform/dosdrive.h"
+#include "platform/dossem.h"
+#include "platform/dosthread.h"
+#include "platform/pmmsgbox.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+template <typename Request>
+Request* CopyOf(const Request* request) {
+    auto* copy = static_cast<Request*>(malloc(sizeof(Request)));
+    if (copy) memcpy(copy, request, sizeof(Request));
+    return copy;
+}
+
+// The copy/move request owns copies of its texts too.
+CopyMoveRequest* CopyOfCopyMove(const CopyMoveRequest* request) {
+    CopyMoveRequest* copy = CopyOf(request);
+    if (!copy) return nullptr;
+    copy->renamePattern = request->renamePattern ? strdup(request->renamePattern) : nullptr;
+    copy->destination = request->destination ? strdup(request->destination) : nullptr;
+    return copy;
+}
+
+void FreeRequest(TaskRequest* request) {
+    if (request->code == TaskCopyMove) {
+        auto* cm = reinterpret_cast<CopyMoveRequest*>(request);
+        free(const_cast<char*>(cm->renamePattern));
+        free(const_cast<char*>(cm->destination));
+    }
+    free(request);
+}
+
+void RunCopyMoveTask(CopyMoveRequest* request) {
+    DosRequestMutexSem(AppState.operationLock, SEM_INDEFINITE_WAIT);
+    RunCopyMove(request->renamePattern, request->destination, request->copyOption, request->destinationLength,
+                request->operation, request->sourceContainer);
+    DosReleaseMutexSem(AppState.operationLock);
+}
+
+void Work(TaskRequest* request) {
+    switch (request->code) {
+    case TaskRefreshList: RunRefreshList(); break;
+    case TaskStartup: RunStartup(request); break;
+    case TaskCopyMove: RunCopyMoveTask(reinterpret_cast<CopyMoveRequest*>(request)); break;
+    case TaskScrollDown: RunScroll(true); break;
+    case TaskScrollUp: RunScroll(false); break;
+    case TaskRestoreCursor: RunRestoreCursor(reinterpret_cast<RestoreCursorRequest*>(request)); break;
+    }
+}
+
+bool KnownCode(ULONG code) { return code == TaskRefreshList || (code >= TaskStartup && code <= TaskRestoreCursor); }
+
+void TaskThreadProc(PVOID arg) {
+    auto* request = static_cast<TaskRequest*>(arg);
+    if (KnownCode(request->code)) {
+        request->anchorBlock = WinInitialize(0);
+        request->messageQueue = WinCreateMsgQueue(request->anchorBlock, 0);
+        Work(request);
+        WinDestroyMsgQueue(request->messageQueue);
+        WinTerminate(request->anchorBlock);
+    }
+    FreeRequest(request);
+}
+
+APIRET Start(TaskRequest* copy) {
+    if (!copy) return ERROR_NOT_ENOUGH_MEMORY;
+    ULONG code = copy->code;
+    TID tid;
+    APIRET rc = DosCreateThread(&tid, TaskThreadProc, copy, CREATE_READY, 8192);
+    if (rc != NO_ERROR) {
+        // A scroll task that never runs must not leave the refresh blocked.
+        if (code == TaskScrollDown || code == TaskScrollUp) AppState.ScrollActive = 0;
+        FreeRequest(copy);
+    }
+    return rc;
+}
+
+} // namespace
+
+APIRET StartTask(TaskRequest* request) { return Start(CopyOf(request)); }
+
+APIRET StartTask(CopyMoveRequest* request) {
+    return Start(reinterpret_cast<TaskRequest*>(CopyOfCopyMove(request)));
+}
+
+APIRET StartTask(RestoreCursorRequest* request) { return Start(reinterpret_cast<TaskRequest*>(CopyOf(request))); }
+
+void StartCopyMove(const char* renamePattern, const char* destination, USHORT copyOption, USHORT destinationLength,
+                   USHORT operation, HWND sourceContainer) {
+    CopyMoveRequest& r = AppState.copyMoveRequest;
+    r.code = TaskCopyMove;
+    r.anchorBlock = 0;
+    r.messageQueue = 0;
+    r.renamePattern = renamePattern;
+    r.destination = destination;
+    r.copyOption = copyOption;
+    r.destinationLength = destinationLength;
+    r.operation = operation;
+    r.sourceContainer = sourceContainer;
+    StartTask(&r);
+    WinSetFocus(HWND_DESKTOP, AppState.activePane);
+}
+
+bool OperationBusy() {
+    PID pid = 0;
+    TID tid = 0;
+    ULONG count = 0;
+    if (DosQueryMutexSem(AppState.operationLock, &pid, &tid, &count) != NO_ERROR) return false;
+    return count != 0;
+}
+
+void ShowOperationBusy() {
+    WinMessageBox(HWND_DESKTOP, AppState.frameWindow, "Copy/Move Operation currently in progress!\n", "Please Wait!",
+                  0, MB_OK | MB_ERROR);
+}

@@ -1,0 +1,392 @@
+// The command table and the main window procedure, driven by messages on a
+// started Dovrel: refused commands, drive changes, destination and swap,
+// filters, keys, fly-over texts, timers, the context menu and the close.
+#include "app/AppState.h"
+#include "fileops/TaskThread.h"
+#include "panels/FileList.h"
+#include "platform/bseerr.h"
+#include "platform/dossem.h"
+#include "platform/dosthread.h"
+#include "platform/pmcnr.h"
+#include "platform/pmframe.h"
+#include "platform/pmmenu.h"
+#include "tests/support/dovrelfixture.h"
+#include "tests/support/msgrecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string Text(HWND hwnd) {
+    char text[300] = "";
+    WinQueryWindowText(hwnd, sizeof text, text);
+    return text;
+}
+
+// Runs the main thread's messages until cond holds (at most 5 s).
+template <typename F>
+bool PumpUntil(F cond) {
+    for (int i = 0; i < 500; ++i) {
+        PumpMessages();
+        if (cond()) return true;
+        DosSleep(10);
+    }
+    return cond();
+}
+
+// Types a key as the keyboard would: a WM_CHAR to the focus window, turned
+// into a command by the frame's accelerator table in the message loop.
+void Key(USHORT fs, USHORT ch, USHORT vk) {
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    WinPostMsg(focus ? focus : AppState.clientWindow, WM_CHAR, MPFROMSH2CH(fs | KC_SCANCODE, 1, 0), MPFROM2SHORT(ch, vk));
+    PumpMessages();
+}
+void Ctrl(char c) { Key(KC_CHAR | KC_CTRL, (USHORT)c, 0); }
+void VKey(USHORT vk, USHORT modifiers = 0) { Key(KC_VIRTUALKEY | modifiers, 0, vk); }
+
+void Command(USHORT id) { WinSendMsg(AppState.clientWindow, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE)); }
+
+size_t PleaseWaits() {
+    size_t n = 0;
+    for (const ShownMessageBox& b : ShownMessageBoxes()) n += b.caption == "Please Wait!";
+    return n;
+}
+
+FileRecord* Record(const char* name) {
+    for (auto* r = (FileRecord*)WinSendMsg(AppState.fileContainer, CM_QUERYRECORD, nullptr,
+                                            MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER));
+         r; r = (FileRecord*)WinSendMsg(AppState.fileContainer, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
+        if (strcmp(r->name, name) == 0) return r;
+    return nullptr;
+}
+
+std::string CursoredName() {
+    auto* r = (FileRecord*)WinSendMsg(AppState.fileContainer, CM_QUERYRECORDEMPHASIS, MPFROMP(CMA_FIRST),
+                                      MPFROMSHORT(CRA_CURSORED));
+    return r ? r->name : "";
+}
+
+void Cursor(const char* name) {
+    FileRecord* r = Record(name);
+    ASSERT_NE(r, nullptr) << name;
+    WinSendMsg(AppState.fileContainer, CM_SETRECORDEMPHASIS, r, MPFROM2SHORT(TRUE, CRA_CURSORED));
+}
+
+void Select(const char* name, bool on = true) {
+    FileRecord* r = Record(name);
+    ASSERT_NE(r, nullptr) << name;
+    WinSendMsg(AppState.fileContainer, CM_SETRECORDEMPHASIS, r, MPFROM2SHORT(on, CRA_SELECTED));
+}
+
+bool Marked(HWND menu, USHORT item) {
+    return WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(item, TRUE), MPFROMSHORT(MIA_CHECKED)) != nullptr;
+}
+
+// Another thread owns the OperationLock, as a running copy does.
+class BusyCopy {
+public:
+    BusyCopy() {
+        thread_ = std::thread([this] {
+            DosRequestMutexSem(AppState.operationLock, SEM_INDEFINITE_WAIT);
+            owned_ = true;
+            while (!release_) DosSleep(5);
+            DosReleaseMutexSem(AppState.operationLock);
+        });
+        while (!owned_) DosSleep(1);
+    }
+    ~BusyCopy() {
+        release_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> owned_{false}, release_{false};
+    std::thread thread_;
+};
+
+class Dovrel : public ::testing::Test {
+protected:
+    explicit Dovrel(const char* drives = "CD") : box(drives) {}
+    void Start() {
+        ASSERT_EQ(StartDovrelForTest(box, start), 0);
+        ASSERT_TRUE(WaitForStartupTask());
+    }
+    void File(char drive, const std::string& path, const std::string& text = "x") { box.WriteFile(box.Host(drive, path), text); }
+    Sandbox box;
+    DovrelStart start;
+};
+
+TEST_F(Dovrel, RefusedCommandsWhileACopyRunsSayPleaseWait) {
+    File('C', "A.TXT");
+    Start();
+    BusyCopy busy;
+    struct Case {
+        const char* what;
+        std::function<void()> press;
+        bool refused;
+    } cases[] = {
+        {"Ctrl+C copy", [] { Ctrl('c'); }, true},
+        {"Ctrl+D delete", [] { Ctrl('d'); }, true},
+        {"Ctrl+Y details view", [] { Ctrl('y'); }, true},
+        {"Ctrl+Z headings", [] { Ctrl('z'); }, true},
+        {"Shift+F6 sort by age", [] { VKey(VK_F6, KC_SHIFT); }, true},
+        {"Ctrl+Shift+F5 sort by name descending", [] { VKey(VK_F5, KC_SHIFT | KC_CTRL); }, true},
+        {"F5 unmark all", [] { VKey(VK_F5); }, true},
+        {"drive button", [] { Command(401); }, true},
+        {"toolbar copy", [] { Command(103); }, true},
+        {"Ctrl+P append", [] { Ctrl('p'); }, false},
+        {"Ctrl+E divider right", [] { Ctrl('e'); }, false},
+        {"Ctrl+F divider left", [] { Ctrl('f'); }, false},
+        {"Ctrl+B bookmarks", [] { Ctrl('b'); }, false},
+        {"F12 settings", [] { VKey(VK_F12); }, false},
+        {"Ctrl+F12 toolbar", [] { VKey(VK_F12, KC_CTRL); }, false},
+        {"general help", [] { Command(4502); }, false},
+        {"keys help", [] { Command(4504); }, false},
+    };
+    for (const Case& c : cases) {
+        size_t before = PleaseWaits();
+        c.press();
+        EXPECT_EQ(PleaseWaits() - before, c.refused ? 1u : 0u) << c.what;
+    }
+    for (const ShownMessageBox& b : ShownMessageBoxes())
+        if (b.caption == "Please Wait!") {
+            EXPECT_EQ(b.text, "Copy/Move Operation currently in progress!\n");
+            EXPECT_EQ(b.style, 0x40u);
+            EXPECT_EQ(b.id, 0u);
+        }
+}
+
+TEST_F(Dovrel, AltF4WhileACopyRunsStillStoresTheSettings) {
+    Start();
+    AppState.sortOrder = 7;
+    {
+        BusyCopy busy;
+        WinPostMsg(WinQueryFocus(HWND_DESKTOP), WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY | KC_ALT | KC_SCANCODE, 1, 0x3e),
+                   MPFROM2SHORT(0, VK_F4));
+        // The close stores the settings and posts WM_QUIT, which ends the loop.
+        QMSG q;
+        while (WinGetMsg(AppState.anchorBlock, &q, 0, 0, 0)) WinDispatchMsg(AppState.anchorBlock, &q);
+    }
+    EXPECT_EQ(PleaseWaits(), 0u);
+    std::string sort;
+    ASSERT_TRUE(StoredValue(start, "Sort", &sort));
+    ULONG value = 0;
+    memcpy(&value, sort.data(), std::min<size_t>(4, sort.size()));
+    EXPECT_EQ(value, 7u);
+}
+
+class FourDrives : public Dovrel {
+protected:
+    FourDrives() : Dovrel("ACDF") {}
+};
+
+TEST_F(FourDrives, NextAndPreviousDriveWrapThroughTheDrivesPresent) {
+    Start();
+    ASSERT_EQ(AppState.sourceDrive, 3u);
+    const ULONG expectedNext[] = {4, 6, 1, 3};
+    for (ULONG d : expectedNext) {
+        Command(4102);
+        EXPECT_EQ(AppState.sourceDrive, d);
+    }
+    Command(4102); // D:
+    Command(4102); // F:
+    Command(4102); // A:
+    Command(4103);
+    EXPECT_EQ(AppState.sourceDrive, 6u) << "previous from A: is F:";
+    EXPECT_EQ(Text(AppState.filesTitle), "F:\\");
+}
+
+TEST_F(FourDrives, CtrlRightArrowChoosesTheNextDrive) {
+    Start();
+    VKey(VK_RIGHT, KC_CTRL);
+    EXPECT_EQ(AppState.sourceDrive, 4u);
+    VKey(VK_LEFT, KC_CTRL);
+    EXPECT_EQ(AppState.sourceDrive, 3u);
+}
+
+TEST_F(Dovrel, SwapKeepsEachSidesCursor) {
+    File('C', "REPORT.TXT");
+    File('C', "ZZZ.TXT");
+    File('C', "SUB/B.TXT");
+    File('C', "SUB/C.TXT");
+    Start();
+    Cursor("REPORT.TXT");
+    VKey(VK_F7); // the destination becomes C:\ with REPORT.TXT remembered
+    EXPECT_STREQ(AppState.destinationPath, "C:\\");
+    // Into SUB: the directory record entered as a double click would.
+    NOTIFYRECORDENTER enter{AppState.fileContainer, FALSE, &Record("SUB\\")->core};
+    WinSendMsg(AppState.clientWindow, WM_CONTROL, MPFROM2SHORT(302, CN_ENTER), &enter);
+    ASSERT_TRUE(PumpUntil([] { return Record("B.TXT") && (AppState.stateFlags & FileListReady); }));
+    EXPECT_STREQ(AppState.sourcePath, "C:\\SUB");
+    Cursor("C.TXT");
+    VKey(VK_F8);
+    ASSERT_TRUE(PumpUntil([] { return CursoredName() == "REPORT.TXT"; })) << CursoredName();
+    EXPECT_STREQ(AppState.sourcePath, "C:\\");
+    EXPECT_STREQ(AppState.destinationPath, "C:\\SUB");
+    EXPECT_EQ(Text(AppState.filesTitle), "C:\\");
+    VKey(VK_F8);
+    ASSERT_TRUE(PumpUntil([] { return CursoredName() == "C.TXT"; })) << CursoredName();
+    EXPECT_STREQ(AppState.sourcePath, "C:\\SUB");
+    EXPECT_TRUE(WinIsWindowVisible(AppState.fileContainer));
+}
+
+TEST_F(Dovrel, SwapOntoADriveRootShowsTheRootAsTitle) {
+    File('D', "ON_D.TXT");
+    Start();
+    Command(4102); // D:
+    VKey(VK_F7);   // destination D:\ .
+    Command(4103); // back to C:
+    VKey(VK_F8);
+    ASSERT_TRUE(PumpUntil([] { return Record("ON_D.TXT") != nullptr; }));
+    EXPECT_STREQ(AppState.sourcePath, "D:\\");
+    EXPECT_EQ(Text(AppState.filesTitle), "D:\\");
+    EXPECT_STREQ(AppState.destinationPath, "C:\\");
+}
+
+TEST_F(Dovrel, FiltersSwitchedOffAndOnKeepOnlyKnownBits) {
+    start.profileWords["Filters"] = 0x137;
+    Start();
+    ULONG before = AppState.attributeFilter;
+    ASSERT_TRUE(Marked(AppState.menuBar, 4211));
+    Command(4211);
+    EXPECT_EQ(AppState.attributeFilter & 0x02, 0u);
+    EXPECT_FALSE(Marked(AppState.menuBar, 4211));
+    Command(4211);
+    EXPECT_TRUE(Marked(AppState.menuBar, 4211));
+    EXPECT_EQ(AppState.attributeFilter, before & 0x37);
+}
+
+TEST_F(Dovrel, HiddenFilesShowOnlyWithTheFilterOn) {
+    File('C', ".secret");
+    File('C', "plain.txt");
+    Start();
+    EXPECT_NE(Record(".secret"), nullptr);
+    Command(4211);
+    EXPECT_EQ(Record(".secret"), nullptr);
+    EXPECT_NE(Record("plain.txt"), nullptr);
+}
+
+TEST_F(Dovrel, DisplayDetailHeadingsTwiceReturnsToTheStart) {
+    Start();
+    ULONG view = AppState.viewMode;
+    bool marked = Marked(AppState.menuBar, 4202);
+    Ctrl('z');
+    EXPECT_NE(AppState.viewMode, view);
+    Ctrl('z');
+    EXPECT_EQ(AppState.viewMode, view);
+    EXPECT_EQ(Marked(AppState.menuBar, 4202), marked);
+    EXPECT_TRUE(Marked(AppState.menuBar, 4201));
+}
+
+TEST_F(Dovrel, TreeSizeOnASelectedFileDoesNothing) {
+    File('C', "A.TXT", "12345");
+    File('C', "DIR/B.TXT", "1234567");
+    Start();
+    WinSetFocus(HWND_DESKTOP, AppState.fileContainer);
+    Select("A.TXT");
+    size_t boxes = ShownMessageBoxes().size();
+    Command(4604);
+    EXPECT_EQ(ShownMessageBoxes().size(), boxes);
+    Select("A.TXT", false);
+    Select("DIR\\");
+    Command(4604);
+    ASSERT_EQ(ShownMessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(ShownMessageBoxes().back().caption, "Tree Size");
+    EXPECT_EQ(ShownMessageBoxes().back().text, "\"C:\\DIR\"\nThis Directory structure contains\n 7 bytes.");
+    EXPECT_FALSE(Record("DIR\\")->core.flRecordAttr & CRA_SELECTED) << "the selection is cleared afterwards";
+}
+
+TEST_F(Dovrel, PlusTogglesTheCursoredRecordAndMovesDown) {
+    File('C', "A.TXT");
+    File('C', "B.TXT");
+    File('C', "C.TXT");
+    Start();
+    WinSetFocus(HWND_DESKTOP, AppState.fileContainer);
+    Cursor("A.TXT");
+    Key(KC_CHAR, '+', 0);
+    EXPECT_TRUE(Record("A.TXT")->core.flRecordAttr & CRA_SELECTED);
+    EXPECT_EQ(CursoredName(), "B.TXT");
+    Key(KC_CHAR, '-', 0);
+    EXPECT_EQ(CursoredName(), "B.TXT");
+    EXPECT_FALSE(Record("B.TXT")->core.flRecordAttr & CRA_SELECTED);
+    Cursor("A.TXT");
+    Key(KC_CHAR, '+', 0);
+    EXPECT_FALSE(Record("A.TXT")->core.flRecordAttr & CRA_SELECTED) << "a selected one is deselected";
+    Select("B.TXT");
+    Cursor("B.TXT");
+    Key(KC_CHAR, 'q', 0);
+    EXPECT_FALSE(Record("B.TXT")->core.flRecordAttr & CRA_SELECTED) << "another character deselects";
+}
+
+TEST_F(Dovrel, TabMovesTheFocusBetweenThePanes) {
+    Start();
+    WinSetFocus(HWND_DESKTOP, AppState.treeContainer);
+    VKey(VK_TAB);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), AppState.fileContainer);
+    EXPECT_EQ(AppState.activePane, AppState.fileContainer);
+    VKey(VK_TAB);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), AppState.treeContainer);
+}
+
+TEST_F(Dovrel, FlyOverTextsAreWrittenOncePerButtonAndRestoredOffTheBars) {
+    Start();
+    std::string source = Text(AppState.statusLine2);
+    MessageRecorder rec;
+    rec.Watch(AppState.statusLine2);
+    auto over = [](USHORT id) { WinSendMsg(AppState.clientWindow, WM_CONTROLPOINTER, MPFROMSHORT(id), nullptr); };
+    over(103);
+    EXPECT_EQ(Text(AppState.statusLine2), " Copy File(s)");
+    over(103);
+    over(103);
+    EXPECT_EQ(rec.Only(WM_SETWINDOWPARAMS).size(), 1u) << "not rewritten on the same button";
+    over(104);
+    EXPECT_EQ(Text(AppState.statusLine2), " Move File(s)");
+    over((USHORT)(400 + AppState.driveButtonCount));
+    EXPECT_EQ(Text(AppState.statusLine2), " Directory Bookmarks");
+    over(302);
+    EXPECT_EQ(Text(AppState.statusLine2), source);
+    EXPECT_FALSE(AppState.stateFlags & FlyOverShown);
+}
+
+TEST_F(Dovrel, DirectoryTimerWaitsForNoSelectionAndNoScrolling) {
+    File('C', "A.TXT");
+    Start();
+    auto tick = [] { WinSendMsg(AppState.clientWindow, WM_TIMER, MPFROMSHORT(22222), nullptr); };
+    File('C', "NEW1.TXT");
+    Select("A.TXT");
+    tick();
+    PumpMessages();
+    EXPECT_EQ(Record("NEW1.TXT"), nullptr) << "a selected record holds the refresh";
+    Select("A.TXT", false);
+    AppState.ScrollActive = 1;
+    tick();
+    PumpMessages();
+    EXPECT_EQ(Record("NEW1.TXT"), nullptr) << "a sweep in progress holds the refresh";
+    AppState.ScrollActive = 0;
+    tick();
+    ASSERT_TRUE(PumpUntil([] { return Record("NEW1.TXT") && WinIsWindowVisible(AppState.fileContainer); }));
+}
+
+TEST_F(Dovrel, ContextMenuCarriesTheCurrentMarks) {
+    start.profileWords["View"] = 8;
+    start.profileWords["Sort"] = 6;
+    start.profileWords["Filters"] = 0x31;
+    start.profileWords["ToolBarPos"] = 2;
+    Start();
+    WinSendMsg(AppState.clientWindow, WM_CONTROL, MPFROM2SHORT(302, CN_CONTEXTMENU), nullptr);
+    HWND menu = AppState.popupMenu;
+    EXPECT_TRUE(Marked(menu, 4203)) << "icons view";
+    EXPECT_FALSE(Marked(menu, 4201));
+    EXPECT_TRUE(Marked(menu, 4216)) << "age descending";
+    EXPECT_FALSE(Marked(menu, 4206));
+    EXPECT_FALSE(Marked(menu, 4211));
+    EXPECT_FALSE(Marked(menu, 4210));
+    EXPECT_FALSE(Marked(menu, 4402)) << "the toolbar is hidden";
+}
+
+} // namespace
