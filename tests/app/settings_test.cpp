@@ -284,7 +284,9 @@ TEST(Settings, DefaultsSwitchNeitherReadsNorKeepsTheStoredTitleLooks) {
     reset.arguments = {"-D"};
     ASSERT_EQ(StartDovrelForTest(box, reset), 0);
     EXPECT_EQ(AppState.activeTitleBackground, 0x8CBCDCu);
-    EXPECT_STREQ(AppState.treeTitleFont, "");
+    // Not the stored font: the one the title shows, captured when the focus
+    // first came to the file list from outside the panes.
+    EXPECT_STREQ(AppState.treeTitleFont, "5.System VIO");
     CloseDovrelForTest();
     std::string value;
     ASSERT_TRUE(StoredValue(reset, "Activetitlecolor", &value));
