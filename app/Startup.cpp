@@ -38,6 +38,8 @@ constexpr USHORT ToolbarButtons = 18;
 constexpr ULONG ToolbarStyle = 0x880; // BS_ICON | BS_NOPOINTERFOCUS
 constexpr ULONG TreePaneId = 200;
 constexpr ULONG FilesPaneId = 300;
+// The narrowest files pane a stored divider may leave: the divider's step.
+constexpr LONG DividerMinimum = 15;
 
 // The start-up paths of the profile, as the start-up rules read them.
 struct StartupPaths {
@@ -179,7 +181,11 @@ void MakePanes() {
     AppState.referenceHeight = client.cy;
     LONG widths = AppState.toolbarExtent->width + AppState.driveBarExtent->width;
     LONG heights = AppState.toolbarExtent->height + AppState.driveBarExtent->height;
-    AppState.treeWidth = AppState.dividerPos ? LONG(AppState.dividerPos) : (client.cx - widths) / 3;
+    // A stored divider that would leave the files pane no room (the window
+    // is narrower than when it was stored) gives way to the third.
+    LONG available = client.cx - widths;
+    bool divider = AppState.dividerPos && LONG(AppState.dividerPos) < available - DividerMinimum;
+    AppState.treeWidth = divider ? LONG(AppState.dividerPos) : available / 3;
     AppState.treeHeight = client.cy - heights;
     AppState.filesWidth = client.cx - AppState.treeWidth - widths;
     AppState.filesHeight = AppState.treeHeight;

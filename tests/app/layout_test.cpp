@@ -198,6 +198,15 @@ TEST(Layout, StoredDividerGivesTheTreeWidth) {
     EXPECT_EQ(AppState.filesWidth, AppState.referenceWidth - 123);
 }
 
+TEST(Layout, StoredDividerWiderThanTheClientGivesWayToAThird) {
+    Sandbox box("C");
+    DovrelStart start;
+    start.profileWords["DividerPos"] = 5000;
+    ASSERT_EQ(StartDovrelForTest(box, start), 0);
+    EXPECT_EQ(AppState.treeWidth, AppState.referenceWidth / 3);
+    EXPECT_GT(PosOf(AppState.filesPane->FrameWindow()).cx, 0);
+}
+
 TEST(Layout, WithoutStoredDividerTheTreeGetsAThird) {
     Sandbox box("C");
     ASSERT_EQ(StartDovrelForTest(box), 0);
