@@ -13,7 +13,7 @@ app=""
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
+  [ -n "${KEEP_E2E:-}" ] && cp "$work"/*.png /tmp/ 2>/dev/null; rm -rf "$work"
 }
 trap cleanup EXIT
 
@@ -48,17 +48,21 @@ key ctrl+v               # names view            -> View 16
 key ctrl+shift+F7        # size descending       -> Sort 7
 key alt+v o              # View menu, " Sh~ow Hidden Files" off -> Filters 0x35
 
-# The drive bar: the button of D: (the second drive button) and back to C:.
-read -r wx wy < <(xdotool getwindowgeometry --shell "$wid" | awk -F= '/^X=/{x=$2}/^Y=/{y=$2}END{print x, y}')
-click() { xdotool mousemove $((wx + $1)) $((wy + $2)) click 1; sleep 0.6; }
-click "$DRIVE_D_X" "$DRIVE_Y"
+# The drive bar, under the toolbar: D: (the second button), then C: again.
+# The button's place inside the window is fixed by the layout.
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.6; }
+shot() { command -v import >/dev/null && import -window root "$work/$1.png" 2>/dev/null || true; }
+click 39 68
+shot drive-d
+key F7                   # D:\ becomes the destination
+click 13 68
 
 key alt+F4
 for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app" 2>/dev/null; then echo "FAIL: Dovrel still runs after Alt+F4"; exit 1; fi
 app=""
 
-ini="$work/home/.local/share/../../C/Dovrel.ini"
 ini="$work/C/Dovrel.ini"
 fail=0
 expect() {
