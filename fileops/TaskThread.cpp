@@ -117,6 +117,21 @@ void StartCopyMove(const char* renamePattern, const char* destination, USHORT co
     WinSetFocus(HWND_DESKTOP, AppState.activePane);
 }
 
+void ScrollForSweep(bool down) {
+    PID pid = 0;
+    TID tid = 0;
+    ULONG count = 0;
+    DosQueryMutexSem(AppState.scrollLock, &pid, &tid, &count);
+    if (count) {
+        DosReleaseMutexSem(AppState.scrollLock);
+        return;
+    }
+    if (DosRequestMutexSem(AppState.scrollLock, SEM_IMMEDIATE_RETURN) != NO_ERROR) return;
+    AppState.ScrollActive = 1;
+    AppState.scrollRequest.code = down ? TaskScrollDown : TaskScrollUp;
+    StartTask(&AppState.scrollRequest);
+}
+
 bool OperationBusy() {
     PID pid = 0;
     TID tid = 0;

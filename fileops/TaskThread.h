@@ -20,6 +20,10 @@ APIRET StartTask(RestoreCursorRequest* request);
 // active pane's container.
 void StartCopyMove(const char* renamePattern, const char* destination, USHORT copyOption,
                    USHORT destinationLength, USHORT operation, HWND sourceContainer);
+// One mouse movement of a selection sweep near the file list's lower
+// (down) or upper edge: starts a scroll task on every second such movement,
+// paced by the ScrollLock, which only the main thread owns.
+void ScrollForSweep(bool down);
 // True while a copy or move owns the OperationLock.
 bool OperationBusy();
 // The "Please Wait!" box.

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "fileops/TaskThread.h"
 #include "panels/FileList.h"
+#include "panels/FileList.h"
 #include "platform/dossem.h"
 #include "platform/dosthread.h"
 #include "platform/pmcnr.h"
@@ -114,6 +115,49 @@ TEST_F(Tasks, QueuedCopiesEachRunWithTheirOwnDestination) {
     }));
     EXPECT_EQ(box.ReadFile(box.Host('D', "SECOND/DATA.TXT")), "payload");
     EXPECT_FALSE(box.Exists(box.Host('D', "WRONG")));
+}
+
+} // namespace
+
+namespace {
+
+std::string Cursored2() {
+    auto* r = (FileRecord*)WinSendMsg(AppState.fileContainer, CM_QUERYRECORDEMPHASIS, MPFROMP(CMA_FIRST),
+                                      MPFROMSHORT(CRA_CURSORED));
+    return r ? r->name : "";
+}
+
+TEST_F(Tasks, SweepScrollingStartsATaskOnEverySecondMovementAndCarriesTheSelection) {
+    for (const char* name : {"A", "B", "C", "D"}) box.WriteFile(box.Host('C', name), "1");
+    Start();
+    FileRecord* a = Record("A");
+    WinSendMsg(AppState.fileContainer, CM_SETRECORDEMPHASIS, a, MPFROM2SHORT(TRUE, CRA_CURSORED));
+    WinSendMsg(AppState.fileContainer, CM_SETRECORDEMPHASIS, a, MPFROM2SHORT(TRUE, CRA_SELECTED));
+    ScrollForSweep(true); // starts a task, the main thread keeps the lock
+    EXPECT_EQ(AppState.ScrollActive, 1u);
+    ASSERT_TRUE(PumpUntil([] { return AppState.ScrollActive == 0; }));
+    EXPECT_EQ(Cursored2(), "B");
+    EXPECT_TRUE(Record("B")->core.flRecordAttr & CRA_SELECTED) << "the sweep's selection grows with the scroll";
+    ScrollForSweep(true); // the lock is still owned: released, nothing started
+    EXPECT_EQ(AppState.ScrollActive, 0u);
+    ScrollForSweep(true);
+    ASSERT_TRUE(PumpUntil([] { return AppState.ScrollActive == 0; }));
+    EXPECT_EQ(Cursored2(), "C");
+}
+
+TEST_F(Tasks, ScrollDownOnTheLastRecordOrAnEmptyListChangesNothing) {
+    box.WriteFile(box.Host('C', "ONLY"), "1");
+    Start();
+    FileRecord* only = Record("ONLY");
+    WinSendMsg(AppState.fileContainer, CM_SETRECORDEMPHASIS, only, MPFROM2SHORT(TRUE, CRA_CURSORED));
+    ScrollForSweep(true);
+    ASSERT_TRUE(PumpUntil([] { return AppState.ScrollActive == 0; }));
+    EXPECT_EQ(Cursored2(), "ONLY");
+    AppState.fileList->Clear();
+    ScrollForSweep(true); // releases the lock from the last start
+    ScrollForSweep(true);
+    ASSERT_TRUE(PumpUntil([] { return AppState.ScrollActive == 0; }));
+    EXPECT_EQ(Cursored2(), "");
 }
 
 } // namespace
