@@ -8,7 +8,7 @@
 #include "panels/DirectoryTree.h"
 #include "panels/FileList.h"
 #include "panels/SortViews.h"
-#include "panels/StatusText.h"
+#include "panels/StatusArea.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 
 #include "panels/PathText.h"
 #include "panels/SortViews.h"
-#include "panels/StatusText.h"
+#include "panels/StatusArea.h"
 #include "platform/bseerr.h"
 #include "platform/dosdrive.h"
 

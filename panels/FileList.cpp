@@ -4,7 +4,7 @@
 #include "fileops/TaskThread.h"
 #include "panels/PathText.h"
 #include "panels/SortViews.h"
-#include "panels/StatusText.h"
+#include "panels/StatusArea.h"
 #include "platform/bseerr.h"
 #include "platform/dosdrive.h"
 #include "platform/fileicon.h"

@@ -7,7 +7,7 @@
 #include "app/AppState.h"
 #include "panels/DirectoryTree.h"
 #include "panels/FileList.h"
-#include "panels/StatusText.h"
+#include "panels/StatusArea.h"
 #include "fileops/TaskThread.h"
 #include "platform/bseerr.h"
 #include "platform/dosfile.h"
