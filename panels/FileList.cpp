@@ -303,12 +303,12 @@ ListingTotals SelectionTotals(HWND container) {
 }
 
 void SelectedTotals() {
-    ListingTotals sum = SelectionTotals(AppState.fileList->container);
+    ListingTotals sum = SelectionTotals(AppState.fileContainer);
     ShowSourceTotals(sum.count, sum.bytes);
 }
 
 void MarkAllFiles() {
-    HWND container = AppState.fileList->container;
+    HWND container = AppState.fileContainer;
     ListingTotals sum{0, 0};
     for (FileRecord* r = QueryRecord(container, nullptr, CMA_FIRST); r; r = QueryRecord(container, r, CMA_NEXT)) {
         if (r->attributes & FILE_DIRECTORY)
@@ -322,7 +322,7 @@ void MarkAllFiles() {
 }
 
 void UnmarkAllFiles() {
-    HWND container = AppState.fileList->container;
+    HWND container = AppState.fileContainer;
     for (FileRecord* r = QueryRecord(container, nullptr, CMA_FIRST); r; r = QueryRecord(container, r, CMA_NEXT))
         r->core.flRecordAttr &= ~CRA_SELECTED;
     InvalidateAll(container, CMA_REPOSITION);

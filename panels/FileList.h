@@ -100,7 +100,8 @@ void BuildDetailText(FileRecord* record, ULONG dateFormat);
 // The count and byte sum of the selected records of a file container.
 ListingTotals SelectionTotals(HWND container);
 
-// Operations on the main file list (AppState's fileList, fileContainer):
+// Operations on the main file list (AppState's fileContainer; the refresh
+// also fileList):
 // Shows the selection totals in the source status line (on CN_EMPHASIS
 // with CRA_SELECTED among the changed bits).
 void SelectedTotals();
