@@ -4,6 +4,7 @@
 #include "app/CommandTable.h"
 
 #include "app/AppState.h"
+#include "app/CursorMemory.h"
 #include "app/Layout.h"
 #include "config/AboutBox.h"
 #include "fileops/TreeSize.h"
@@ -26,21 +27,6 @@ namespace {
 
 void WaitPointer() { WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE)); }
 void ArrowPointer() { WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE)); }
-
-FileRecord* Cursored() {
-    return (FileRecord*)WinSendMsg(AppState.fileContainer, CM_QUERYRECORDEMPHASIS, MPFROMP(CMA_FIRST),
-                                   MPFROMSHORT(CRA_CURSORED));
-}
-
-void RememberCursoredName() {
-    if (FileRecord* r = Cursored()) strcpy(AppState.restoreCursorRequest.name, r->name);
-}
-
-void StartRestoreCursor() {
-    AppState.restoreCursorRequest.code = TaskRestoreCursor;
-    AppState.restoreCursorRequest.container = AppState.fileContainer;
-    StartTask(&AppState.restoreCursorRequest);
-}
 
 void SetSourcePathToRoot(ULONG drive) {
     AppState.sourcePath[0] = (char)(drive + 0x40);
@@ -95,7 +81,7 @@ void DriveButton(USHORT id) {
 // ---- Destination -------------------------------------------------------------------------
 
 void SetDestinationFromSource() {
-    if (FileRecord* r = Cursored()) strcpy(AppState.rememberedDestinationName, r->name);
+    if (FileRecord* r = CursoredFileRecord()) strcpy(AppState.rememberedDestinationName, r->name);
     SetDestination(AppState.sourceDrive, AppState.sourcePath);
 }
 
@@ -103,7 +89,7 @@ void SwapSourceDestination() {
     if (!DriveReady(AppState.destinationDrive) || !DriveReady(AppState.sourceDrive)) return;
     WaitPointer();
     strcpy(AppState.restoreCursorRequest.name, AppState.rememberedDestinationName);
-    if (FileRecord* r = Cursored()) strcpy(AppState.rememberedDestinationName, r->name);
+    if (FileRecord* r = CursoredFileRecord()) strcpy(AppState.rememberedDestinationName, r->name);
     char work[PathSize];
     strcpy(work, AppState.destinationPath);
     const char* directory = strlen(work) > 3 ? work + 2 : nullptr;
@@ -201,7 +187,7 @@ void View(USHORT command) {
 }
 
 void Sort(ULONG order) {
-    FileRecord* r = Cursored();
+    FileRecord* r = CursoredFileRecord();
     MarkSort(order, AppState.menuBar);
     if (r) strcpy(AppState.restoreCursorRequest.name, r->name);
     StartRestoreCursor();

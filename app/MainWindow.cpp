@@ -5,6 +5,7 @@
 
 #include "app/AppState.h"
 #include "app/CommandTable.h"
+#include "app/CursorMemory.h"
 #include "app/Layout.h"
 #include "app/Settings.h"
 #include "fileops/TaskThread.h"
@@ -49,21 +50,6 @@ const char* const kToolTips[18] = {
     " Move Divider to the Right",
     " Move Divider to the Left",
 };
-
-FileRecord* CursoredFileRecord() {
-    return (FileRecord*)WinSendMsg(AppState.fileContainer, CM_QUERYRECORDEMPHASIS, MPFROMP(CMA_FIRST),
-                                   MPFROMSHORT(CRA_CURSORED));
-}
-
-void RememberCursoredName() {
-    if (FileRecord* r = CursoredFileRecord()) strcpy(AppState.restoreCursorRequest.name, r->name);
-}
-
-void StartRestoreCursor() {
-    AppState.restoreCursorRequest.code = TaskRestoreCursor;
-    AppState.restoreCursorRequest.container = AppState.fileContainer;
-    StartTask(&AppState.restoreCursorRequest);
-}
 
 // ---- Timed refreshes ------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "platform/pmframe.h"
 #include "platform/pmmenu.h"
 #include "tests/support/dovrelfixture.h"
+#include "tests/support/filelistprobe.h"
 #include "tests/support/msgrecorder.h"
 
 #include <gtest/gtest.h>
@@ -26,17 +27,6 @@ std::string Text(HWND hwnd) {
     char text[300] = "";
     WinQueryWindowText(hwnd, sizeof text, text);
     return text;
-}
-
-// Runs the main thread's messages until cond holds (at most 5 s).
-template <typename F>
-bool PumpUntil(F cond) {
-    for (int i = 0; i < 500; ++i) {
-        PumpMessages();
-        if (cond()) return true;
-        DosSleep(10);
-    }
-    return cond();
 }
 
 // Types a key as the keyboard would: a WM_CHAR to the focus window, turned
@@ -57,28 +47,14 @@ size_t PleaseWaits() {
     return n;
 }
 
-FileRecord* Record(const char* name) {
-    for (auto* r = (FileRecord*)WinSendMsg(AppState.fileContainer, CM_QUERYRECORD, nullptr,
-                                            MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER));
-         r; r = (FileRecord*)WinSendMsg(AppState.fileContainer, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
-        if (strcmp(r->name, name) == 0) return r;
-    return nullptr;
-}
-
-std::string CursoredName() {
-    auto* r = (FileRecord*)WinSendMsg(AppState.fileContainer, CM_QUERYRECORDEMPHASIS, MPFROMP(CMA_FIRST),
-                                      MPFROMSHORT(CRA_CURSORED));
-    return r ? r->name : "";
-}
-
 void Cursor(const char* name) {
-    FileRecord* r = Record(name);
+    FileRecord* r = FileListRecord(name);
     ASSERT_NE(r, nullptr) << name;
     WinSendMsg(AppState.fileContainer, CM_SETRECORDEMPHASIS, r, MPFROM2SHORT(TRUE, CRA_CURSORED));
 }
 
 void Select(const char* name, bool on = true) {
-    FileRecord* r = Record(name);
+    FileRecord* r = FileListRecord(name);
     ASSERT_NE(r, nullptr) << name;
     WinSendMsg(AppState.fileContainer, CM_SETRECORDEMPHASIS, r, MPFROM2SHORT(on, CRA_SELECTED));
 }
@@ -219,18 +195,18 @@ TEST_F(Dovrel, SwapKeepsEachSidesCursor) {
     VKey(VK_F7); // the destination becomes C:\ with REPORT.TXT remembered
     EXPECT_STREQ(AppState.destinationPath, "C:\\");
     // Into SUB: the directory record entered as a double click would.
-    NOTIFYRECORDENTER enter{AppState.fileContainer, FALSE, &Record("SUB\\")->core};
+    NOTIFYRECORDENTER enter{AppState.fileContainer, FALSE, &FileListRecord("SUB\\")->core};
     WinSendMsg(AppState.clientWindow, WM_CONTROL, MPFROM2SHORT(302, CN_ENTER), &enter);
-    ASSERT_TRUE(PumpUntil([] { return Record("B.TXT") && (AppState.stateFlags & FileListReady); }));
+    ASSERT_TRUE(PumpUntil([] { return FileListRecord("B.TXT") && (AppState.stateFlags & FileListReady); }));
     EXPECT_STREQ(AppState.sourcePath, "C:\\SUB");
     Cursor("C.TXT");
     VKey(VK_F8);
-    ASSERT_TRUE(PumpUntil([] { return CursoredName() == "REPORT.TXT"; })) << CursoredName();
+    ASSERT_TRUE(PumpUntil([] { return CursoredFileName() == "REPORT.TXT"; })) << CursoredFileName();
     EXPECT_STREQ(AppState.sourcePath, "C:\\");
     EXPECT_STREQ(AppState.destinationPath, "C:\\SUB");
     EXPECT_EQ(Text(AppState.filesTitle), "C:\\");
     VKey(VK_F8);
-    ASSERT_TRUE(PumpUntil([] { return CursoredName() == "C.TXT"; })) << CursoredName();
+    ASSERT_TRUE(PumpUntil([] { return CursoredFileName() == "C.TXT"; })) << CursoredFileName();
     EXPECT_STREQ(AppState.sourcePath, "C:\\SUB");
     EXPECT_TRUE(WinIsWindowVisible(AppState.fileContainer));
 }
@@ -242,7 +218,7 @@ TEST_F(Dovrel, SwapOntoADriveRootShowsTheRootAsTitle) {
     VKey(VK_F7);   // destination D:\ .
     Command(4103); // back to C:
     VKey(VK_F8);
-    ASSERT_TRUE(PumpUntil([] { return Record("ON_D.TXT") != nullptr; }));
+    ASSERT_TRUE(PumpUntil([] { return FileListRecord("ON_D.TXT") != nullptr; }));
     EXPECT_STREQ(AppState.sourcePath, "D:\\");
     EXPECT_EQ(Text(AppState.filesTitle), "D:\\");
     EXPECT_STREQ(AppState.destinationPath, "C:\\");
@@ -265,10 +241,10 @@ TEST_F(Dovrel, HiddenFilesShowOnlyWithTheFilterOn) {
     File('C', ".secret");
     File('C', "plain.txt");
     Start();
-    EXPECT_NE(Record(".secret"), nullptr);
+    EXPECT_NE(FileListRecord(".secret"), nullptr);
     Command(4211);
-    EXPECT_EQ(Record(".secret"), nullptr);
-    EXPECT_NE(Record("plain.txt"), nullptr);
+    EXPECT_EQ(FileListRecord(".secret"), nullptr);
+    EXPECT_NE(FileListRecord("plain.txt"), nullptr);
 }
 
 TEST_F(Dovrel, DisplayDetailHeadingsTwiceReturnsToTheStart) {
@@ -298,7 +274,7 @@ TEST_F(Dovrel, TreeSizeOnASelectedFileDoesNothing) {
     ASSERT_EQ(ShownMessageBoxes().size(), boxes + 1);
     EXPECT_EQ(ShownMessageBoxes().back().caption, "Tree Size");
     EXPECT_EQ(ShownMessageBoxes().back().text, "\"C:\\DIR\"\nThis Directory structure contains\n 7 bytes.");
-    EXPECT_FALSE(Record("DIR\\")->core.flRecordAttr & CRA_SELECTED) << "the selection is cleared afterwards";
+    EXPECT_FALSE(FileListRecord("DIR\\")->core.flRecordAttr & CRA_SELECTED) << "the selection is cleared afterwards";
 }
 
 TEST_F(Dovrel, PlusTogglesTheCursoredRecordAndMovesDown) {
@@ -309,18 +285,18 @@ TEST_F(Dovrel, PlusTogglesTheCursoredRecordAndMovesDown) {
     WinSetFocus(HWND_DESKTOP, AppState.fileContainer);
     Cursor("A.TXT");
     Key(KC_CHAR, '+', 0);
-    EXPECT_TRUE(Record("A.TXT")->core.flRecordAttr & CRA_SELECTED);
-    EXPECT_EQ(CursoredName(), "B.TXT");
+    EXPECT_TRUE(FileListRecord("A.TXT")->core.flRecordAttr & CRA_SELECTED);
+    EXPECT_EQ(CursoredFileName(), "B.TXT");
     Key(KC_CHAR, '-', 0);
-    EXPECT_EQ(CursoredName(), "B.TXT");
-    EXPECT_FALSE(Record("B.TXT")->core.flRecordAttr & CRA_SELECTED);
+    EXPECT_EQ(CursoredFileName(), "B.TXT");
+    EXPECT_FALSE(FileListRecord("B.TXT")->core.flRecordAttr & CRA_SELECTED);
     Cursor("A.TXT");
     Key(KC_CHAR, '+', 0);
-    EXPECT_FALSE(Record("A.TXT")->core.flRecordAttr & CRA_SELECTED) << "a selected one is deselected";
+    EXPECT_FALSE(FileListRecord("A.TXT")->core.flRecordAttr & CRA_SELECTED) << "a selected one is deselected";
     Select("B.TXT");
     Cursor("B.TXT");
     Key(KC_CHAR, 'q', 0);
-    EXPECT_FALSE(Record("B.TXT")->core.flRecordAttr & CRA_SELECTED) << "another character deselects";
+    EXPECT_FALSE(FileListRecord("B.TXT")->core.flRecordAttr & CRA_SELECTED) << "another character deselects";
 }
 
 TEST_F(Dovrel, TabMovesTheFocusBetweenThePanes) {
@@ -361,15 +337,15 @@ TEST_F(Dovrel, DirectoryTimerWaitsForNoSelectionAndNoScrolling) {
     Select("A.TXT");
     tick();
     PumpMessages();
-    EXPECT_EQ(Record("NEW1.TXT"), nullptr) << "a selected record holds the refresh";
+    EXPECT_EQ(FileListRecord("NEW1.TXT"), nullptr) << "a selected record holds the refresh";
     Select("A.TXT", false);
     AppState.ScrollActive = 1;
     tick();
     PumpMessages();
-    EXPECT_EQ(Record("NEW1.TXT"), nullptr) << "a sweep in progress holds the refresh";
+    EXPECT_EQ(FileListRecord("NEW1.TXT"), nullptr) << "a sweep in progress holds the refresh";
     AppState.ScrollActive = 0;
     tick();
-    ASSERT_TRUE(PumpUntil([] { return Record("NEW1.TXT") && WinIsWindowVisible(AppState.fileContainer); }));
+    ASSERT_TRUE(PumpUntil([] { return FileListRecord("NEW1.TXT") && WinIsWindowVisible(AppState.fileContainer); }));
 }
 
 TEST_F(Dovrel, ContextMenuCarriesTheCurrentMarks) {

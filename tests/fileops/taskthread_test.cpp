@@ -8,6 +8,7 @@
 #include "platform/dosthread.h"
 #include "platform/pmcnr.h"
 #include "tests/support/dovrelfixture.h"
+#include "tests/support/filelistprobe.h"
 #include "tests/support/msgrecorder.h"
 
 #include <gtest/gtest.h>
@@ -15,30 +16,6 @@
 #include <cstring>
 
 namespace {
-
-template <typename F>
-bool PumpUntil(F cond) {
-    for (int i = 0; i < 500; ++i) {
-        PumpMessages();
-        if (cond()) return true;
-        DosSleep(10);
-    }
-    return cond();
-}
-
-FileRecord* Record(const char* name) {
-    for (auto* r = (FileRecord*)WinSendMsg(AppState.fileContainer, CM_QUERYRECORD, nullptr,
-                                            MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER));
-         r; r = (FileRecord*)WinSendMsg(AppState.fileContainer, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
-        if (strcmp(r->name, name) == 0) return r;
-    return nullptr;
-}
-
-std::string CursoredName() {
-    auto* r = (FileRecord*)WinSendMsg(AppState.fileContainer, CM_QUERYRECORDEMPHASIS, MPFROMP(CMA_FIRST),
-                                      MPFROMSHORT(CRA_CURSORED));
-    return r ? r->name : "";
-}
 
 void RestoreCursor(const char* name) {
     RestoreCursorRequest& r = AppState.restoreCursorRequest;
@@ -66,7 +43,7 @@ TEST_F(Tasks, RestoreCursorTakesTheFirstPrefixMatchInItemOrder) {
     start.profileWords["Sort"] = 5; // names descending: ABC before AB
     Start();
     RestoreCursor("ab");
-    ASSERT_TRUE(PumpUntil([] { return CursoredName() == "ABC"; })) << CursoredName();
+    ASSERT_TRUE(PumpUntil([] { return CursoredFileName() == "ABC"; })) << CursoredFileName();
 }
 
 TEST_F(Tasks, RestoreCursorShowsAHiddenContainerEvenWithoutAMatch) {
@@ -99,7 +76,7 @@ TEST_F(Tasks, QueuedCopiesEachRunWithTheirOwnDestination) {
     box.MakeDir(box.Host('D', "SECOND"));
     start.profileTexts["DDestination"] = "D:\\"; // not the listed directory: no refill between the copies
     Start();
-    FileRecord* r = Record("DATA.TXT");
+    FileRecord* r = FileListRecord("DATA.TXT");
     ASSERT_NE(r, nullptr);
     WinSendMsg(AppState.fileContainer, CM_SETRECORDEMPHASIS, r, MPFROM2SHORT(TRUE, CRA_SELECTED));
     // Hold the lock so that both requests queue behind it.
@@ -121,43 +98,37 @@ TEST_F(Tasks, QueuedCopiesEachRunWithTheirOwnDestination) {
 
 namespace {
 
-std::string Cursored2() {
-    auto* r = (FileRecord*)WinSendMsg(AppState.fileContainer, CM_QUERYRECORDEMPHASIS, MPFROMP(CMA_FIRST),
-                                      MPFROMSHORT(CRA_CURSORED));
-    return r ? r->name : "";
-}
-
 TEST_F(Tasks, SweepScrollingStartsATaskOnEverySecondMovementAndCarriesTheSelection) {
     for (const char* name : {"A", "B", "C", "D"}) box.WriteFile(box.Host('C', name), "1");
     Start();
-    FileRecord* a = Record("A");
+    FileRecord* a = FileListRecord("A");
     WinSendMsg(AppState.fileContainer, CM_SETRECORDEMPHASIS, a, MPFROM2SHORT(TRUE, CRA_CURSORED));
     WinSendMsg(AppState.fileContainer, CM_SETRECORDEMPHASIS, a, MPFROM2SHORT(TRUE, CRA_SELECTED));
     ScrollForSweep(true); // starts a task, the main thread keeps the lock
     EXPECT_EQ(AppState.ScrollActive, 1u);
     ASSERT_TRUE(PumpUntil([] { return AppState.ScrollActive == 0; }));
-    EXPECT_EQ(Cursored2(), "B");
-    EXPECT_TRUE(Record("B")->core.flRecordAttr & CRA_SELECTED) << "the sweep's selection grows with the scroll";
+    EXPECT_EQ(CursoredFileName(), "B");
+    EXPECT_TRUE(FileListRecord("B")->core.flRecordAttr & CRA_SELECTED) << "the sweep's selection grows with the scroll";
     ScrollForSweep(true); // the lock is still owned: released, nothing started
     EXPECT_EQ(AppState.ScrollActive, 0u);
     ScrollForSweep(true);
     ASSERT_TRUE(PumpUntil([] { return AppState.ScrollActive == 0; }));
-    EXPECT_EQ(Cursored2(), "C");
+    EXPECT_EQ(CursoredFileName(), "C");
 }
 
 TEST_F(Tasks, ScrollDownOnTheLastRecordOrAnEmptyListChangesNothing) {
     box.WriteFile(box.Host('C', "ONLY"), "1");
     Start();
-    FileRecord* only = Record("ONLY");
+    FileRecord* only = FileListRecord("ONLY");
     WinSendMsg(AppState.fileContainer, CM_SETRECORDEMPHASIS, only, MPFROM2SHORT(TRUE, CRA_CURSORED));
     ScrollForSweep(true);
     ASSERT_TRUE(PumpUntil([] { return AppState.ScrollActive == 0; }));
-    EXPECT_EQ(Cursored2(), "ONLY");
+    EXPECT_EQ(CursoredFileName(), "ONLY");
     AppState.fileList->Clear();
     ScrollForSweep(true); // releases the lock from the last start
     ScrollForSweep(true);
     ASSERT_TRUE(PumpUntil([] { return AppState.ScrollActive == 0; }));
-    EXPECT_EQ(Cursored2(), "");
+    EXPECT_EQ(CursoredFileName(), "");
 }
 
 } // namespace

@@ -1,0 +1,31 @@
+#include "tests/support/filelistprobe.h"
+
+#include "app/AppState.h"
+#include "platform/dosthread.h"
+#include "platform/pmcnr.h"
+#include "tests/support/dovrelfixture.h"
+
+#include <cstring>
+
+bool PumpUntil(const std::function<bool()>& cond) {
+    for (int i = 0; i < 500; ++i) {
+        PumpMessages();
+        if (cond()) return true;
+        DosSleep(10);
+    }
+    return cond();
+}
+
+FileRecord* FileListRecord(const char* name) {
+    HWND c = AppState.fileContainer;
+    for (auto* r = (FileRecord*)WinSendMsg(c, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)); r;
+         r = (FileRecord*)WinSendMsg(c, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
+        if (strcmp(r->name, name) == 0) return r;
+    return nullptr;
+}
+
+std::string CursoredFileName() {
+    auto* r = (FileRecord*)WinSendMsg(AppState.fileContainer, CM_QUERYRECORDEMPHASIS, MPFROMP(CMA_FIRST),
+                                      MPFROMSHORT(CRA_CURSORED));
+    return r ? r->name : "";
+}
