@@ -29,10 +29,7 @@ void BarGrid(bool vertical, LONG n, LONG w, LONG h, LONG clientWidth, LONG clien
 }
 
 ButtonBar::ButtonBar(HWND parent, ULONG barId, ButtonBarSpec* spec)
-    : rows_(spec->rows), columns_(spec->columns), count_(spec->count), owner_(parent),
-      buttonWidth_(spec->buttonWidth), buttonHeight_(spec->buttonHeight), spec_(spec) {
-    gridWidth_ = columns_ * buttonWidth_;
-    gridHeight_ = rows_ * buttonHeight_;
+    : rows_(spec->rows), columns_(spec->columns), count_(spec->count), spec_(spec) {
     bar_ = WinCreateWindow(parent, WC_STATIC, nullptr, ChildStyle | SS_TEXT, 0, 0, 45, 45, parent, HWND_BOTTOM, barId,
                            nullptr, nullptr);
     BTNCDATA data{10, 0, 0, 0};
@@ -61,8 +58,6 @@ ButtonBar::~ButtonBar() {
 BarExtent ButtonBar::SetRowsColumns(USHORT rows, USHORT columns) {
     rows_ = rows;
     columns_ = columns;
-    gridWidth_ = columns * buttonWidth_;
-    gridHeight_ = rows * buttonHeight_;
     otherOffsetX_ = Taken(spec_->otherButtonWidth, spec_->otherColumns);
     otherOffsetY_ = Taken(spec_->otherButtonHeight, spec_->otherRows);
     extent = ExtentOf(Taken(spec_->buttonWidth, columns), Taken(spec_->buttonHeight, rows));

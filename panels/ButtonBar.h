@@ -64,10 +64,9 @@ private:
     HWND bar_ = 0;
     HWND* buttons_ = nullptr;
     USHORT rows_ = 0, columns_ = 0, count_ = 0;
-    HWND owner_ = 0;
-    LONG gridWidth_ = 0, gridHeight_ = 0;
     LONG otherOffsetX_ = 0, otherOffsetY_ = 0;
-    USHORT buttonWidth_ = 0, buttonHeight_ = 0;
+    // The sizes always come from the spec: the layout sets them to 0 while
+    // the toolbar is hidden.
     ButtonBarSpec* spec_ = nullptr;
 };
 
