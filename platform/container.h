@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // The impossible (a record pointer from elsewhere, a broken tree) stops the
@@ -104,6 +105,10 @@ struct CnrState {
     ULONG style = 0;
     CNRINFO info{};
     CnrNode root;                       // holds the top-level records
+    // Every record this container allocated and has not freed: a record
+    // pointer from a message is checked here before it is used, so a task
+    // that still holds a record of an earlier listing gets an error answer.
+    std::unordered_set<const CnrNode*> live;
     ULONG recordHeader = sizeof(RECORDCORE);
     std::vector<FIELDINFO*> fields;     // inserted columns, in order
     CnrModel* model = nullptr;

@@ -20,6 +20,7 @@ void Renumber(CnrNode* parent, size_t from) {
 }
 
 void FreeNode(CnrNode* node) {
+    if (node->owner) node->owner->live.erase(node);
     node->~CnrNode();
     std::free(node);
 }
@@ -82,7 +83,8 @@ CnrNode* CnrNodeOf(CnrState* s, const RECORDCORE* record) {
     if (IsPosition(record))
         return nullptr;
     CnrNode* node = CnrNode::Of(record);
-    CNR_CHECK(node->owner == s);
+    if (!s->live.count(node))
+        return nullptr;
     return node;
 }
 
@@ -118,6 +120,7 @@ RECORDCORE* CnrAllocRecords(CnrState* s, ULONG cbExtra, ULONG count) {
         }
         CnrNode* node = new (block) CnrNode;
         node->owner = s;
+        s->live.insert(node);
         RECORDCORE* r = node->Record();
         r->cb = s->recordHeader;
         if (last)

@@ -362,6 +362,8 @@ BOOL CnrRecordRect(CnrState* s, RECTL* rect, const QUERYRECORDRECT* q) {
     if (!rect || !q)
         return FALSE;
     CnrNode* node = CnrNodeOf(s, q->pRecord);
+    if (!node)
+        return FALSE;
     QModelIndex index = s->model->IndexOf(node);
     if (!index.isValid())
         return FALSE;

@@ -206,9 +206,10 @@ TEST_F(Dovrel, SwapKeepsEachSidesCursor) {
     EXPECT_STREQ(AppState.destinationPath, "C:\\SUB");
     EXPECT_EQ(Text(AppState.filesTitle), "C:\\");
     VKey(VK_F8);
-    ASSERT_TRUE(PumpUntil([] { return CursoredFileName() == "C.TXT"; })) << CursoredFileName();
+    // The restore task gives the cursor, then shows the container again.
+    ASSERT_TRUE(PumpUntil([] { return CursoredFileName() == "C.TXT" && WinIsWindowVisible(AppState.fileContainer); }))
+        << CursoredFileName();
     EXPECT_STREQ(AppState.sourcePath, "C:\\SUB");
-    EXPECT_TRUE(WinIsWindowVisible(AppState.fileContainer));
 }
 
 TEST_F(Dovrel, SwapOntoADriveRootShowsTheRootAsTitle) {

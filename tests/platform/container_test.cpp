@@ -79,6 +79,20 @@ TEST_F(Container, ThreeBatchesWalkInItemOrder) {
     EXPECT_EQ(backwards, (Names{"b2", "c3", "c2", "c1", "b1", "a2", "a1"}));
 }
 
+// A task may still hold a record of a listing the main thread has since
+// removed and freed; messages naming it get an error answer, nothing else.
+TEST_F(Container, MessagesNamingAFreedRecordAnswerAnError) {
+    MakeContainer();
+    Insert({"a", "b"});
+    TestRecord* stale = Find("a");
+    WinSendMsg(cnr_, CM_REMOVERECORD, nullptr, MPFROM2SHORT(0, CMA_FREE | CMA_INVALIDATE));
+    Insert({"c"});
+    EXPECT_EQ(Query(stale, CMA_NEXT), nullptr);
+    EXPECT_FALSE(WinSendMsg(cnr_, CM_SETRECORDEMPHASIS, stale, MPFROM2SHORT(TRUE, CRA_CURSORED)));
+    EXPECT_EQ(WinSendMsg(cnr_, CM_QUERYRECORDEMPHASIS, stale, MPFROMSHORT(CRA_SELECTED)), nullptr);
+    EXPECT_EQ(Level(), (Names{"c"}));
+}
+
 TEST_F(Container, ATaskThreadFillsTheContainerThroughMessages) {
     MakeContainer();
     SetView(CV_DETAIL | CA_DETAILSVIEWTITLES);
