@@ -9,6 +9,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +69,21 @@ TEST(VolumeLabels, LabelsOfOneDriveOrOfAllFromTheFirst) {
     RefreshVolumeLabels(1, true);
     EXPECT_STREQ(AppState.volumeLabels[0].text, "FLP");
     EXPECT_STREQ(AppState.volumeLabels[3].text, "DATA");
+}
+
+} // namespace
+
+namespace {
+
+// A drive whose medium is out: its mount point under /media is gone.
+TEST(VolumeLabels, RemovableDriveWithoutAMediumShowsAQuestionMark) {
+    Sandbox box("C");
+    std::string map = std::string(getenv("DOVREL_DRIVES")) + ";R=/media/dovrel-no-medium-" + std::to_string(getpid());
+    setenv("DOVREL_DRIVES", map.c_str(), 1);
+    RefreshVolumeLabels(18, true);
+    EXPECT_STREQ(AppState.volumeLabels[17].text, "?");
+    RefreshVolumeLabels(3, true);
+    EXPECT_STREQ(AppState.volumeLabels[2].text, "") << "a fixed drive without a label shows none";
 }
 
 } // namespace
