@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QPalette>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -64,8 +65,12 @@ bool CoreFontFromName(const char* nameSize, QFont* font) {
     face.remove("Bold", Qt::CaseInsensitive).remove("Italic", Qt::CaseInsensitive);
     face = face.trimmed();
     QFont f;
-    if (face.compare("System VIO", Qt::CaseInsensitive) == 0 || face.compare("System Monospaced", Qt::CaseInsensitive) == 0)
+    if (face.compare("System VIO", Qt::CaseInsensitive) == 0 || face.compare("System Monospaced", Qt::CaseInsensitive) == 0) {
         f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        // The small text-mode sizes ("5.System VIO") were bitmap cells that
+        // stay legible; a host font of that many points is not.
+        points = std::max(points, 8);
+    }
     else if (face.compare("Helv", Qt::CaseInsensitive) == 0 || face.compare("Helvetica", Qt::CaseInsensitive) == 0 ||
              face.compare("WarpSans", Qt::CaseInsensitive) == 0 || face.compare("System Proportional", Qt::CaseInsensitive) == 0)
         f = QFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());

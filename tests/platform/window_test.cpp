@@ -399,3 +399,17 @@ TEST_F(WindowCore, F1BecomesHelpForTheFocusWindowAndEndsAtTheFrame) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowCore, TextModeFontSizesStayLegibleAndTheStoredTextIsKept) {
+    const char font[] = "5.System VIO";
+    ASSERT_TRUE(WinSetPresParam(parent, PP_FONTNAMESIZE, sizeof font, (PVOID)font));
+    QFont shown = CoreFind(parent)->widget->font();
+    EXPECT_GE(shown.pointSize(), 8);
+    char back[50] = {};
+    WinQueryPresParam(parent, PP_FONTNAMESIZE, 0, nullptr, sizeof back, back, QPF_NOINHERIT);
+    EXPECT_STREQ(back, font);
+}
+
+} // namespace
