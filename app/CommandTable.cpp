@@ -139,7 +139,11 @@ void TreeSize() {
     auto* r = (FileRecord*)WinSendMsg(container, CM_QUERYRECORDEMPHASIS, MPFROMP(CMA_FIRST), MPFROMSHORT(CRA_SELECTED));
     if (!r || !(r->attributes & FILE_DIRECTORY)) return;
     ShowTreeSize(r->fullPath);
-    WinSendMsg(AppState.fileContainer, CM_SETRECORDEMPHASIS, r, MPFROM2SHORT(FALSE, CRA_SELECTED));
+    // Only a file list record is the file container's to deselect; a tree
+    // record keeps its selection (and may be gone after a timed refresh
+    // during the box).
+    if (container == AppState.fileContainer)
+        WinSendMsg(AppState.fileContainer, CM_SETRECORDEMPHASIS, r, MPFROM2SHORT(FALSE, CRA_SELECTED));
 }
 
 void RefreshLabels() {
