@@ -5,6 +5,7 @@
 #include "fileops/TaskThread.h"
 #include "panels/FileList.h"
 #include "platform/bseerr.h"
+#include "platform/dosdrive.h"
 #include "platform/dossem.h"
 #include "platform/dosthread.h"
 #include "platform/pmcnr.h"
@@ -364,6 +365,150 @@ TEST_F(Dovrel, ContextMenuCarriesTheCurrentMarks) {
     EXPECT_FALSE(Marked(menu, 4211));
     EXPECT_FALSE(Marked(menu, 4210));
     EXPECT_FALSE(Marked(menu, 4402)) << "the toolbar is hidden";
+}
+
+ULONG TitleBackgroundOf(HWND title) {
+    ULONG rgb = 0, found = 0;
+    WinQueryPresParam(title, PP_BACKGROUNDCOLOR, 0, &found, 3, &rgb, QPF_NOINHERIT);
+    return rgb & 0xFFFFFF;
+}
+
+TEST_F(Dovrel, FocusGivesTheActiveColoursToItsPaneAndKeepsADroppedColour) {
+    Start();
+    WinSetFocus(HWND_DESKTOP, AppState.fileContainer);
+    const ULONG active = TitleBackgroundOf(AppState.filesTitle);
+    const ULONG passive = TitleBackgroundOf(AppState.treeTitle);
+    ASSERT_NE(active, passive);
+    WinSetFocus(HWND_DESKTOP, AppState.treeContainer);
+    EXPECT_EQ(AppState.activePane, AppState.treeContainer);
+    EXPECT_EQ(TitleBackgroundOf(AppState.treeTitle), active);
+    EXPECT_EQ(TitleBackgroundOf(AppState.filesTitle), passive);
+    // A colour dropped on the active title goes along to the other pane.
+    ULONG dropped = 0x123456;
+    WinSetPresParam(AppState.treeTitle, PP_BACKGROUNDCOLOR, sizeof dropped, &dropped);
+    WinSetFocus(HWND_DESKTOP, AppState.fileContainer);
+    EXPECT_EQ(AppState.activePane, AppState.fileContainer);
+    EXPECT_EQ(TitleBackgroundOf(AppState.filesTitle), dropped);
+    EXPECT_EQ(TitleBackgroundOf(AppState.treeTitle), passive);
+    EXPECT_EQ(AppState.activeTitleBackground, dropped);
+}
+
+// A started program that wrote into the listed directory ended.
+TEST_F(Dovrel, EndedProgramRefreshesTheBranchAndTheListAndKeepsTheCursor) {
+    File('C', "SUB/B.TXT");
+    File('C', "SUB/C.TXT");
+    File('C', "OTHER/X.TXT");
+    start.profileTexts["DSource"] = "C:\\SUB\\";
+    start.profileTexts["DDestination"] = "C:\\SUB\\";
+    Start();
+    ASSERT_STREQ(AppState.sourcePath, "C:\\SUB");
+    ASSERT_STREQ(AppState.destinationPath, "C:\\SUB");
+    File('C', "SUB/NEW.TXT");
+    box.MakeDir(box.Host('C', "SUB/DEEP"));
+    Select("C.TXT");
+    WinSetFocus(HWND_DESKTOP, AppState.treeContainer);
+    WinSendMsg(AppState.clientWindow, WM_APPTERMINATENOTIFY, nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([] { return CursoredFileName() == "C.TXT"; })) << CursoredFileName();
+    EXPECT_NE(FileListRecord("NEW.TXT"), nullptr);
+    EXPECT_FALSE(FileListRecord("C.TXT")->core.flRecordAttr & CRA_SELECTED);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), AppState.fileContainer);
+    // The branch of the source directory holds the new subdirectory.
+    HWND tree = AppState.treeContainer;
+    bool deep = false;
+    for (auto* r = (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)); r;
+         r = (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
+        if (!strcmp(r->fullPath, "\\SUB"))
+            for (auto* c = (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_FIRSTCHILD, CMA_ITEMORDER));
+                 c; c = (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, c, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
+                deep |= !strcmp(c->fullPath, "\\SUB\\DEEP");
+    EXPECT_TRUE(deep);
+    EXPECT_STREQ(AppState.sourcePath, "C:\\SUB");
+}
+
+TEST_F(Dovrel, EndedUnzipForAnotherCopyTellsItsObjectWindow) {
+    Start();
+    MessageRecorder rec;
+    rec.Watch(AppState.statusLine1);
+    AppState.dropRequest.notifyWindow = AppState.statusLine1;
+    AppState.dropRequest.flags = 0;
+    WinSendMsg(AppState.clientWindow, WM_APPTERMINATENOTIFY, nullptr, nullptr);
+    PumpMessages();
+    EXPECT_TRUE(rec.Only(0x2001).empty());
+    AppState.dropRequest.flags = DropFromOtherInstance;
+    WinSendMsg(AppState.clientWindow, WM_APPTERMINATENOTIFY, nullptr, nullptr);
+    PumpMessages();
+    EXPECT_EQ(rec.Only(0x2001).size(), 1u);
+}
+
+TEST_F(Dovrel, RefreshedVolumeLabelsRewriteTheShownDriveFlyOver) {
+    Start();
+    auto over = [](USHORT id) { WinSendMsg(AppState.clientWindow, WM_CONTROLPOINTER, MPFROMSHORT(id), nullptr); };
+    over(402); // D:
+    EXPECT_EQ(Text(AppState.statusLine2), "");
+    VOLUMELABEL label{4, "DATA"};
+    ASSERT_EQ(DosSetFSInfo(4, FSIL_VOLSER, &label, sizeof label), 0u);
+    VKey(VK_UP, KC_CTRL);
+    EXPECT_EQ(Text(AppState.statusLine2), "DATA");
+    over((USHORT)(400 + AppState.driveButtonCount));
+    label = {5, "OTHER"};
+    ASSERT_EQ(DosSetFSInfo(4, FSIL_VOLSER, &label, sizeof label), 0u);
+    VKey(VK_UP, KC_CTRL);
+    EXPECT_EQ(Text(AppState.statusLine2), " Directory Bookmarks") << "the bookmark button keeps its text";
+}
+
+TEST_F(Dovrel, DirectoryTimerDuringACopySaysPleaseWaitInstead) {
+    File('C', "A.TXT");
+    Start();
+    File('C', "NEW1.TXT");
+    {
+        BusyCopy busy;
+        WinSendMsg(AppState.clientWindow, WM_TIMER, MPFROMSHORT(22222), nullptr);
+        PumpMessages();
+    }
+    EXPECT_EQ(PleaseWaits(), 1u);
+    EXPECT_EQ(FileListRecord("NEW1.TXT"), nullptr);
+    EXPECT_TRUE(WinIsWindowVisible(AppState.fileContainer));
+}
+
+TEST_F(Dovrel, ExpandingABranchByHandListsItButTheTreesOwnExpansionsDoNot) {
+    File('C', "SUB/B.TXT");
+    File('C', "SUB/INNER/C.TXT");
+    Start();
+    ASSERT_STREQ(AppState.sourcePath, "C:\\");
+    HWND tree = AppState.treeContainer;
+    FileRecord* sub = nullptr;
+    for (auto* r = (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)); r;
+         r = (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
+        if (!strcmp(r->fullPath, "\\SUB")) sub = r;
+    ASSERT_NE(sub, nullptr);
+    AppState.programmaticExpand = 1;
+    WinSendMsg(tree, CM_EXPANDTREE, sub, nullptr);
+    EXPECT_STREQ(AppState.sourcePath, "C:\\");
+    EXPECT_EQ(AppState.programmaticExpand, 0u);
+    WinSendMsg(tree, CM_COLLAPSETREE, sub, nullptr);
+    WinSendMsg(tree, CM_EXPANDTREE, sub, nullptr);
+    EXPECT_STREQ(AppState.sourcePath, "C:\\SUB");
+    EXPECT_EQ(Text(AppState.filesTitle), "C:\\SUB");
+    EXPECT_NE(FileListRecord("B.TXT"), nullptr);
+}
+
+TEST_F(Dovrel, TreeSizeWithTheFocusInTheTreeMeasuresItsSelectedDirectory) {
+    File('C', "SUB/B.TXT", std::string(1234000, 'b'));
+    File('C', "SUB/INNER/C.TXT", std::string(567, 'c'));
+    File('C', "SUB.TXT", "12");
+    Start();
+    HWND tree = AppState.treeContainer;
+    FileRecord* sub = nullptr;
+    for (auto* r = (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)); r;
+         r = (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
+        if (!strcmp(r->fullPath, "\\SUB")) sub = r;
+    ASSERT_NE(sub, nullptr);
+    WinSetFocus(HWND_DESKTOP, tree);
+    WinSendMsg(tree, CM_SETRECORDEMPHASIS, sub, MPFROM2SHORT(TRUE, CRA_SELECTED));
+    size_t boxes = ShownMessageBoxes().size();
+    Command(4604);
+    ASSERT_EQ(ShownMessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(ShownMessageBoxes().back().text, "\"C:\\SUB\"\nThis Directory structure contains\n 1,234,567 bytes.");
 }
 
 } // namespace
