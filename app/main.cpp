@@ -3,6 +3,7 @@
 #include "platform/pmwin.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 extern const char dvResourceScript[];
 
@@ -12,5 +13,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (StartDovrel(argc, argv) != 0) return 1;
-    return RunMainLoop();
+    int rc = RunMainLoop();
+    // The process ends with all its threads: the start-up task still serves
+    // its object window, so the layer is not torn down under it.
+    fflush(stdout);
+    fflush(stderr);
+    std::quick_exit(rc);
 }
