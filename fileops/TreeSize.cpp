@@ -32,10 +32,10 @@ bool NextSubdirectory(char* path, HDIR* dir, bool first, FILEFINDBUF3* entry) {
         ULONG count = 1;
         APIRET rc;
         if (first) {
-            char spec[CCHMAXPATH + 8];
-            snprintf(spec, sizeof spec, "%s\\*.*", path);
+            char pattern[CCHMAXPATH + 8];
+            snprintf(pattern, sizeof pattern, "%s\\*.*", path);
             *dir = HDIR_CREATE;
-            rc = DosFindFirst(spec, dir, MUST_HAVE_DIRECTORY | FILE_DIRECTORY, entry, sizeof *entry, &count, FIL_STANDARD);
+            rc = DosFindFirst(pattern, dir, MUST_HAVE_DIRECTORY | FILE_DIRECTORY, entry, sizeof *entry, &count, FIL_STANDARD);
             first = false;
             if (rc != NO_ERROR) return false; // nothing open to close
         } else {
@@ -53,12 +53,12 @@ bool NextSubdirectory(char* path, HDIR* dir, bool first, FILEFINDBUF3* entry) {
 } // namespace
 
 ULONGLONG SumDirectoryFiles(PCSZ directory, char* searchBuffer) {
-    char spec[CCHMAXPATH + 8];
-    if (snprintf(spec, sizeof spec, "%s\\*.*", directory) >= (int)sizeof spec) return 0;
+    char pattern[CCHMAXPATH + 8];
+    if (snprintf(pattern, sizeof pattern, "%s\\*.*", directory) >= (int)sizeof pattern) return 0;
     HDIR dir = HDIR_SYSTEM;
     ULONG count = Batch;
     ULONGLONG sum = 0;
-    APIRET rc = DosFindFirst(spec, &dir, FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED, searchBuffer,
+    APIRET rc = DosFindFirst(pattern, &dir, FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED, searchBuffer,
                              SearchBufferSize, &count, FIL_STANDARD);
     if (rc != NO_ERROR) return 0;
     for (;;) {

@@ -1,6 +1,7 @@
 // The directory tree: listing levels of a drive's directories into a tree
 // container, and the expansion along one path.
 #include "panels/DirectoryTree.h"
+#include "panels/RecordBatch.h"
 
 #include "panels/PathText.h"
 #include "panels/SortViews.h"
@@ -22,10 +23,6 @@ constexpr LONG ShowPathRowHeight = 32;
 DirRecord* Query(HWND container, DirRecord* from, USHORT command) {
     return static_cast<DirRecord*>(
         WinSendMsg(container, CM_QUERYRECORD, from, MPFROM2SHORT(command, CMA_ITEMORDER)));
-}
-
-DirRecord* NextOf(DirRecord* record) {
-    return reinterpret_cast<DirRecord*>(record->core.preccNextRecord);
 }
 
 void SendKey(HWND container, USHORT key) {
@@ -141,36 +138,14 @@ void DirectoryTree::ListLevel() {
 }
 
 void DirectoryTree::InsertBatch(PFILEFINDBUF3 entries, ULONG count) {
-    auto* first = static_cast<DirRecord*>(
-        WinSendMsg(container, CM_ALLOCRECORD, MPFROMSHORT(recordExtraSize), MPFROMSHORT(USHORT(count))));
-    if (!first)
-        return;
-    DirRecord* record = first;
-    ULONG accepted = 0;
-    PFILEFINDBUF3 entry = entries;
-    for (ULONG i = 0; i < count; ++i) {
-        if (FillRecord(record, entry)) {
-            ++accepted;
-            record = NextOf(record);
-        }
-        entry = reinterpret_cast<PFILEFINDBUF3>(reinterpret_cast<char*>(entry) + entry->oNextEntryOffset);
-    }
-    if (accepted) {
-        RECORDINSERT insert{};
-        insert.cb = sizeof insert;
-        insert.pRecordOrder = reinterpret_cast<PRECORDCORE>(uintptr_t(CMA_END));
-        insert.pRecordParent = parent ? &parent->core : nullptr;
-        insert.fInvalidateRecord = TRUE;
-        insert.zOrder = CMO_TOP;
-        insert.cRecordsInsert = accepted;
-        WinSendMsg(container, CM_INSERTRECORD, first, &insert);
-    }
-    PRECORDCORE spare[FindBatchSize];
-    ULONG spares = 0;
-    for (; record && spares < count - accepted; record = NextOf(record))
-        spare[spares++] = &record->core;
-    if (spares)
-        WinSendMsg(container, CM_FREERECORD, spare, MPFROMSHORT(USHORT(spares)));
+    RECORDINSERT insert{};
+    insert.cb = sizeof insert;
+    insert.pRecordOrder = reinterpret_cast<PRECORDCORE>(uintptr_t(CMA_END));
+    insert.pRecordParent = parent ? &parent->core : nullptr;
+    insert.fInvalidateRecord = TRUE;
+    insert.zOrder = CMO_TOP;
+    InsertSearchBatch(container, recordExtraSize, entries, count, &insert,
+                      [this](DirRecord* r, const FILEFINDBUF3* e) { return FillRecord(r, e); });
 }
 
 bool DirectoryTree::FillRecord(DirRecord* r, const FILEFINDBUF3* entry) {

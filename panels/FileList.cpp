@@ -1,5 +1,6 @@
 // The file list: reading the source directory into the files container.
 #include "panels/FileList.h"
+#include "panels/RecordBatch.h"
 
 #include "fileops/TaskThread.h"
 #include "panels/PathText.h"
@@ -20,10 +21,6 @@ namespace {
 const char FileNameTitle[] = "File Name";
 const char FileSizeTitle[] = "File Size";
 const char DetailTitle[] = "Attrib    Date     Time";
-
-FileRecord* NextOf(FileRecord* record) {
-    return reinterpret_cast<FileRecord*>(record->core.preccNextRecord);
-}
 
 FileRecord* QueryRecord(HWND container, FileRecord* from, USHORT command) {
     return static_cast<FileRecord*>(
@@ -205,31 +202,8 @@ void FileList::Fill(ULONG attributeFilter) {
 }
 
 void FileList::InsertBatch(PFILEFINDBUF3 entries, ULONG count) {
-    auto* first = static_cast<FileRecord*>(
-        WinSendMsg(container, CM_ALLOCRECORD, MPFROMSHORT(recordExtraSize), MPFROMSHORT(USHORT(count))));
-    if (!first)
-        return;
-    FileRecord* record = first;
-    ULONG accepted = 0;
-    PFILEFINDBUF3 entry = entries;
-    for (ULONG i = 0; i < count; ++i) {
-        if (FillRecord(record, entry)) {
-            ++accepted;
-            record = NextOf(record);
-        }
-        entry = reinterpret_cast<PFILEFINDBUF3>(reinterpret_cast<char*>(entry) + entry->oNextEntryOffset);
-    }
-    if (accepted) {
-        recordInsert.cRecordsInsert = accepted;
-        WinSendMsg(container, CM_INSERTRECORD, first, &recordInsert);
-    }
-    // The records the rejected entries left over are not kept.
-    PRECORDCORE spare[FindBatchSize];
-    ULONG spares = 0;
-    for (; record && spares < count - accepted; record = NextOf(record))
-        spare[spares++] = &record->core;
-    if (spares)
-        WinSendMsg(container, CM_FREERECORD, spare, MPFROMSHORT(USHORT(spares)));
+    InsertSearchBatch(container, recordExtraSize, entries, count, &recordInsert,
+                      [this](FileRecord* r, const FILEFINDBUF3* e) { return FillRecord(r, e); });
 }
 
 bool FileList::FillRecord(FileRecord* r, const FILEFINDBUF3* entry) {
