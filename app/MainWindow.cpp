@@ -26,7 +26,6 @@ namespace {
 
 constexpr ULONG DirectoryRefreshTimer = 22222;
 constexpr ULONG DriveListRefreshTimer = 22223;
-constexpr ULONG DropOnPane = 0x2000;
 constexpr ULONG TreeContainerId = 202;
 constexpr ULONG FileContainerId = 302;
 
