@@ -511,4 +511,37 @@ TEST_F(Dovrel, TreeSizeWithTheFocusInTheTreeMeasuresItsSelectedDirectory) {
     EXPECT_EQ(ShownMessageBoxes().back().text, "\"C:\\SUB\"\nThis Directory structure contains\n 1,234,567 bytes.");
 }
 
+TEST_F(Dovrel, StartupTaskTakesTheMarksOfFiltersAndToolbarOffTheMenuBar) {
+    start.profileWords["Filters"] = 0x31;
+    start.profileWords["ToolBarPos"] = 2;
+    Start();
+    EXPECT_FALSE(Marked(AppState.menuBar, 4211));
+    EXPECT_FALSE(Marked(AppState.menuBar, 4210));
+    EXPECT_FALSE(Marked(AppState.menuBar, 4402));
+}
+
+TEST_F(Dovrel, StartupTaskKeepsTheMarksOfFiltersAndToolbarThatAreOn) {
+    start.profileWords["Filters"] = 0x37;
+    start.profileWords["ToolBarPos"] = 0;
+    Start();
+    EXPECT_TRUE(Marked(AppState.menuBar, 4211));
+    EXPECT_TRUE(Marked(AppState.menuBar, 4210));
+    EXPECT_TRUE(Marked(AppState.menuBar, 4402));
+}
+
+TEST_F(Dovrel, StartupTaskStartsTheDirectoryTimerOnTheClientAndNotTheDriveTimerAtZero) {
+    start.profileWords["DirRefresh"] = 1;
+    start.profileWords["DriveRefresh"] = 0;
+    MessageRecorder rec;
+    Start();
+    rec.Watch(AppState.clientWindow);
+    auto timers = [&rec](USHORT id) {
+        size_t n = 0;
+        for (const RecordedMsg& m : rec.Only(WM_TIMER)) n += SHORT1FROMMP(m.mp1) == id;
+        return n;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return timers(22222) > 0; }));
+    EXPECT_EQ(timers(22223), 0u);
+}
+
 } // namespace
