@@ -58,6 +58,8 @@ bool AnyFileSelected() {
 }
 
 MRESULT DirectoryRefresh(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+    // A refill still running on a task thread owns the list's buffers.
+    if (!(AppState.stateFlags & FileListReady)) return nullptr;
     if (AppState.ScrollActive || AnyFileSelected()) return nullptr;
     RememberCursoredName();
     if (OperationBusy()) {

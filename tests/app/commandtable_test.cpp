@@ -346,6 +346,11 @@ TEST_F(Dovrel, DirectoryTimerWaitsForNoSelectionAndNoScrolling) {
     PumpMessages();
     EXPECT_EQ(FileListRecord("NEW1.TXT"), nullptr) << "a sweep in progress holds the refresh";
     AppState.ScrollActive = 0;
+    AppState.stateFlags &= ~FileListReady;
+    tick();
+    PumpMessages();
+    EXPECT_EQ(FileListRecord("NEW1.TXT"), nullptr) << "a refill on a task thread holds the refresh";
+    AppState.stateFlags |= FileListReady;
     tick();
     ASSERT_TRUE(PumpUntil([] { return FileListRecord("NEW1.TXT") && WinIsWindowVisible(AppState.fileContainer); }));
 }
