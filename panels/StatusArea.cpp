@@ -61,7 +61,33 @@ MRESULT StatusFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return area->previousFrameProc(hwnd, msg, mp1, mp2);
 }
 
-void SetWaitPointer(LONG pointer) { WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, pointer, FALSE)); }
+void ShowSystemPointer(LONG pointer) { WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, pointer, FALSE)); }
+
+// Paths are counted and cut in characters, not bytes, so that a UTF-8 name
+// is never split inside a character.
+bool ContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+size_t CharacterCount(PCSZ text) {
+    size_t count = 0;
+    for (; *text; ++text) count += !ContinuationByte(*text);
+    return count;
+}
+
+// Bytes taken by the first `count` characters of text.
+int LeadingBytes(PCSZ text, size_t count) {
+    PCSZ p = text;
+    for (; *p; ++p)
+        if (!ContinuationByte(*p) && count-- == 0) break;
+    return int(p - text);
+}
+
+// The start of the last `count` characters of text.
+PCSZ TrailingCharacters(PCSZ text, size_t count) {
+    PCSZ p = text + strlen(text);
+    while (count > 0 && p > text)
+        if (!ContinuationByte(*--p)) --count;
+    return p;
+}
 
 } // namespace
 
@@ -114,10 +140,10 @@ ULONGLONG DriveFreeBytes(ULONG drive) {
 }
 
 ULONG DriveReady(ULONG drive) {
-    SetWaitPointer(SPTR_WAIT);
+    ShowSystemPointer(SPTR_WAIT);
     FSALLOCATE info{};
     APIRET rc = DosQueryFSInfo(drive, FSIL_ALLOC, &info, sizeof info);
-    SetWaitPointer(SPTR_ARROW);
+    ShowSystemPointer(SPTR_ARROW);
     return rc == 0 ? 1 : 0;
 }
 
@@ -131,10 +157,9 @@ void ShowSourceFreeSpace(ULONG drive) {
 
 void FormatDestinationText(PCSZ path, ULONGLONG freeBytes, char* out, size_t size) {
     char number[ThousandsSize];
-    size_t length = strlen(path);
-    if (length > 40)
-        snprintf(out, size, "Destination: %.3s...%s %s bytes free", path, path + length - 34,
-                 FormatThousands(freeBytes, number));
+    if (CharacterCount(path) > 40)
+        snprintf(out, size, "Destination: %.*s...%s %s bytes free", LeadingBytes(path, 3), path,
+                 TrailingCharacters(path, 34), FormatThousands(freeBytes, number));
     else
         snprintf(out, size, "Destination: %s %s bytes free", path, FormatThousands(freeBytes, number));
 }
@@ -142,8 +167,7 @@ void FormatDestinationText(PCSZ path, ULONGLONG freeBytes, char* out, size_t siz
 void SetDestination(ULONG drive, PCSZ path) {
     AppState.destinationDrive = drive;
     if (path != AppState.destinationPath) snprintf(AppState.destinationPath, PathSize, "%s", path);
-    // 13 + 40 for the path, 1 blank, 26 for a 64-bit count, 11 for the suffix.
-    char text[96];
+    char text[DestinationTextSize];
     FormatDestinationText(AppState.destinationPath, DriveFreeBytes(drive), text, sizeof text);
     if (AppState.statusArea) AppState.statusArea->SetLine1Text(text);
 }

@@ -57,7 +57,7 @@ void ShowSourceFreeSpace(ULONG drive);
 
 // Records drive and path as the destination and writes status line 1:
 // "Destination: " with the path (a path over 40 characters shortened to its
-// first three, "..." and its last 34) and the drive's free bytes.
+// first three characters, "..." and its last 34) and the drive's free bytes.
 void SetDestination(ULONG drive, PCSZ path);
 
 // Writes status line 2 from the selection and the totals of the whole file
@@ -70,6 +70,10 @@ void ShowSourceTotals(ULONG selectedCount, ULONGLONG selectedBytes);
 PCSZ LastSourceText();
 
 // The texts themselves, for callers that need them without a window.
+// The destination text: "Destination: ", 40 characters of up to 4 bytes, a
+// blank, a 64-bit count with separators, " bytes free" and the NUL.
+constexpr size_t DestinationTextSize = 13 + 40 * 4 + 1 + 26 + 11 + 1;
+// The path is measured in characters (UTF-8), so a cut never splits one.
 void FormatDestinationText(PCSZ path, ULONGLONG freeBytes, char* out, size_t size);
 // totalCount counts every record of the list, directories and ".." included.
 void FormatSourceTotalsText(ULONG selectedCount, ULONGLONG selectedBytes, ULONG totalCount, ULONGLONG totalBytes,

@@ -18,6 +18,9 @@ void MoveSizeShow(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy) {
 } // namespace
 
 LONG ScaledShare(LONG available, LONG share, LONG referenceAvailable) {
+    // Bars as wide as the client at start-up leave no reference width: the
+    // pane then has no share to scale.
+    if (referenceAvailable == 0) return 0;
     // 64-bit products: a wide client times a wide share must not wrap.
     long long scaled = (long long)available * share;
     long long q = scaled / referenceAvailable;
@@ -62,7 +65,8 @@ void TitledPane::PlacePane(LONG reservedWidth, LONG reservedHeight) {
     LONG h = availableHeight - y;
     MoveSizeShow(frame_, x, y, w, h);
     MoveSizeShow(container_, x + 1, y + 1, w - 2, h - 19);
-    MoveSizeShow(title_, x + 1, h - 18, w - 2, TitleHeight);
+    // The strip along the top inside the frame, whose top edge is y + h.
+    MoveSizeShow(title_, x + 1, y + h - 18, w - 2, TitleHeight);
 }
 
 void TitledPane::SetTitleText(PCSZ text) { WinSetWindowText(title_, text); }

@@ -49,5 +49,6 @@ private:
 };
 
 // ceiling(available * share / referenceAvailable), in integers: the size
-// of a pane whose share was measured in referenceAvailable.
+// of a pane whose share was measured in referenceAvailable; 0 when
+// referenceAvailable is 0.
 LONG ScaledShare(LONG available, LONG share, LONG referenceAvailable);

@@ -38,12 +38,27 @@ TEST(StatusTexts, DestinationOfFortyCharactersIsShownWholeAndLongerIsShortened) 
     std::string fortyOne = "C:\\" + std::string(28, 'b') + "\\LAST12345";
     ASSERT_EQ(forty.size(), 40u);
     ASSERT_EQ(fortyOne.size(), 41u);
-    char text[96];
+    char text[DestinationTextSize];
     FormatDestinationText(forty.c_str(), 1234567, text, sizeof text);
     EXPECT_EQ(std::string(text), "Destination: " + forty + " 1,234,567 bytes free");
     FormatDestinationText(fortyOne.c_str(), 85899345920ull, text, sizeof text);
     EXPECT_EQ(std::string(text), "Destination: C:\\..." + fortyOne.substr(7) + " 85,899,345,920 bytes free");
     EXPECT_EQ(fortyOne.substr(7).size(), 34u);
+}
+
+// Paths are UTF-8: the 40 are characters, and a cut never splits one.
+TEST(StatusTexts, DestinationIsMeasuredAndCutInCharacters) {
+    const std::string u = "\xC3\xBC"; // one character, two bytes
+    std::string fortyWide = "C:\\";
+    for (int i = 0; i < 37; ++i) fortyWide += u;
+    std::string tail;
+    for (int i = 0; i < 34; ++i) tail += u;
+    std::string fortyOneWide = "C:\\" + u + u + u + u + tail; // 41 characters, 79 bytes
+    char text[DestinationTextSize];
+    FormatDestinationText(fortyWide.c_str(), 0, text, sizeof text);
+    EXPECT_EQ(std::string(text), "Destination: " + fortyWide + " 0 bytes free");
+    FormatDestinationText(fortyOneWide.c_str(), 0, text, sizeof text);
+    EXPECT_EQ(std::string(text), "Destination: C:\\..." + tail + " 0 bytes free");
 }
 
 TEST(StatusTexts, SourceTotalsWithAndWithoutSelection) {
@@ -136,8 +151,18 @@ TEST(StatusArea, SettersWriteTheLinesAndTheTreeTitle) {
     EXPECT_EQ(AppState.sourceDrive, 4u);
     WinQueryWindowText(AppState.treePane->TitleWindow(), sizeof text, text);
     EXPECT_TRUE(std::regex_match(text, std::regex("D:\\\\  " + free + " bytes free"))) << text;
+}
+
+TEST(DriveReady, AnswersWhetherTheDriveIsReadyAndPutsTheArrowBack) {
+    Sandbox box("CD");
+    WinCreateMsgQueue(WinInitialize(0), 0);
+    WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_TEXT, FALSE));
+    ASSERT_EQ(WinQueryPointer(HWND_DESKTOP), WinQuerySysPointer(HWND_DESKTOP, SPTR_TEXT, FALSE));
     EXPECT_EQ(DriveReady(4), 1u);
+    EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
+    WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_TEXT, FALSE));
     EXPECT_EQ(DriveReady(5), 0u); // not mapped
+    EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
 }
 
 } // namespace

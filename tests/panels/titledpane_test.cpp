@@ -28,6 +28,7 @@ TEST(ScaledShare, RoundsUp) {
     EXPECT_EQ(ScaledShare(1160, 640, 960), 774); // 773.33
     EXPECT_EQ(ScaledShare(960, 320, 960), 320);  // exact
     EXPECT_EQ(ScaledShare(100000, 100000, 7), 1428571429);
+    EXPECT_EQ(ScaledShare(0, 0, 0), 0); // bars took the whole reference width
 }
 
 TEST(TitledPane, PanesScaleTheirSharesAndOverlapByOnePixel) {
@@ -74,6 +75,19 @@ TEST(TitledPane, ContainerAndTitleSitInsideTheFrame) {
     pane.SetTitleText("D:\\");
     WinQueryWindowText(pane.TitleWindow(), sizeof text, text);
     EXPECT_STREQ(text, "D:\\");
+}
+
+TEST(TitledPane, TopAlignedPaneKeepsItsTitleAlongItsOwnTopEdge) {
+    Sandbox box("C");
+    HWND parent = MakeParent(400, 300);
+    TitledPane pane(parent, 200, 0, 1, 400, 100, 400, 300, " ");
+    pane.PlacePane(0, 0);
+    SWP frame = PosOf(pane.FrameWindow()), title = PosOf(pane.TitleWindow()), c = PosOf(pane.Container());
+    EXPECT_EQ(frame.y, 200);
+    EXPECT_EQ(frame.cy, 100);
+    EXPECT_EQ(title.y, frame.y + frame.cy - 18);
+    EXPECT_EQ(c.y, frame.y + 1);
+    EXPECT_EQ(c.y + c.cy, title.y); // the title sits on the container, not inside it
 }
 
 TEST(TitledPane, TitleColoursAndFont) {
