@@ -3,6 +3,7 @@
 #include "panels/ButtonBar.h"
 #include "panels/DriveBar.h"
 #include "platform/dosdrive.h"
+#include "platform/drivemap.h"
 #include "tests/support/dovrelfixture.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,22 @@ TEST(DriveBar, RebuildMakesANewBarOfTheSameDrives) {
     EXPECT_EQ(AppState.driveBarExtent, &AppState.driveBar->extent);
     EXPECT_EQ(WinWindowFromID(AppState.clientWindow, DriveBarId), AppState.driveBar->BarWindow());
     EXPECT_EQ(WindowText(WinWindowFromID(AppState.driveBarWindow, 403)), "*");
+}
+
+TEST(DriveBar, RebuildShowsADriveThatAppearedAndDropsOneThatWent) {
+    Sandbox box("CD");
+    ASSERT_EQ(StartDovrelForTest(box), 0);
+    box.MakeDir(box.Root() + "/later");
+    std::string map = "C=" + box.Drive('C') + ";F=" + box.Root() + "/later";
+    setenv("DOVREL_DRIVES", map.c_str(), 1);
+    DriveMapResetForTest();
+    BuildDriveBar(true);
+    ASSERT_EQ(AppState.driveButtonCount, 3);
+    const char* labels[] = {"C:", "F:", "*"};
+    for (USHORT i = 0; i < 3; ++i) EXPECT_EQ(WindowText(AppState.driveBar->Button(i)), labels[i]);
+    EXPECT_EQ(AppState.drivePresent[3], 0);
+    EXPECT_EQ(AppState.drivePresent[5], 1);
+    EXPECT_EQ(WinWindowFromID(AppState.driveBarWindow, 404), 0u);
 }
 
 TEST(VolumeLabels, LabelsOfOneDriveOrOfAllFromTheFirst) {
