@@ -43,6 +43,12 @@ TEST(DriveBar, OneButtonPerDriveInLetterOrderAndTheBookmarkButton) {
     WinQueryWindowPos(AppState.driveBar->Button(0), &button);
     EXPECT_EQ(button.cx, 24);
     EXPECT_EQ(button.cy, 20);
+    char font[32] = "";
+    ULONG colour = 0, id = 0;
+    WinQueryPresParam(AppState.driveBar->Button(4), PP_FONTNAMESIZE, 0, &id, sizeof font, font, QPF_NOINHERIT);
+    EXPECT_STREQ(font, "9.Tms Rmn Bold");
+    WinQueryPresParam(AppState.driveBarWindow, PP_BACKGROUNDCOLOR, 0, &id, sizeof colour, &colour, QPF_NOINHERIT);
+    EXPECT_EQ(colour, 0xC8C8C8u);
 }
 
 TEST(DriveBar, RebuildMakesANewBarOfTheSameDrives) {
