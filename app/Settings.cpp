@@ -126,9 +126,10 @@ void LoadUserPrograms(HINI profile) {
         UserKey(key, i + 1, "Dir");
         ReadText(profile, key, p.directory, PathSize);
         UserKey(key, i + 1, "Name");
-        ReadText(profile, key, p.menuName, 14);
+        ULONG nameCount = ReadText(profile, key, p.menuName, 14);
         bool present = p.program[0] != '\0';
-        if (!present) strcpy(p.menuName, "User Prog");
+        // A program without a name of its own is listed as "User Prog" too.
+        if (!present || nameCount == 0) strcpy(p.menuName, "User Prog");
         char accelerator[16];
         snprintf(accelerator, sizeof accelerator, "~%d\tAlt+%d", i + 1, i + 1);
         SetUserProgramMenuItem(p.menuName, accelerator, UserProgramItems[i], present);

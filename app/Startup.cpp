@@ -182,10 +182,12 @@ void MakePanes() {
     LONG widths = AppState.toolbarExtent->width + AppState.driveBarExtent->width;
     LONG heights = AppState.toolbarExtent->height + AppState.driveBarExtent->height;
     // A stored divider that would leave the files pane no room (the window
-    // is narrower than when it was stored) gives way to the third.
+    // is narrower than when it was stored), or a negative one stored from a
+    // client too small for the bars, gives way to the third.
     LONG available = client.cx - widths;
-    bool divider = AppState.dividerPos && LONG(AppState.dividerPos) < available - DividerMinimum;
-    AppState.treeWidth = divider ? LONG(AppState.dividerPos) : available / 3;
+    LONG stored = LONG(AppState.dividerPos);
+    bool divider = stored > 0 && stored < available - DividerMinimum;
+    AppState.treeWidth = divider ? stored : available / 3;
     AppState.treeHeight = client.cy - heights;
     AppState.filesWidth = client.cx - AppState.treeWidth - widths;
     AppState.filesHeight = AppState.treeHeight;

@@ -198,13 +198,20 @@ TEST(Layout, StoredDividerGivesTheTreeWidth) {
     EXPECT_EQ(AppState.filesWidth, AppState.referenceWidth - 123);
 }
 
-TEST(Layout, StoredDividerWiderThanTheClientGivesWayToAThird) {
+TEST(Layout, StoredDividerOutsideTheClientGivesWayToAThird) {
     Sandbox box("C");
-    DovrelStart start;
-    start.profileWords["DividerPos"] = 5000;
-    ASSERT_EQ(StartDovrelForTest(box, start), 0);
-    EXPECT_EQ(AppState.treeWidth, AppState.referenceWidth / 3);
-    EXPECT_GT(PosOf(AppState.filesPane->FrameWindow()).cx, 0);
+    // Wider than the client, and negative (stored from a client the bars filled).
+    for (ULONG stored : {5000u, ULONG(-40)}) {
+        DovrelStart start;
+        start.profileWords["DividerPos"] = stored;
+        std::string got = RunInChild([&] {
+            StartDovrelForTest(box, start);
+            bool third = AppState.treeWidth == AppState.referenceWidth / 3;
+            bool room = PosOf(AppState.treePane->FrameWindow()).cx > 0 && PosOf(AppState.filesPane->FrameWindow()).cx > 0;
+            return std::string(third ? "third" : "not third") + (room ? " room" : " no room");
+        });
+        EXPECT_EQ(got, "third room") << LONG(stored);
+    }
 }
 
 TEST(Layout, WithoutStoredDividerTheTreeGetsAThird) {

@@ -112,19 +112,25 @@ TEST(Settings, StoredEmptyArchiverParametersStayEmptyAndAMissingKeyGivesTheDefau
     EXPECT_STREQ(AppState.unarchiverParameters, "");
 }
 
-TEST(Settings, UserProgramWithoutProgramGetsTheStandardMenuNameAndStoresIt) {
+TEST(Settings, UserProgramWithoutProgramOrWithoutStoredNameGetsTheStandardMenuName) {
     Sandbox box("C");
     DovrelStart start;
     start.profileTexts["User3Name"] = "Mine";
     start.profileTexts["User3Prog"] = "";
     start.profileTexts["User5Name"] = "Thirteen char";
     start.profileTexts["User5Prog"] = "tool.exe";
+    start.profileTexts["User6Prog"] = "other.exe"; // no User6Name at all
+    start.profileTexts["User7Prog"] = "third.exe";
+    start.profileTexts["User7Name"] = "";          // a name stored empty stays empty
     ASSERT_EQ(StartDovrelForTest(box, start), 0);
     ASSERT_TRUE(WaitForStartupTask());
     EXPECT_EQ(MenuText(IDM_USER3), "User Prog       ~3\tAlt+3");
     EXPECT_FALSE(MenuEnabled(IDM_USER3));
     EXPECT_EQ(MenuText(IDM_USER5), "Thirteen char   ~5\tAlt+5");
     EXPECT_TRUE(MenuEnabled(IDM_USER5));
+    EXPECT_EQ(MenuText(IDM_USER6), "User Prog       ~6\tAlt+6");
+    EXPECT_TRUE(MenuEnabled(IDM_USER6));
+    EXPECT_EQ(MenuText(IDM_USER7), std::string(16, ' ') + "~7\tAlt+7");
     CloseDovrelForTest();
     std::string stored;
     ASSERT_TRUE(StoredValue(start, "User3Name", &stored));
