@@ -10,12 +10,18 @@
 #include "platform/winpos.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
 constexpr USHORT UserProgramItems[8] = {4307, 4308, 4310, 4311, 4314, 4315, 4316, 4317};
+
+// Set by the start-up task once it has read every key the settings loading
+// owns. A close that comes earlier finds those fields still empty and must
+// not store them over the user's settings.
+std::atomic<bool> settingsLoaded{false};
 
 // The bare profile name means the file in the start-up directory.
 void EnterStartupDirectory() {
@@ -152,9 +158,10 @@ void StoreViewerTable(HINI profile) {
     PrfWriteProfileData(profile, ProfileApp, "ViewerType", AppState.viewerTypes, entries * ViewerTypeSlot + 1);
 }
 
-void StoreTexts(HINI profile) {
+void StoreTexts(HINI profile, bool loaded) {
     WriteText(profile, "DSource", AppState.defaultSourcePath);
     WriteText(profile, "DDestination", AppState.defaultDestinationPath);
+    if (!loaded) return;
     WriteText(profile, "EdName", AppState.editorName);
     WriteText(profile, "EdParms", AppState.editorParameters);
     WriteText(profile, "Archiver", AppState.archiverName);
@@ -226,14 +233,16 @@ void LoadSettings() {
     AppState.dirRefreshSeconds = ReadWordOr(profile, "DirRefresh", 0);
     AppState.driveRefreshSeconds = ReadWordOr(profile, "DriveRefresh", 0);
     PrfCloseProfile(profile);
+    settingsLoaded.store(true, std::memory_order_release);
     DosSetDefaultDisk(AppState.sourceDrive);
 }
 
 void StoreSettings() {
+    bool loaded = settingsLoaded.load(std::memory_order_acquire);
     EnterStartupDirectory();
     HINI profile = AppState.profile = OpenProfile();
-    StoreViewerTable(profile);
-    StoreTexts(profile);
+    if (loaded) StoreViewerTable(profile);
+    StoreTexts(profile, loaded);
     WriteWord(profile, "Filters", AppState.attributeFilter);
     WriteWord(profile, "View", AppState.viewMode);
     WriteWord(profile, "Sort", AppState.sortOrder);
@@ -244,8 +253,10 @@ void StoreSettings() {
     WriteText(profile, "Filestitlefont", AppState.filesTitleFont);
     WriteWord(profile, "Passivetitlecolor", AppState.passiveTitleBackground);
     WriteWord(profile, "Activetitlecolor", AppState.activeTitleBackground);
-    WriteWord(profile, "DirRefresh", AppState.dirRefreshSeconds);
-    WriteWord(profile, "DriveRefresh", AppState.driveRefreshSeconds);
+    if (loaded) {
+        WriteWord(profile, "DirRefresh", AppState.dirRefreshSeconds);
+        WriteWord(profile, "DriveRefresh", AppState.driveRefreshSeconds);
+    }
     PrfCloseProfile(profile);
     DosSetDefaultDisk(AppState.sourceDrive);
 }

@@ -26,6 +26,8 @@ void LoadTitleSettings();
 // closes the profile itself (start-up directory made current first).
 void LoadSettings();
 // Writes every setting and window position, in the order of the close.
+// Until LoadSettings has finished, the keys it reads are left as the file
+// has them (a close right after the start keeps the user's settings).
 void StoreSettings();
 // Writes the built-in viewer table to the profile at once and into AppState.
 void InstallDefaultViewers();

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Settings.h"
 #include "app/ViewerTable.h"
+#include "platform/drivemap.h"
 #include "platform/pmmenu.h"
 #include "platform/profile.h"
 #include "resources/dvIDs.h"
@@ -297,6 +298,48 @@ TEST(Settings, DefaultsSwitchNeitherReadsNorKeepsTheStoredTitleLooks) {
     std::string value;
     ASSERT_TRUE(StoredValue(reset, "Activetitlecolor", &value));
     EXPECT_EQ(value, std::string("\xDC\xBC\x8C\x00", 4));
+}
+
+// Alt+F4 can arrive before the start-up task has read the settings it loads.
+TEST(Settings, CloseBeforeTheSettingsAreLoadedKeepsTheStoredOnes) {
+    Sandbox box("C");
+    ASSERT_EQ(DriveMapInit(), 0);
+    HINI ini = PrfOpenProfile(0, "C:\\Dovrel.ini");
+    PrfWriteProfileString(ini, "Dovrel.exe", "EdName", "vi");
+    PrfWriteProfileString(ini, "Dovrel.exe", "User1Prog", "top");
+    PrfWriteProfileString(ini, "Dovrel.exe", "Dir2", "C:\\WORK");
+    BYTE thirty[4] = {30, 0, 0, 0};
+    PrfWriteProfileData(ini, "Dovrel.exe", "DirRefresh", thirty, sizeof thirty);
+    PrfCloseProfile(ini);
+    // What start-up itself has settled by then.
+    AppState.startupDrive = AppState.sourceDrive = 3;
+    strcpy(AppState.startupPath, "C:\\");
+    strcpy(AppState.defaultSourcePath, "C:\\WORK");
+    StoreSettings();
+    const DovrelStart start;
+    std::string value;
+    ASSERT_TRUE(StoredValue(start, "DSource", &value));
+    EXPECT_EQ(Text(value), "C:\\WORK");
+    const std::pair<const char*, std::string> kept[] = {
+        {"EdName", std::string("vi\0", 3)},
+        {"User1Prog", std::string("top\0", 4)},
+        {"Dir2", std::string("C:\\WORK\0", 8)},
+        {"DirRefresh", std::string("\x1E\0\0\0", 4)},
+    };
+    for (const auto& [key, stored] : kept) {
+        ASSERT_TRUE(StoredValue(start, key, &value)) << key;
+        EXPECT_EQ(value, stored) << key;
+    }
+    EXPECT_FALSE(StoredValue(start, "ArchiverParms", &value));
+    EXPECT_FALSE(StoredValue(start, "Viewers", &value));
+    // Once loaded, the close stores what the program holds.
+    LoadSettings();
+    EXPECT_STREQ(AppState.editorName, "vi");
+    strcpy(AppState.editorName, "nano");
+    StoreSettings();
+    ASSERT_TRUE(StoredValue(start, "EdName", &value));
+    EXPECT_EQ(Text(value), "nano");
+    EXPECT_TRUE(StoredValue(start, "ArchiverParms", &value));
 }
 
 TEST(Settings, StoredColoursAreLowByteFirstWords) {
