@@ -225,3 +225,51 @@ TEST_F(DirectoryTreeTest, ListsKeepTheirDriveWhenAnotherTreeMovesTheDefaultDrive
     EXPECT_EQ(Names(Tree()), (std::vector<std::string>{"ONC"}));
     WinDestroyWindow(dialogTree);
 }
+
+// A directory far down the first level is scrolled into the upper part of
+// the view, with the cursor on it.
+TEST_F(DirectoryTreeTest, ShowPathScrollsTheShownRecordTowardsTheTop) {
+    for (int i = 0; i < 80; ++i)
+        Dir("D" + std::to_string(100 + i));
+    MakeFileList();
+    DirectoryTree* tree = MakeTree();
+    ShowPath(3, 1, Tree(), tree, "\\D160");
+    QCoreApplication::processEvents();
+    DirRecord* shown = Find(Tree(), "D160");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(Cursored(Tree()), shown);
+    RECTL viewport{};
+    WinSendMsg(Tree(), CM_QUERYVIEWPORTRECT, &viewport, MPFROM2SHORT(CMA_WINDOW, FALSE));
+    RECTL rect{};
+    QUERYRECORDRECT q{sizeof q, &shown->core, FALSE, CMA_TEXT};
+    ASSERT_TRUE(LONGFROMMR(WinSendMsg(Tree(), CM_QUERYRECORDRECT, &rect, &q)));
+    EXPECT_LE(rect.yTop, viewport.yTop);
+    EXPECT_GE(rect.yBottom, viewport.yBottom);
+    EXPECT_GT(rect.yBottom, (viewport.yTop + viewport.yBottom) / 2) << "in the upper half";
+}
+
+// Children are removed a hundred at a time until none is left.
+TEST_F(DirectoryTreeTest, CollapsingABranchOfMoreThanAHundredRemovesEveryChild) {
+    for (int i = 0; i < 150; ++i)
+        Dir("BIG/S" + std::to_string(i));
+    MakeFileList();
+    DirectoryTree* tree = MakeTree();
+    ShowPath(3, 1, Tree(), tree, "\\BIG");
+    DirRecord* big = Find(Tree(), "BIG");
+    ASSERT_EQ(Names(Tree(), big).size(), 150u);
+    WinSendMsg(Tree(), CM_COLLAPSETREE, big, nullptr);
+    EXPECT_TRUE(Names(Tree(), big).empty());
+}
+
+// Entering a record without the cursor chooses the cursored record after it.
+TEST_F(DirectoryTreeTest, ChoosingARecordWithoutTheCursorTakesTheCursoredOneAfterIt) {
+    Dir("0FIRST");
+    Dir("A/B");
+    MakeFileList();
+    DirectoryTree* tree = MakeTree();
+    ShowPath(3, 1, Tree(), tree, "\\A\\B");
+    ASSERT_EQ(Cursored(Tree()), Child(Find(Tree(), "A"), "B"));
+    TreeRecordChosen(Tree(), Find(Tree(), "0FIRST"), nullptr);
+    EXPECT_STREQ(AppState.sourcePath, "C:\\A\\B");
+    EXPECT_STREQ(AppState.fileList->directory, "\\A\\B");
+}
