@@ -348,3 +348,33 @@ TEST_F(FileListTest, PaintedDirectoryNamesAreBlue) {
         }
     EXPECT_GT(blue, 10);
 }
+
+// The filter word decides which hidden, system and directory entries are
+// listed; plain files are always listed.
+TEST_F(FileListTest, AttributeFilterChoosesHiddenSystemAndDirectoryEntries) {
+    File("PLAIN.TXT");
+    File("HID.TXT");
+    File("SYS.TXT");
+    Dir("DIR");
+    ASSERT_EQ(Stamp("C:\\HID.TXT", 2001, 1, 1, 0, 0, 0, FILE_HIDDEN), NO_ERROR);
+    if (Stamp("C:\\SYS.TXT", 2001, 1, 1, 0, 0, 0, FILE_SYSTEM) != NO_ERROR)
+        GTEST_SKIP() << "the temporary folder refuses user xattrs";
+    struct Case {
+        ULONG filter;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {0x31, {"DIR\\", "PLAIN.TXT"}},
+        {0x33, {"DIR\\", "HID.TXT", "PLAIN.TXT"}},
+        {0x35, {"DIR\\", "PLAIN.TXT", "SYS.TXT"}},
+        {0x37, {"DIR\\", "HID.TXT", "PLAIN.TXT", "SYS.TXT"}},
+        {0x21, {"PLAIN.TXT"}},
+    };
+    FileList* list = MakeFileList();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        list->SetDirectory(nullptr, 3);
+        list->Fill(c.filter);
+        EXPECT_EQ(Names(AppState.fileContainer), c.names);
+    }
+}
