@@ -38,8 +38,6 @@ constexpr USHORT ToolbarButtons = 18;
 constexpr ULONG ToolbarStyle = 0x880; // BS_ICON | BS_NOPOINTERFOCUS
 constexpr ULONG TreePaneId = 200;
 constexpr ULONG FilesPaneId = 300;
-// The narrowest files pane a stored divider may leave: the divider's step.
-constexpr LONG DividerMinimum = 15;
 
 // The start-up paths of the profile, as the start-up rules read them.
 struct StartupPaths {
@@ -186,7 +184,7 @@ void MakePanes() {
     // client too small for the bars, gives way to the third.
     LONG available = client.cx - widths;
     LONG stored = LONG(AppState.dividerPos);
-    bool divider = stored > 0 && stored < available - DividerMinimum;
+    bool divider = stored > 0 && stored < available;
     AppState.treeWidth = divider ? stored : available / 3;
     AppState.treeHeight = client.cy - heights;
     AppState.filesWidth = client.cx - AppState.treeWidth - widths;

@@ -214,6 +214,23 @@ TEST(Layout, StoredDividerOutsideTheClientGivesWayToAThird) {
     }
 }
 
+// The divider stops with the files pane at 15 units or less; the next start
+// in the same window keeps it there.
+TEST(Layout, DividerMovedAllTheWayRightIsKeptByTheNextStart) {
+    Sandbox box("C");
+    DovrelStart start;
+    std::string moved = RunInChild([&] {
+        StartDovrelForTest(box, start);
+        for (int i = 0; i < 200; ++i) MoveDivider(true);
+        std::string widths = std::to_string(AppState.treeWidth) + " " + std::to_string(AppState.filesWidth);
+        CloseDovrelForTest();
+        return widths;
+    });
+    ASSERT_EQ(StartDovrelForTest(box, start), 0);
+    EXPECT_EQ(std::to_string(AppState.treeWidth) + " " + std::to_string(AppState.filesWidth), moved);
+    EXPECT_LE(AppState.filesWidth, 15);
+}
+
 TEST(Layout, WithoutStoredDividerTheTreeGetsAThird) {
     Sandbox box("C");
     ASSERT_EQ(StartDovrelForTest(box), 0);
