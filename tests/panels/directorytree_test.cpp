@@ -226,8 +226,8 @@ TEST_F(DirectoryTreeTest, ListsKeepTheirDriveWhenAnotherTreeMovesTheDefaultDrive
     WinDestroyWindow(dialogTree);
 }
 
-// A directory far down the first level is scrolled into the upper part of
-// the view, with the cursor on it.
+// A directory far down the first level is scrolled up the view, a row for
+// each 32 pixels of viewport below it, with the cursor on it.
 TEST_F(DirectoryTreeTest, ShowPathScrollsTheShownRecordTowardsTheTop) {
     for (int i = 0; i < 80; ++i)
         Dir("D" + std::to_string(100 + i));
@@ -245,7 +245,11 @@ TEST_F(DirectoryTreeTest, ShowPathScrollsTheShownRecordTowardsTheTop) {
     ASSERT_TRUE(LONGFROMMR(WinSendMsg(Tree(), CM_QUERYRECORDRECT, &rect, &q)));
     EXPECT_LE(rect.yTop, viewport.yTop);
     EXPECT_GE(rect.yBottom, viewport.yBottom);
-    EXPECT_GT(rect.yBottom, (viewport.yTop + viewport.yBottom) / 2) << "in the upper half";
+    // A row of Down keys per 32 pixels of viewport went past it: about that
+    // many rows stay visible below it.
+    const LONG rowHeight = rect.yTop - rect.yBottom;
+    ASSERT_GT(rowHeight, 0);
+    EXPECT_GE(rect.yBottom - viewport.yBottom, ((viewport.yTop - viewport.yBottom) / 32 - 2) * rowHeight);
 }
 
 // Children are removed a hundred at a time until none is left.
