@@ -93,7 +93,12 @@ APIRET Start(TaskRequest* copy) {
 
 } // namespace
 
-APIRET StartTask(TaskRequest* request) { return Start(CopyOf(request)); }
+APIRET StartTask(TaskRequest* request) {
+    // The copy/move and restore-cursor kinds carry more than the header; they
+    // come through their own overloads.
+    if (request->code == TaskCopyMove || request->code == TaskRestoreCursor) return ERROR_INVALID_PARAMETER;
+    return Start(CopyOf(request));
+}
 
 APIRET StartTask(CopyMoveRequest* request) {
     return Start(reinterpret_cast<TaskRequest*>(CopyOfCopyMove(request)));

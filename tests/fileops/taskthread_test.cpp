@@ -4,6 +4,7 @@
 #include "fileops/TaskThread.h"
 #include "panels/FileList.h"
 #include "panels/FileList.h"
+#include "platform/bseerr.h"
 #include "platform/dossem.h"
 #include "platform/dosthread.h"
 #include "platform/pmcnr.h"
@@ -63,6 +64,11 @@ TEST_F(Tasks, CodesOutsideTheTableEndTheThreadAtOnce) {
     for (ULONG code : {0u, 2u, 8u, 99u}) {
         TaskRequest request{code, 0, 0};
         EXPECT_EQ(StartTask(&request), 0u);
+    }
+    // A bare header cannot stand for the kinds that carry more.
+    for (ULONG code : {TaskCopyMove, TaskRestoreCursor}) {
+        TaskRequest request{code, 0, 0};
+        EXPECT_EQ(StartTask(&request), (APIRET)ERROR_INVALID_PARAMETER);
     }
     DosSleep(100);
     PumpMessages();
