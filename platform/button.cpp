@@ -43,7 +43,7 @@ MRESULT Create(CoreWindow* w, const BTNCDATA* data) {
 }
 
 void FitIcon(CoreWindow* w) {
-    auto* b = static_cast<QPushButton*>(w->widget);
+    auto* b = qobject_cast<QPushButton*>(w->widget);
     if (b && (w->style & BS_ICON)) {
         int side = std::max(8, (int)std::min(w->cx, w->cy) - 8);
         b->setIconSize(QSize(side, side));
@@ -53,7 +53,8 @@ void FitIcon(CoreWindow* w) {
 MRESULT ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     CoreWindow* w = CoreFind(hwnd);
     if (w && IsCheckStyle(w->style)) return CheckBoxProc(hwnd, msg, mp1, mp2);
-    auto* b = w ? static_cast<QPushButton*>(w->widget) : nullptr;
+    // Until WM_CREATE attaches the push button the window holds a generic widget.
+    auto* b = w ? qobject_cast<QPushButton*>(w->widget) : nullptr;
     switch (msg) {
     case WM_CREATE: return Create(w, (const BTNCDATA*)mp1);
     case WM_DESTROY: delete static_cast<ButtonState*>(w->control); w->control = nullptr; return nullptr;
