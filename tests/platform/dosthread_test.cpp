@@ -46,6 +46,9 @@ TEST(DosCreateThread, EveryThreadGetsItsOwnTid) {
 void MustNotRun(PVOID) { _exit(3); }
 
 TEST(DosCreateThread, ReportsAThreadTheHostCannotStart) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer needs the mappings this test forbids";
+#endif
     pid_t child = fork();
     if (child == 0) {
         // No new mapping can be made, so no thread stack either.
