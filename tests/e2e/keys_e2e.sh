@@ -39,7 +39,10 @@ for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep
 cd "$work/C"
 "$exe" >"$work/out.log" 2>&1 &
 app=$!
-wid=$(xdotool search --sync --onlyvisible --name '^Dovrel$' | head -n1)
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Dovrel$' | head -n1 || true)
+if [ -z "$wid" ]; then
+  echo "FAIL: no Dovrel window appeared"; cat "$work/out.log"; exit 1
+fi
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 sleep 1
 
