@@ -28,20 +28,20 @@ void BarGrid(bool vertical, LONG n, LONG w, LONG h, LONG clientWidth, LONG clien
     *columns = vertical ? across : along;
 }
 
-ButtonBar::ButtonBar(HWND parent, ULONG barId, ButtonBarSpec* spec)
-    : rows_(spec->rows), columns_(spec->columns), count_(spec->count), spec_(spec) {
+ButtonBar::ButtonBar(HWND parent, ULONG barId, ButtonBarSpec* barSpec)
+    : rows_(barSpec->rows), columns_(barSpec->columns), count_(barSpec->count), barSpec_(barSpec) {
     bar_ = WinCreateWindow(parent, WC_STATIC, nullptr, ChildStyle | SS_TEXT, 0, 0, 45, 45, parent, HWND_BOTTOM, barId,
                            nullptr, nullptr);
     BTNCDATA data{10, 0, 0, 0};
-    bool icons = spec->buttonStyle & BS_ICON;
+    bool icons = barSpec->buttonStyle & BS_ICON;
     buttons_ = new HWND[count_];
     for (USHORT i = 0; i < count_; ++i) {
         PCSZ text = " ";
         if (icons)
             data.hImage = WinLoadPointer(HWND_DESKTOP, 0, barId + i + 50);
         else
-            text = spec->labels + i * spec->labelStride;
-        buttons_[i] = WinCreateWindow(bar_, WC_BUTTON, text, spec->buttonStyle | ChildStyle, 0, 0, 32, 32, parent,
+            text = barSpec->labels + i * barSpec->labelStride;
+        buttons_[i] = WinCreateWindow(bar_, WC_BUTTON, text, barSpec->buttonStyle | ChildStyle, 0, 0, 32, 32, parent,
                                       HWND_BOTTOM, barId + i + 1, &data, nullptr);
         if (!icons) WinSetPresParam(buttons_[i], PP_FONTNAMESIZE, sizeof TextButtonFont, (PVOID)TextButtonFont);
     }
@@ -58,15 +58,15 @@ ButtonBar::~ButtonBar() {
 BarExtent ButtonBar::SetRowsColumns(USHORT rows, USHORT columns) {
     rows_ = rows;
     columns_ = columns;
-    otherOffsetX_ = Taken(spec_->otherButtonWidth, spec_->otherColumns);
-    otherOffsetY_ = Taken(spec_->otherButtonHeight, spec_->otherRows);
-    extent = ExtentOf(Taken(spec_->buttonWidth, columns), Taken(spec_->buttonHeight, rows));
+    otherOffsetX_ = Taken(barSpec_->otherButtonWidth, barSpec_->otherColumns);
+    otherOffsetY_ = Taken(barSpec_->otherButtonHeight, barSpec_->otherRows);
+    extent = ExtentOf(Taken(barSpec_->buttonWidth, columns), Taken(barSpec_->buttonHeight, rows));
     return extent;
 }
 
 BarExtent ButtonBar::PlaceBar(LONG clientWidth, LONG clientHeight) {
-    LONG across = Taken(spec_->buttonWidth, columns_);
-    LONG down = Taken(spec_->buttonHeight, rows_);
+    LONG across = Taken(barSpec_->buttonWidth, columns_);
+    LONG down = Taken(barSpec_->buttonHeight, rows_);
     LONG x, y, cx, cy;
     if (across > down) {
         x = 0, y = clientHeight - down - otherOffsetY_, cx = clientWidth, cy = down;
@@ -82,7 +82,7 @@ BarExtent ButtonBar::PlaceBar(LONG clientWidth, LONG clientHeight) {
 // Column by column: in a bar taller than wide the first column stands at
 // the right and fills from the top down; otherwise at the left, bottom up.
 void ButtonBar::PlaceButtons(LONG barWidth, LONG barHeight) {
-    LONG w = spec_->buttonWidth, h = spec_->buttonHeight;
+    LONG w = barSpec_->buttonWidth, h = barSpec_->buttonHeight;
     bool tall = barHeight > barWidth;
     USHORT perColumn = rows_ ? rows_ : 1;
     for (USHORT i = 0; i < count_; ++i) {

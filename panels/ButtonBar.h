@@ -35,10 +35,10 @@ struct BarExtent {
 class ButtonBar {
 public:
     // Creates the bar window (id barId, child and owned of parent) and its
-    // spec->count buttons, ids barId + 1 upward. Icon buttons (BS_ICON in the
+    // barSpec->count buttons, ids barId + 1 upward. Icon buttons (BS_ICON in the
     // style) show pointer resource barId + 50 + i; text buttons their label
     // in "9.Tms Rmn Bold".
-    ButtonBar(HWND parent, ULONG barId, ButtonBarSpec* spec);
+    ButtonBar(HWND parent, ULONG barId, ButtonBarSpec* barSpec);
     // Destroys every button, then the bar window.
     ~ButtonBar();
 
@@ -48,8 +48,8 @@ public:
     USHORT Rows() const { return rows_; }
     USHORT Columns() const { return columns_; }
 
-    // Stores the grid, takes the other bar's offsets from the spec and
-    // answers the extent computed with the spec's button size.
+    // Stores the grid, takes the other bar's offsets from the ButtonBarSpec and
+    // answers the extent computed with the ButtonBarSpec's button size.
     BarExtent SetRowsColumns(USHORT rows, USHORT columns);
     // Places the bar along the top (horizontal) or the right edge (vertical)
     // of a client of the given size, after the other bar's offsets, and the
@@ -65,9 +65,9 @@ private:
     HWND* buttons_ = nullptr;
     USHORT rows_ = 0, columns_ = 0, count_ = 0;
     LONG otherOffsetX_ = 0, otherOffsetY_ = 0;
-    // The sizes always come from the spec: the layout sets them to 0 while
+    // The sizes always come from the ButtonBarSpec: the layout sets them to 0 while
     // the toolbar is hidden.
-    ButtonBarSpec* spec_ = nullptr;
+    ButtonBarSpec* barSpec_ = nullptr;
 };
 
 // The grid of a bar of n buttons w x h in a client W x H: a horizontal bar

@@ -43,7 +43,7 @@ public:
     CNRINFO cnrInfo;
     DirRecord* parent;           // where ListLevel inserts; null for the first level
     char directory[PathSize];    // listed directory without drive, "" for the root
-    char pattern[PathSize];      // the search spec while a search starts
+    char pattern[PathSize];      // the search pattern while a search starts
     HPOINTER collapsedIcon;
     HPOINTER expandedIcon;
     TREEITEMDESC treeItem;       // shared by all records of this tree

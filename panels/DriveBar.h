@@ -12,7 +12,7 @@ constexpr USHORT DriveButtonHeight = 20;
 // Reads the drive map into AppState.drivePresent, makes the labels and
 // driveBarSpec (grid for the client's current size, the toolbar's values
 // copied in) and the drive bar with its extent. With rebuild the previous
-// labels, spec and bar are freed first.
+// labels, ButtonBarSpec and bar are freed first.
 void BuildDriveBar(bool rebuild);
 
 // Reads the volume label of drive first (single) or of first through Z:

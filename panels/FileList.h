@@ -74,7 +74,7 @@ public:
     USHORT sortType;             // 1..8: the order last applied (SortViews.h)
     COUNTRYINFO countryInfo;     // fsDateFmt orders the date of the detail text
     char directory[PathSize];    // "" for the root, else "\NAME\SUB"
-    char pattern[PathSize];      // the search spec ("C:\DIR\*.*") while a search starts
+    char pattern[PathSize];      // the search pattern ("C:\DIR\*.*") while a search starts
     ListingTotals totals;
 
 private:

@@ -250,10 +250,10 @@ APIRET Fill(Search& s, PVOID buffer, ULONG size, PULONG count) {
     return *count ? NO_ERROR : ERROR_NO_MORE_FILES;
 }
 
-// Opens a search of the directory and pattern of a file spec.
-APIRET Open(PCSZ spec, ULONG attributes, std::unique_ptr<Search>* result) {
-    if (!spec || !*spec) return ERROR_INVALID_NAME;
-    std::string text(spec);
+// Opens a search of the directory and pattern of a search path.
+APIRET Open(PCSZ searchPath, ULONG attributes, std::unique_ptr<Search>* result) {
+    if (!searchPath || !*searchPath) return ERROR_INVALID_NAME;
+    std::string text(searchPath);
     if (text.size() >= CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
     size_t split = text.find_last_of("\\/");
     std::string dirPart, pattern;

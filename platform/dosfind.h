@@ -1,6 +1,6 @@
 // Directory searches: DosFindFirst, DosFindNext, DosFindClose at FIL_STANDARD.
 //
-// The file spec is a directory and a pattern ("C:\DIR\*.*"). Patterns match
+// The search path is a directory and a pattern ("C:\DIR\*.*"). Patterns match
 // OS/2's way, ignoring case: "*" any run of characters, "?" one character (or
 // none at the end of the name), "." a dot or the end of the name, so "*.*"
 // also matches names without a dot and "*." only those.

@@ -42,12 +42,12 @@ void Collect(const void* buffer, ULONG count, std::vector<Found>* out) {
 }
 
 // Every entry of a search, fetched in batches of batch.
-std::vector<Found> FindAll(const std::string& spec, ULONG mask, ULONG batch = 100) {
+std::vector<Found> FindAll(const std::string& searchPath, ULONG mask, ULONG batch = 100) {
     std::vector<char> buffer(batch * sizeof(FILEFINDBUF3));
     HDIR dir = HDIR_CREATE;
     ULONG count = batch;
     std::vector<Found> found;
-    APIRET rc = DosFindFirst(spec.c_str(), &dir, mask, buffer.data(), buffer.size(), &count, FIL_STANDARD);
+    APIRET rc = DosFindFirst(searchPath.c_str(), &dir, mask, buffer.data(), buffer.size(), &count, FIL_STANDARD);
     while (rc == NO_ERROR) {
         Collect(buffer.data(), count, &found);
         count = batch;
