@@ -252,6 +252,21 @@ BYTE* WordAt(HWND hwnd, LONG index, size_t size) {
     return w->words.data() + index;
 }
 
+template <typename T>
+BOOL StoreWord(HWND hwnd, LONG index, T value) {
+    BYTE* p = WordAt(hwnd, index, sizeof value);
+    if (!p) return FALSE;
+    memcpy(p, &value, sizeof value);
+    return TRUE;
+}
+
+template <typename T>
+T LoadWord(HWND hwnd, LONG index) {
+    T value{};
+    if (BYTE* p = WordAt(hwnd, index, sizeof value)) memcpy(&value, p, sizeof value);
+    return value;
+}
+
 } // namespace
 
 BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
@@ -261,10 +276,7 @@ BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
         w->style = (ul & ~WS_VISIBLE) | (w->style & WS_VISIBLE);
         return TRUE;
     }
-    BYTE* p = WordAt(hwnd, index, sizeof ul);
-    if (!p) return FALSE;
-    memcpy(p, &ul, sizeof ul);
-    return TRUE;
+    return StoreWord(hwnd, index, ul);
 }
 
 ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
@@ -272,10 +284,7 @@ ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
         CoreWindow* w = CoreFind(hwnd);
         return w ? w->style : 0;
     }
-    BYTE* p = WordAt(hwnd, index, sizeof(ULONG));
-    ULONG ul = 0;
-    if (p) memcpy(&ul, p, sizeof ul);
-    return ul;
+    return LoadWord<ULONG>(hwnd, index);
 }
 
 BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
@@ -285,10 +294,7 @@ BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
         w->id = us;
         return TRUE;
     }
-    BYTE* p = WordAt(hwnd, index, sizeof us);
-    if (!p) return FALSE;
-    memcpy(p, &us, sizeof us);
-    return TRUE;
+    return StoreWord(hwnd, index, us);
 }
 
 USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
@@ -296,20 +302,14 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
         CoreWindow* w = CoreFind(hwnd);
         return w ? (USHORT)w->id : 0;
     }
-    BYTE* p = WordAt(hwnd, index, sizeof(USHORT));
-    USHORT us = 0;
-    if (p) memcpy(&us, p, sizeof us);
-    return us;
+    return LoadWord<USHORT>(hwnd, index);
 }
 
 // Pointer-sized words take two ULONG slots on this platform; a class that
 // keeps a pointer asks for 8 bytes at that index.
 BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID ptr) {
     if (index == QWP_PFNWP) return WinSubclassWindow(hwnd, (PFNWP)ptr) != nullptr;
-    BYTE* p = WordAt(hwnd, index, sizeof ptr);
-    if (!p) return FALSE;
-    memcpy(p, &ptr, sizeof ptr);
-    return TRUE;
+    return StoreWord(hwnd, index, ptr);
 }
 
 PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
@@ -317,10 +317,7 @@ PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
         CoreWindow* w = CoreFind(hwnd);
         return w ? (PVOID)w->proc : nullptr;
     }
-    BYTE* p = WordAt(hwnd, index, sizeof(PVOID));
-    PVOID ptr = nullptr;
-    if (p) memcpy(&ptr, p, sizeof ptr);
-    return ptr;
+    return LoadWord<PVOID>(hwnd, index);
 }
 
 // ---- Texts ----------------------------------------------------------------------------

@@ -516,23 +516,25 @@ TEST_F(Dovrel, TreeSizeWithTheFocusInTheTreeMeasuresItsSelectedDirectory) {
     EXPECT_EQ(ShownMessageBoxes().back().text, "\"C:\\SUB\"\nThis Directory structure contains\n 1,234,567 bytes.");
 }
 
-TEST_F(Dovrel, StartupTaskTakesTheMarksOfFiltersAndToolbarOffTheMenuBar) {
-    start.profileWords["Filters"] = 0x31;
-    start.profileWords["ToolBarPos"] = 2;
+struct StartupMarks {
+    ULONG filters;
+    ULONG toolBarPos;
+    bool marked; // the three items keep their marks
+};
+
+class StartupTaskMarks : public Dovrel, public ::testing::WithParamInterface<StartupMarks> {};
+
+// The menu resource marks all three; the start-up task takes off what the
+// filter and toolbar words say is off.
+TEST_P(StartupTaskMarks, FollowTheFilterAndToolbarWords) {
+    start.profileWords["Filters"] = GetParam().filters;
+    start.profileWords["ToolBarPos"] = GetParam().toolBarPos;
     Start();
-    EXPECT_FALSE(Marked(AppState.menuBar, 4211));
-    EXPECT_FALSE(Marked(AppState.menuBar, 4210));
-    EXPECT_FALSE(Marked(AppState.menuBar, 4402));
+    for (USHORT item : {4211, 4210, 4402}) EXPECT_EQ(Marked(AppState.menuBar, item), GetParam().marked) << item;
 }
 
-TEST_F(Dovrel, StartupTaskKeepsTheMarksOfFiltersAndToolbarThatAreOn) {
-    start.profileWords["Filters"] = 0x37;
-    start.profileWords["ToolBarPos"] = 0;
-    Start();
-    EXPECT_TRUE(Marked(AppState.menuBar, 4211));
-    EXPECT_TRUE(Marked(AppState.menuBar, 4210));
-    EXPECT_TRUE(Marked(AppState.menuBar, 4402));
-}
+INSTANTIATE_TEST_SUITE_P(OffAndOn, StartupTaskMarks,
+                         ::testing::Values(StartupMarks{0x31, 2, false}, StartupMarks{0x37, 0, true}));
 
 TEST_F(Dovrel, StartupTaskStartsTheDirectoryTimerOnTheClientAndNotTheDriveTimerAtZero) {
     start.profileWords["DirRefresh"] = 1;
