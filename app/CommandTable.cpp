@@ -4,11 +4,11 @@
 #include "app/CommandTable.h"
 
 #include "app/AppState.h"
-#include "app/CursorMemory.h"
 #include "app/Layout.h"
 #include "config/AboutBox.h"
-#include "fileops/TreeSize.h"
 #include "fileops/TaskThread.h"
+#include "fileops/TreeSize.h"
+#include "panels/CursorMemory.h"
 #include "panels/DirectoryTree.h"
 #include "panels/DriveBar.h"
 #include "panels/FileList.h"

@@ -5,10 +5,10 @@
 
 #include "app/AppState.h"
 #include "app/CommandTable.h"
-#include "app/CursorMemory.h"
 #include "app/Layout.h"
 #include "app/Settings.h"
 #include "fileops/TaskThread.h"
+#include "panels/CursorMemory.h"
 #include "panels/DirectoryTree.h"
 #include "panels/DriveBar.h"
 #include "panels/FileList.h"

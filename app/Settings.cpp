@@ -2,8 +2,8 @@
 #include "app/Settings.h"
 
 #include "app/AppState.h"
-#include "app/ViewerTable.h"
 #include "config/UserPrograms.h"
+#include "config/ViewerTable.h"
 #include "panels/TitledPane.h"
 #include "platform/dosdrive.h"
 #include "platform/profile.h"

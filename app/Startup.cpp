@@ -6,6 +6,7 @@
 #include "app/Layout.h"
 #include "app/MainWindow.h"
 #include "app/Settings.h"
+#include "app/StartupTask.h"
 #include "fileops/TaskThread.h"
 #include "panels/ButtonBar.h"
 #include "panels/DirectoryTree.h"
@@ -305,6 +306,7 @@ int StartDovrel(int argc, char** argv) {
 
     FillPanes();
 
+    SetStartupWork(RunStartup);
     AppState.startupRequest.code = TaskStartup;
     AppState.startupRequest.anchorBlock = 0;
     AppState.startupRequest.messageQueue = 0;

@@ -1,5 +1,5 @@
 // The built-in viewer table and the conversion of the older viewer slots.
-#include "app/ViewerTable.h"
+#include "config/ViewerTable.h"
 
 #include <cstring>
 

@@ -7,11 +7,11 @@
 // later request of the same kind overwrites the block.
 #include "fileops/TaskThread.h"
 
-#include "app/Settings.h"
 #include "fileops/CopyMoveEngine.h"
-#include "fileops/Tasks.h"
+#include "panels/CursorMemory.h"
+#include "panels/FileList.h"
+#include "panels/SweepScroll.h"
 #include "platform/bseerr.h"
-#include "platform/dosdrive.h"
 #include "platform/dossem.h"
 #include "platform/dosthread.h"
 #include "platform/pmmsgbox.h"
@@ -20,6 +20,8 @@
 #include <cstring>
 
 namespace {
+
+void (*startupWork)(TaskRequest* request) = nullptr;
 
 template <typename Request>
 Request* CopyOf(const Request* request) {
@@ -56,7 +58,9 @@ void RunCopyMoveTask(CopyMoveRequest* request) {
 void Work(TaskRequest* request) {
     switch (request->code) {
     case TaskRefreshList: RunRefreshList(); break;
-    case TaskStartup: RunStartup(request); break;
+    case TaskStartup:
+        if (startupWork) startupWork(request);
+        break;
     case TaskCopyMove: RunCopyMoveTask(reinterpret_cast<CopyMoveRequest*>(request)); break;
     case TaskScrollDown: RunScroll(true); break;
     case TaskScrollUp: RunScroll(false); break;
@@ -93,6 +97,8 @@ APIRET Start(TaskRequest* copy) {
 
 } // namespace
 
+void SetStartupWork(void (*work)(TaskRequest* request)) { startupWork = work; }
+
 APIRET StartTask(TaskRequest* request) {
     // The copy/move and restore-cursor kinds carry more than the header; they
     // come through their own overloads.
@@ -120,21 +126,6 @@ void StartCopyMove(const char* renamePattern, const char* destination, USHORT co
     r.sourceContainer = sourceContainer;
     StartTask(&r);
     WinSetFocus(HWND_DESKTOP, AppState.activePane);
-}
-
-void ScrollForSweep(bool down) {
-    PID pid = 0;
-    TID tid = 0;
-    ULONG count = 0;
-    DosQueryMutexSem(AppState.scrollLock, &pid, &tid, &count);
-    if (count) {
-        DosReleaseMutexSem(AppState.scrollLock);
-        return;
-    }
-    if (DosRequestMutexSem(AppState.scrollLock, SEM_IMMEDIATE_RETURN) != NO_ERROR) return;
-    AppState.ScrollActive = 1;
-    AppState.scrollRequest.code = down ? TaskScrollDown : TaskScrollUp;
-    StartTask(&AppState.scrollRequest);
 }
 
 bool OperationBusy() {

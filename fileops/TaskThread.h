@@ -1,4 +1,4 @@
-// Background task threads, the OperationLock and the ScrollLock.
+// Background task threads and the OperationLock; the task codes.
 #pragma once
 
 #include "app/AppState.h"
@@ -11,6 +11,10 @@ constexpr ULONG TaskScrollDown = 5;
 constexpr ULONG TaskScrollUp = 6;
 constexpr ULONG TaskRestoreCursor = 7;
 
+// The work of the start-up task belongs to the start-up (app/), which the
+// task threads do not know: start-up names it here before it starts the
+// task. A TaskStartup request before that ends its thread at once.
+void SetStartupWork(void (*work)(TaskRequest* request));
 // Starts a task thread on a request block (its code says which work).
 // Returns 0, or the return code when the thread could not be started.
 APIRET StartTask(TaskRequest* request);
@@ -20,10 +24,6 @@ APIRET StartTask(RestoreCursorRequest* request);
 // active pane's container.
 void StartCopyMove(const char* renamePattern, const char* destination, USHORT copyOption,
                    USHORT destinationLength, USHORT operation, HWND sourceContainer);
-// One mouse movement of a selection sweep near the file list's lower
-// (down) or upper edge: starts a scroll task on every second such movement,
-// paced by the ScrollLock, which only the main thread owns.
-void ScrollForSweep(bool down);
 // True while a copy or move owns the OperationLock.
 bool OperationBusy();
 // The "Please Wait!" box.

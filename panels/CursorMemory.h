@@ -2,6 +2,8 @@
 // put back afterwards by a TaskRestoreCursor task.
 #pragma once
 
+#include "app/AppState.h"
+
 struct FileRecord;
 
 FileRecord* CursoredFileRecord();
@@ -10,3 +12,7 @@ void RememberCursoredName();
 // Starts the task that gives the remembered name the cursor again (and shows
 // the file container).
 void StartRestoreCursor();
+// The work of a TaskRestoreCursor task: gives the cursor to the first record
+// whose name begins with the request's name (ignoring case) and brings it
+// into view; shows the container.
+void RunRestoreCursor(const RestoreCursorRequest* request);

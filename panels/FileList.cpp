@@ -326,6 +326,13 @@ void EnterDirectory(const FileRecord* record) {
     StartTask(&AppState.refreshListRequest);
 }
 
+void RunRefreshList() {
+    AppState.stateFlags &= ~FileListReady;
+    AppState.fileList->Fill(AppState.attributeFilter);
+    ShowSourceTotals(0, 0);
+    AppState.stateFlags |= FileListReady;
+}
+
 BOOL DrawFileListItem(POWNERITEM item) {
     if (item->idItem == LONG(CMA_ICON))
         return FALSE;

@@ -115,6 +115,9 @@ ULONG RefreshIfSameAsDestination();
 // Enters a directory record of the file list: it becomes sourcePath, the
 // files title shows it, and a TaskRefreshList task fills the list.
 void EnterDirectory(const FileRecord* record);
+// The work of a TaskRefreshList task: fills the main file list and rewrites
+// the source totals, FileListReady clear meanwhile.
+void RunRefreshList();
 // WM_DRAWITEM from the file container: draws a directory's name in blue
 // (cyan on the highlight when selected) and answers TRUE; answers FALSE for
 // icons and files, which the container draws.

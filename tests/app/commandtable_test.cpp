@@ -516,39 +516,4 @@ TEST_F(Dovrel, TreeSizeWithTheFocusInTheTreeMeasuresItsSelectedDirectory) {
     EXPECT_EQ(ShownMessageBoxes().back().text, "\"C:\\SUB\"\nThis Directory structure contains\n 1,234,567 bytes.");
 }
 
-struct StartupMarks {
-    ULONG filters;
-    ULONG toolBarPos;
-    bool marked; // the three items keep their marks
-};
-
-class StartupTaskMarks : public Dovrel, public ::testing::WithParamInterface<StartupMarks> {};
-
-// The menu resource marks all three; the start-up task takes off what the
-// filter and toolbar words say is off.
-TEST_P(StartupTaskMarks, FollowTheFilterAndToolbarWords) {
-    start.profileWords["Filters"] = GetParam().filters;
-    start.profileWords["ToolBarPos"] = GetParam().toolBarPos;
-    Start();
-    for (USHORT item : {4211, 4210, 4402}) EXPECT_EQ(Marked(AppState.menuBar, item), GetParam().marked) << item;
-}
-
-INSTANTIATE_TEST_SUITE_P(OffAndOn, StartupTaskMarks,
-                         ::testing::Values(StartupMarks{0x31, 2, false}, StartupMarks{0x37, 0, true}));
-
-TEST_F(Dovrel, StartupTaskStartsTheDirectoryTimerOnTheClientAndNotTheDriveTimerAtZero) {
-    start.profileWords["DirRefresh"] = 1;
-    start.profileWords["DriveRefresh"] = 0;
-    MessageRecorder rec;
-    Start();
-    rec.Watch(AppState.clientWindow);
-    auto timers = [&rec](USHORT id) {
-        size_t n = 0;
-        for (const RecordedMsg& m : rec.Only(WM_TIMER)) n += SHORT1FROMMP(m.mp1) == id;
-        return n;
-    };
-    ASSERT_TRUE(PumpUntil([&] { return timers(22222) > 0; }));
-    EXPECT_EQ(timers(22223), 0u);
-}
-
 } // namespace

@@ -2,7 +2,7 @@
 // single keys, the viewer table layouts and the storing at close.
 #include "app/AppState.h"
 #include "app/Settings.h"
-#include "app/ViewerTable.h"
+#include "config/ViewerTable.h"
 #include "platform/drivemap.h"
 #include "platform/pmmenu.h"
 #include "platform/profile.h"
@@ -194,16 +194,6 @@ TEST(Settings, FewerStoredViewersThanExtensionsLeaveTheRestEmpty) {
     std::string value;
     ASSERT_TRUE(StoredValue(start, "Viewers", &value));
     EXPECT_EQ(value.size(), 3u * 51 + 1);
-}
-
-TEST(ViewerTable, ConversionCopiesEachOldSlotToTheStartOfItsNewSlot) {
-    std::string old = Slots({"A.EXE", "BBBBBBBBBBBB"}, 13) + "xyz"; // a remainder is not a slot
-    char* table = ConvertViewerNames(old.data(), ULONG(old.size()));
-    EXPECT_STREQ(table, "A.EXE");
-    EXPECT_EQ(std::string(table + 51, 13), std::string("BBBBBBBBBBBB\0", 13));
-    EXPECT_EQ(table[51 + 13], '\0');
-    EXPECT_EQ(table[102], '\0');
-    delete[] table;
 }
 
 // What a run leaves in the profile is what the next run starts with.

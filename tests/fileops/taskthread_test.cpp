@@ -1,8 +1,7 @@
-// Task threads: the cursor put back by name, codes outside the table, and
-// queued copies that keep their own parameters.
+// Task threads: codes outside the table, and queued copies that keep their
+// own parameters.
 #include "app/AppState.h"
 #include "fileops/TaskThread.h"
-#include "panels/FileList.h"
 #include "panels/FileList.h"
 #include "platform/bseerr.h"
 #include "platform/dossem.h"
@@ -18,14 +17,6 @@
 
 namespace {
 
-void RestoreCursor(const char* name) {
-    RestoreCursorRequest& r = AppState.restoreCursorRequest;
-    r.code = TaskRestoreCursor;
-    strcpy(r.name, name);
-    r.container = AppState.fileContainer;
-    ASSERT_EQ(StartTask(&r), 0u);
-}
-
 class Tasks : public ::testing::Test {
 protected:
     Tasks() : box("CD") {}
@@ -36,24 +27,6 @@ protected:
     Sandbox box;
     DovrelStart start;
 };
-
-TEST_F(Tasks, RestoreCursorTakesTheFirstPrefixMatchInItemOrder) {
-    box.WriteFile(box.Host('C', "AB"), "1");
-    box.WriteFile(box.Host('C', "ABC"), "2");
-    box.WriteFile(box.Host('C', "B"), "3");
-    start.profileWords["Sort"] = 5; // names descending: ABC before AB
-    Start();
-    RestoreCursor("ab");
-    ASSERT_TRUE(PumpUntil([] { return CursoredFileName() == "ABC"; })) << CursoredFileName();
-}
-
-TEST_F(Tasks, RestoreCursorShowsAHiddenContainerEvenWithoutAMatch) {
-    box.WriteFile(box.Host('C', "A.TXT"), "1");
-    Start();
-    WinSetWindowPos(AppState.fileContainer, HWND_TOP, 0, 0, 0, 0, SWP_HIDE);
-    RestoreCursor("NOT-THERE");
-    ASSERT_TRUE(PumpUntil([] { return WinIsWindowVisible(AppState.fileContainer) != 0; }));
-}
 
 TEST_F(Tasks, CodesOutsideTheTableEndTheThreadAtOnce) {
     Start();
@@ -98,43 +71,6 @@ TEST_F(Tasks, QueuedCopiesEachRunWithTheirOwnDestination) {
     }));
     EXPECT_EQ(box.ReadFile(box.Host('D', "SECOND/DATA.TXT")), "payload");
     EXPECT_FALSE(box.Exists(box.Host('D', "WRONG")));
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(Tasks, SweepScrollingStartsATaskOnEverySecondMovementAndCarriesTheSelection) {
-    for (const char* name : {"A", "B", "C", "D"}) box.WriteFile(box.Host('C', name), "1");
-    Start();
-    FileRecord* a = FileListRecord("A");
-    WinSendMsg(AppState.fileContainer, CM_SETRECORDEMPHASIS, a, MPFROM2SHORT(TRUE, CRA_CURSORED));
-    WinSendMsg(AppState.fileContainer, CM_SETRECORDEMPHASIS, a, MPFROM2SHORT(TRUE, CRA_SELECTED));
-    ScrollForSweep(true); // starts a task, the main thread keeps the lock
-    EXPECT_EQ(AppState.ScrollActive, 1u);
-    ASSERT_TRUE(PumpUntil([] { return AppState.ScrollActive == 0; }));
-    EXPECT_EQ(CursoredFileName(), "B");
-    EXPECT_TRUE(FileListRecord("B")->core.flRecordAttr & CRA_SELECTED) << "the sweep's selection grows with the scroll";
-    ScrollForSweep(true); // the lock is still owned: released, nothing started
-    EXPECT_EQ(AppState.ScrollActive, 0u);
-    ScrollForSweep(true);
-    ASSERT_TRUE(PumpUntil([] { return AppState.ScrollActive == 0; }));
-    EXPECT_EQ(CursoredFileName(), "C");
-}
-
-TEST_F(Tasks, ScrollDownOnTheLastRecordOrAnEmptyListChangesNothing) {
-    box.WriteFile(box.Host('C', "ONLY"), "1");
-    Start();
-    FileRecord* only = FileListRecord("ONLY");
-    WinSendMsg(AppState.fileContainer, CM_SETRECORDEMPHASIS, only, MPFROM2SHORT(TRUE, CRA_CURSORED));
-    ScrollForSweep(true);
-    ASSERT_TRUE(PumpUntil([] { return AppState.ScrollActive == 0; }));
-    EXPECT_EQ(CursoredFileName(), "ONLY");
-    AppState.fileList->Clear();
-    ScrollForSweep(true); // releases the lock from the last start
-    ScrollForSweep(true);
-    ASSERT_TRUE(PumpUntil([] { return AppState.ScrollActive == 0; }));
-    EXPECT_EQ(CursoredFileName(), "");
 }
 
 } // namespace
