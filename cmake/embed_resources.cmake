@@ -1,9 +1,9 @@
-# Writes OUT: a C++ source holding the identifiers (dvIDs.h) followed by every
-# resource script of SRC, as one text the platform layer parses at start.
-file(READ ${SRC}/dvIDs.h ids)
+# Writes OUT: a C++ source holding the identifiers (IDS, dvIDs.h) followed by
+# every resource script of SCRIPTS (paths joined by "|") in their order, as
+# one text the platform layer parses at start.
+file(READ ${IDS} ids)
 set(script "${ids}\n")
-file(GLOB scripts ${SRC}/*.rc)
-list(SORT scripts)
+string(REPLACE "|" ";" scripts "${SCRIPTS}")
 foreach(f ${scripts})
   file(READ ${f} text)
   string(APPEND script "${text}\n")
