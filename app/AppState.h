@@ -33,9 +33,19 @@ constexpr USHORT TreePaneMade = 0x01;
 constexpr USHORT FilesPaneMade = 0x02;
 constexpr USHORT ToolbarMade = 0x04;
 constexpr USHORT DriveBarMade = 0x08;
+// All four windows of the main window's layout made.
+constexpr USHORT PanesAndBarsMade = TreePaneMade | FilesPaneMade | ToolbarMade | DriveBarMade;
 constexpr USHORT FlyOverShown = 0x20;
 constexpr USHORT TreeReady = 0x40;
 constexpr USHORT FileListReady = 0x80;
+
+// toolBarPos bits.
+constexpr ULONG BarsVertical = 0x01;
+constexpr ULONG ToolbarHidden = 0x02;
+
+// driveTipShown while the bookmark button's fly-over text is shown; a drive
+// button's text sets the bit of its id less the drive bar's.
+constexpr ULONG BookmarkTipBit = 0x8000000;
 
 // A task request block; each kind has one of its own, reused for every
 // request of that kind. The copy/move and restore-cursor kinds carry more.
@@ -148,7 +158,7 @@ struct AppStateRecord {
     ULONG attributeFilter;
     ULONG viewMode;  // 1 details, 2 details with headings, 4 flowed, 8 icons, 16 names
     ULONG sortOrder; // 1 to 8
-    ULONG toolBarPos; // bit 1 vertical bars, bit 2 toolbar hidden
+    ULONG toolBarPos; // BarsVertical, ToolbarHidden
     ULONG dividerPos;
     ULONG activeTitleBackground, passiveTitleBackground;
     ULONG activeTitleText, passiveTitleText;

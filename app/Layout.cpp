@@ -79,7 +79,7 @@ void Relayout() {
 }
 
 void FlipOrientation() {
-    AppState.toolBarPos ^= 1;
+    AppState.toolBarPos ^= BarsVertical;
     std::swap(AppState.toolbarRows, AppState.toolbarColumns);
     std::swap(AppState.driveBarRows, AppState.driveBarColumns);
     Relayout();
@@ -97,9 +97,9 @@ void ToggleToolbar() {
     driveBar->otherButtonHeight = h;
     MarkToolbarItem(show);
     if (show)
-        AppState.toolBarPos &= ~2u;
+        AppState.toolBarPos &= ~ToolbarHidden;
     else
-        AppState.toolBarPos |= 2u;
+        AppState.toolBarPos |= ToolbarHidden;
     PlaceAll();
     // A size change makes the client's WM_SIZE lay the bars out anew, which
     // moves the drive bar to the toolbar's edge or back.

@@ -19,17 +19,14 @@
 #include "platform/pmhelp.h"
 #include "platform/pmmenu.h"
 #include "platform/pmwin.h"
+#include "resources/dvIDs.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr ULONG DirectoryRefreshTimer = 22222;
-constexpr ULONG DriveListRefreshTimer = 22223;
-constexpr ULONG TreeContainerId = 202;
-constexpr ULONG FileContainerId = 302;
-
-const char* const kToolTips[18] = {
+// The fly-over texts of the toolbar buttons, from IDT_FLIP on.
+const char* const kToolTips[IDT_DIVIDERLEFT - IDT_FLIP + 1] = {
     " Flip ToolBar Vertical/Horizontal",
     " Delete File(s)",
     " Copy File(s)",
@@ -85,8 +82,8 @@ void DriveListRefresh() {
 
 MRESULT Timer(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     switch (SHORT1FROMMP(mp1)) {
-    case DirectoryRefreshTimer: return DirectoryRefresh(hwnd, mp1, mp2);
-    case DriveListRefreshTimer: DriveListRefresh(); return nullptr;
+    case ID_DIRREFRESHTIMER: return DirectoryRefresh(hwnd, mp1, mp2);
+    case ID_DRIVEREFRESHTIMER: DriveListRefresh(); return nullptr;
     }
     return nullptr;
 }
@@ -95,11 +92,11 @@ MRESULT Timer(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 
 MRESULT Enter(USHORT id, const NOTIFYRECORDENTER* n) {
     if (!n || !n->pRecord) return nullptr;
-    if (id == TreeContainerId) {
+    if (id == ID_TREECONTAINER) {
         TreeRecordChosen(AppState.treeContainer, (DirRecord*)n->pRecord, nullptr);
         return nullptr;
     }
-    if (id == FileContainerId) {
+    if (id == ID_FILECONTAINER) {
         auto* r = (FileRecord*)n->pRecord;
         strcpy(AppState.restoreCursorRequest.name, r->name);
         // Files open in their viewer once program launching exists.
@@ -122,7 +119,7 @@ void MakeTreeRecordTheSource(const DirRecord* r) {
 }
 
 MRESULT ExpandTree(USHORT id, DirRecord* r) {
-    if (id != TreeContainerId || !r) return nullptr;
+    if (id != ID_TREECONTAINER || !r) return nullptr;
     if (!AppState.programmaticExpand) MakeTreeRecordTheSource(r);
     TreeRecordExpanded(r, AppState.treeContainer);
     AppState.programmaticExpand = 0;
@@ -130,7 +127,7 @@ MRESULT ExpandTree(USHORT id, DirRecord* r) {
 }
 
 MRESULT CollapseTree(USHORT id, DirRecord* r) {
-    if (id == TreeContainerId && r) TreeRecordCollapsed(r, AppState.treeContainer, AppState.directoryTree);
+    if (id == ID_TREECONTAINER && r) TreeRecordCollapsed(r, AppState.treeContainer, AppState.directoryTree);
     return nullptr;
 }
 
@@ -145,9 +142,9 @@ void ContextMenu(HWND hwnd) {
     auto mark = [menu](USHORT item, bool on) {
         WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(item, TRUE), MPFROM2SHORT(MIA_CHECKED, on ? MIA_CHECKED : 0));
     };
-    mark(4211, AppState.attributeFilter & 0x02);
-    mark(4210, AppState.attributeFilter & 0x04);
-    mark(4402, !(AppState.toolBarPos & 0x02));
+    mark(IDM_SHOWHIDDEN, AppState.attributeFilter & FILE_HIDDEN);
+    mark(IDM_SHOWSYSTEM, AppState.attributeFilter & FILE_SYSTEM);
+    mark(IDM_TOOLBAR, !(AppState.toolBarPos & ToolbarHidden));
 }
 
 MRESULT Control(HWND hwnd, MPARAM mp1, MPARAM mp2) {
@@ -160,7 +157,7 @@ MRESULT Control(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     case CN_COLLAPSETREE: return CollapseTree(id, (DirRecord*)mp2);
     case CN_EMPHASIS: {
         auto* n = (const NOTIFYRECORDEMPHASIS*)mp2;
-        if (id == FileContainerId && n && (n->fEmphasisMask & CRA_SELECTED)) SelectedTotals();
+        if (id == ID_FILECONTAINER && n && (n->fEmphasisMask & CRA_SELECTED)) SelectedTotals();
         return nullptr;
     }
     case CN_HELP: WinSendMsg(AppState.helpInstance, HM_EXT_HELP, nullptr, nullptr); return nullptr;
@@ -217,7 +214,7 @@ void FocusChange(MPARAM mp1, MPARAM mp2) {
 
 // The volume label of the drive a drive button shows, read by its letter.
 const char* DriveButtonVolumeLabel(USHORT id) {
-    int index = id - 401;
+    int index = id - IDD_FIRSTDRIVE;
     if (!AppState.driveLabels || index < 0 || index >= AppState.driveButtonCount) return "";
     char letter = AppState.driveLabels[index * 4];
     if (letter < 'A' || letter > 'Z') return "";
@@ -230,20 +227,20 @@ void ShowFlyOver(const char* text) {
 }
 
 void ControlPointer(USHORT id) {
-    USHORT bookmark = (USHORT)(400 + AppState.driveButtonCount);
+    USHORT bookmark = (USHORT)(ID_DRIVEBAR + AppState.driveButtonCount);
     if (id == bookmark) {
-        if (AppState.driveTipShown != 0x8000000) {
-            AppState.driveTipShown = 0x8000000;
+        if (AppState.driveTipShown != BookmarkTipBit) {
+            AppState.driveTipShown = BookmarkTipBit;
             ShowFlyOver(" Directory Bookmarks");
         }
-    } else if (id >= 101 && id <= 118) {
-        ULONG bit = 1u << (id - 100);
+    } else if (id >= IDT_FLIP && id <= IDT_DIVIDERLEFT) {
+        ULONG bit = 1u << (id - ID_TOOLBAR);
         if (!(AppState.toolTipShown & bit)) {
             AppState.toolTipShown = bit;
-            ShowFlyOver(kToolTips[id - 101]);
+            ShowFlyOver(kToolTips[id - IDT_FLIP]);
         }
-    } else if (id >= 401 && id <= 426) {
-        ULONG bit = 1u << (id - 400);
+    } else if (id >= IDD_FIRSTDRIVE && id <= IDD_LASTDRIVE) {
+        ULONG bit = 1u << (id - ID_DRIVEBAR);
         if (!(AppState.driveTipShown & bit)) {
             AppState.driveTipShown = bit;
             ShowFlyOver(DriveButtonVolumeLabel(id));
@@ -347,11 +344,11 @@ void ChildEnded() {
     }
     WinSetFocus(HWND_DESKTOP, AppState.fileContainer);
     WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
-    if (drop.flags & DropFromOtherInstance) WinPostMsg(drop.notifyWindow, 0x2001, nullptr, nullptr);
+    if (drop.flags & DropFromOtherInstance) WinPostMsg(drop.notifyWindow, RefreshAfterDrop, nullptr, nullptr);
 }
 
 MRESULT Create(HWND hwnd) {
-    AppState.popupMenu = WinLoadMenu(hwnd, 0, 1000);
+    AppState.popupMenu = WinLoadMenu(hwnd, 0, ID_MAINFRAME);
     return nullptr;
 }
 
@@ -361,7 +358,7 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_CREATE: return Create(hwnd);
     case WM_SIZE:
-        if (AppState.stateFlags & 0x0F) Relayout();
+        if (AppState.stateFlags & PanesAndBarsMade) Relayout();
         break;
     case WM_HELP: DosBeep(2000, 50); break;
     case WM_TIMER: return Timer(hwnd, mp1, mp2);
@@ -373,7 +370,7 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CONTROLPOINTER: ControlPointer(SHORT1FROMMP(mp1)); break;
     case WM_FOCUSCHANGE: FocusChange(mp1, mp2); break;
     case WM_CHAR: Char(mp1, mp2); break;
-    case HM_QUERY_KEYS_HELP: return MRFROMSHORT(1200);
+    case HM_QUERY_KEYS_HELP: return MRFROMSHORT(PANEL_KEYS);
     case WM_COMMAND: DispatchCommand(hwnd, SHORT1FROMMP(mp1)); break;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);

@@ -5,6 +5,7 @@
 #include "panels/FileList.h"
 #include "panels/StatusArea.h"
 #include "platform/pmwin.h"
+#include "resources/dvIDs.h"
 
 namespace {
 

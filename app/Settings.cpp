@@ -8,6 +8,7 @@
 #include "platform/dosdrive.h"
 #include "platform/profile.h"
 #include "platform/winpos.h"
+#include "resources/dvIDs.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,7 +17,13 @@
 
 namespace {
 
-constexpr USHORT UserProgramItems[8] = {4307, 4308, 4310, 4311, 4314, 4315, 4316, 4317};
+constexpr USHORT UserProgramItems[8] = {IDM_USER1, IDM_USER2, IDM_USER3, IDM_USER4,
+                                        IDM_USER5, IDM_USER6, IDM_USER7, IDM_USER8};
+
+// A stored filter word always lists read-only files, directories and
+// archived files; without one, hidden and system files are listed too.
+constexpr ULONG AlwaysListed = FILE_READONLY | FILE_DIRECTORY | FILE_ARCHIVED;
+constexpr ULONG DefaultFilters = AlwaysListed | FILE_HIDDEN | FILE_SYSTEM;
 
 // Set by the start-up task once it has read every key the settings loading
 // owns. A close that comes earlier finds those fields still empty and must
@@ -206,7 +213,7 @@ void LoadEarlySettings(ULONG* sourceCount, ULONG* destinationCount) {
     *sourceCount = ReadText(profile, "DSource", AppState.defaultSourcePath, PathSize);
     *destinationCount = ReadText(profile, "DDestination", AppState.defaultDestinationPath, PathSize);
     ULONG filters = 0;
-    AppState.attributeFilter = ReadWord(profile, "Filters", &filters) ? filters | 0x31 : 0x37;
+    AppState.attributeFilter = ReadWord(profile, "Filters", &filters) ? filters | AlwaysListed : DefaultFilters;
     AppState.viewMode = ReadWordOr(profile, "View", 2);
     AppState.sortOrder = ReadWordOr(profile, "Sort", 1);
     AppState.toolBarPos = ReadWordOr(profile, "ToolBarPos", 0);

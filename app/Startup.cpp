@@ -20,25 +20,26 @@
 #include "platform/dosenv.h"
 #include "platform/dossem.h"
 #include "platform/drivemap.h"
+#include "platform/pmbutton.h"
 #include "platform/pmframe.h"
 #include "platform/pmhelp.h"
 #include "platform/pmmsgbox.h"
 #include "platform/profile.h"
 #include "platform/winpos.h"
 #include "platform/wpobject.h"
+#include "resources/dvIDs.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-constexpr ULONG MainClassStyle = 0x30000004; // CS_CLIPCHILDREN | CS_CLIPSIBLINGS | CS_SIZEREDRAW
-constexpr ULONG MainFrameFlags = 0x4000DC3F;
-constexpr ULONG ToolbarId = 100;
-constexpr USHORT ToolbarButtons = 18;
-constexpr ULONG ToolbarStyle = 0x880; // BS_ICON | BS_NOPOINTERFOCUS
-constexpr ULONG TreePaneId = 200;
-constexpr ULONG FilesPaneId = 300;
+constexpr ULONG MainClassStyle = CS_CLIPCHILDREN | CS_CLIPSIBLINGS | CS_SIZEREDRAW;
+constexpr ULONG MainFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON |
+                                 FCF_MAXBUTTON | FCF_SHELLPOSITION | FCF_TASKLIST | FCF_NOBYTEALIGN | FCF_ICON |
+                                 FCF_ACCELTABLE | FCF_AUTOICON;
+constexpr USHORT ToolbarButtons = IDT_DIVIDERLEFT - IDT_FLIP + 1;
+constexpr ULONG ToolbarStyle = BS_ICON | BS_NOPOINTERFOCUS;
 
 // The start-up paths of the profile, as the start-up rules read them.
 struct StartupPaths {
@@ -106,7 +107,7 @@ void MakeMainFrame() {
     WinRegisterClass(AppState.anchorBlock, "Dovrel", MainWindowProc, MainClassStyle, 8);
     ULONG flags = MainFrameFlags;
     AppState.mainFrame = new MainFrame{AppState.anchorBlock, 0, 0};
-    AppState.frameWindow = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Dovrel", "Dovrel", 0, 0, 1000,
+    AppState.frameWindow = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Dovrel", "Dovrel", 0, 0, ID_MAINFRAME,
                                               &AppState.clientWindow);
     AppState.mainFrame->frameWindow = AppState.frameWindow;
     AppState.mainFrame->clientWindow = AppState.clientWindow;
@@ -126,7 +127,8 @@ void FindShell() {
 void CreateHelp() {
     HELPINIT init{};
     init.cb = sizeof init;
-    init.phtHelpTable = (PHELPTABLE)(uintptr_t)0xFFFF00FA;
+    // A help table of the program's own resources: its id with 0xFFFF above it.
+    init.phtHelpTable = (PHELPTABLE)(uintptr_t)MAKEULONG(ID_HELPTABLE, 0xFFFF);
     init.pszHelpWindowTitle = (PSZ) "Dovrel Help";
     init.fShowPanelId = CMIC_HIDE_PANEL_ID;
     init.pszHelpLibraryName = (PSZ) "Dovrel.hlp";
@@ -135,7 +137,7 @@ void CreateHelp() {
         WinAssociateHelpInstance(AppState.helpInstance, AppState.clientWindow);
     else
         WinMessageBox(HWND_DESKTOP, AppState.frameWindow, "Can't find Dovrel.hlp\nHelp not available", "ERROR!",
-                      508, MB_OK | MB_ICONHAND);
+                      ID_MESSAGEBOX, MB_OK | MB_ICONHAND);
 }
 
 // The frame lays out the status lines it has just been given on a size change.
@@ -155,7 +157,7 @@ SWP ClientSize() {
 
 void MakeToolbar() {
     SWP client = ClientSize();
-    BarGrid(AppState.toolBarPos & 1, AppState.toolbarButtonCount, AppState.toolbarButtonWidth,
+    BarGrid(AppState.toolBarPos & BarsVertical, AppState.toolbarButtonCount, AppState.toolbarButtonWidth,
             AppState.toolbarButtonHeight, client.cx, client.cy, &AppState.toolbarRows, &AppState.toolbarColumns);
     AppState.toolbarSpec = new ButtonBarSpec{USHORT(AppState.toolbarButtonWidth),
                                              USHORT(AppState.toolbarButtonHeight),
@@ -169,7 +171,7 @@ void MakeToolbar() {
                                              0,
                                              nullptr,
                                              0};
-    AppState.toolbar = new ButtonBar(AppState.clientWindow, ToolbarId, AppState.toolbarSpec);
+    AppState.toolbar = new ButtonBar(AppState.clientWindow, ID_TOOLBAR, AppState.toolbarSpec);
     AppState.toolbarExtent = &AppState.toolbar->extent;
     AppState.toolbar->SetRowsColumns(USHORT(AppState.toolbarRows), USHORT(AppState.toolbarColumns));
 }
@@ -190,7 +192,7 @@ void MakePanes() {
     AppState.treeHeight = client.cy - heights;
     AppState.filesWidth = client.cx - AppState.treeWidth - widths;
     AppState.filesHeight = AppState.treeHeight;
-    AppState.treePane = new TitledPane(AppState.clientWindow, TreePaneId, 0, 0, AppState.treeWidth,
+    AppState.treePane = new TitledPane(AppState.clientWindow, ID_TREEPANE, 0, 0, AppState.treeWidth,
                                        AppState.treeHeight, client.cx, client.cy, " ");
 
     if (!DriveReady(AppState.sourceDrive)) {
@@ -202,7 +204,7 @@ void MakePanes() {
     else
         snprintf(AppState.sourcePath, PathSize, "%c:\\", DriveLetter(AppState.sourceDrive));
 
-    AppState.filesPane = new TitledPane(AppState.clientWindow, FilesPaneId, AppState.treeWidth, 0,
+    AppState.filesPane = new TitledPane(AppState.clientWindow, ID_FILESPANE, AppState.treeWidth, 0,
                                         AppState.filesWidth, AppState.filesHeight, client.cx, client.cy,
                                         AppState.sourcePath);
     if (startupPaths.destination)
@@ -288,8 +290,8 @@ int StartDovrel(int argc, char** argv) {
     CreateHelp();
 
     AppState.statusArea = new StatusArea(AppState.frameWindow, AppState.clientWindow, 2);
-    AppState.statusLine1 = WinWindowFromID(AppState.frameWindow, StatusLine1Id);
-    AppState.statusLine2 = WinWindowFromID(AppState.frameWindow, StatusLine2Id);
+    AppState.statusLine1 = WinWindowFromID(AppState.frameWindow, ID_STATUSLINE1);
+    AppState.statusLine2 = WinWindowFromID(AppState.frameWindow, ID_STATUSLINE2);
     FormatStatusLines();
     if (!AppState.defaultsSwitch)
         WinRestoreWindowPos(PositionsApp, AppState.secondInstance ? "AltPosition" : "Position",
@@ -301,7 +303,7 @@ int StartDovrel(int argc, char** argv) {
     MakePanes();
     KeepHandles();
     ColourTitles(RestoreInnerWindows());
-    AppState.stateFlags = TreePaneMade | FilesPaneMade | ToolbarMade | DriveBarMade;
+    AppState.stateFlags = PanesAndBarsMade;
     PlaceAll();
 
     FillPanes();
@@ -311,7 +313,7 @@ int StartDovrel(int argc, char** argv) {
     AppState.startupRequest.anchorBlock = 0;
     AppState.startupRequest.messageQueue = 0;
     StartTask(&AppState.startupRequest);
-    if (AppState.toolBarPos & 2) ToggleToolbar();
+    if (AppState.toolBarPos & ToolbarHidden) ToggleToolbar();
     WinSetFocus(HWND_DESKTOP, AppState.fileContainer);
     AppState.activePane = AppState.fileContainer;
     PrfWriteProfileData(HINI_USERPROFILE, "tolvd16", nullptr, nullptr, 0);

@@ -6,11 +6,9 @@
 #include "platform/dosdrive.h"
 #include "platform/pmmenu.h"
 #include "platform/pmwin.h"
+#include "resources/dvIDs.h"
 
 namespace {
-
-constexpr ULONG DirectoryRefreshTimer = 22222;
-constexpr ULONG DriveListRefreshTimer = 22223;
 
 void Unmark(USHORT item) {
     WinSendMsg(AppState.menuBar, MM_SETITEMATTR, MPFROM2SHORT(item, TRUE), MPFROM2SHORT(MIA_CHECKED, 0));
@@ -18,16 +16,17 @@ void Unmark(USHORT item) {
 
 void StartRefreshTimers() {
     if (AppState.dirRefreshSeconds)
-        WinStartTimer(AppState.anchorBlock, AppState.clientWindow, DirectoryRefreshTimer,
+        WinStartTimer(AppState.anchorBlock, AppState.clientWindow, ID_DIRREFRESHTIMER,
                       AppState.dirRefreshSeconds * 1000);
     if (AppState.driveRefreshSeconds)
-        WinStartTimer(AppState.anchorBlock, AppState.clientWindow, DriveListRefreshTimer,
+        WinStartTimer(AppState.anchorBlock, AppState.clientWindow, ID_DRIVEREFRESHTIMER,
                       AppState.driveRefreshSeconds * 1000);
 }
 
 void MakeObjectWindow(HAB hab) {
     WinRegisterClass(hab, "DVObject", ObjectWindowProc, 0, 0);
-    HWND object = WinCreateWindow(HWND_OBJECT, "DVObject", nullptr, 0, 0, 0, 0, 0, 0, HWND_TOP, 50, nullptr, nullptr);
+    HWND object = WinCreateWindow(HWND_OBJECT, "DVObject", nullptr, 0, 0, 0, 0, 0, 0, HWND_TOP, ID_OBJECTWINDOW,
+                                  nullptr, nullptr);
     AppState.objectWindow = object;
     WinSetWindowULong(AppState.frameWindow, QWL_USER, object);
 }
@@ -37,9 +36,9 @@ void MakeObjectWindow(HAB hab) {
 void RunStartup(TaskRequest* request) {
     DosSetDefaultDisk(AppState.startupDrive);
     DosSetCurrentDir(AppState.startupPath);
-    if (!(AppState.attributeFilter & 0x02)) Unmark(4211);
-    if (!(AppState.attributeFilter & 0x04)) Unmark(4210);
-    if (AppState.toolBarPos & 0x02) Unmark(4402);
+    if (!(AppState.attributeFilter & FILE_HIDDEN)) Unmark(IDM_SHOWHIDDEN);
+    if (!(AppState.attributeFilter & FILE_SYSTEM)) Unmark(IDM_SHOWSYSTEM);
+    if (AppState.toolBarPos & ToolbarHidden) Unmark(IDM_TOOLBAR);
     LoadSettings();
     StartRefreshTimers();
     RefreshVolumeLabels(3, false);

@@ -1,6 +1,8 @@
 #include "fileops/ReportError.h"
 
+#include "platform/bseerr.h"
 #include "platform/pmmsgbox.h"
+#include "resources/dvIDs.h"
 
 namespace {
 
@@ -10,28 +12,28 @@ struct ErrorEntry {
 };
 
 const ErrorEntry kErrors[] = {
-    {2, "File not Found!"},
-    {3, "Path not Found!"},
-    {5, "Access Denied!"},
-    {15, "Invalid Drive!"},
-    {17, "Different Device!"},
-    {19, "Disk is Write Protected!"},
-    {26, "Not a Dos Disk!"},
-    {27, "Sector Not Found!"},
-    {28, "Printer Out of Paper!"},
-    {29, "Write Fault!"},
-    {30, "Read Fault!"},
-    {31, "General Failure!"},
-    {32, "Sharing Violation!"},
-    {36, "Sharing Buffer Exceeded!"},
-    {87, "Invalid Parameter!"},
-    {108, "Drive is Locked!"},
-    {112, "Disk is Full!"},
-    {123, "Invalid Name!"},
-    {206, "Path/Filename Exceeded Maximum Length!"},
-    {267, "Directory Error!"},
-    {282, "EAs Not Supported!"},
-    {283, "EAs are Required!"},
+    {ERROR_FILE_NOT_FOUND, "File not Found!"},
+    {ERROR_PATH_NOT_FOUND, "Path not Found!"},
+    {ERROR_ACCESS_DENIED, "Access Denied!"},
+    {ERROR_INVALID_DRIVE, "Invalid Drive!"},
+    {ERROR_NOT_SAME_DEVICE, "Different Device!"},
+    {ERROR_WRITE_PROTECT, "Disk is Write Protected!"},
+    {ERROR_NOT_DOS_DISK, "Not a Dos Disk!"},
+    {ERROR_SECTOR_NOT_FOUND, "Sector Not Found!"},
+    {ERROR_OUT_OF_PAPER, "Printer Out of Paper!"},
+    {ERROR_WRITE_FAULT, "Write Fault!"},
+    {ERROR_READ_FAULT, "Read Fault!"},
+    {ERROR_GEN_FAILURE, "General Failure!"},
+    {ERROR_SHARING_VIOLATION, "Sharing Violation!"},
+    {ERROR_SHARING_BUFFER_EXCEEDED, "Sharing Buffer Exceeded!"},
+    {ERROR_INVALID_PARAMETER, "Invalid Parameter!"},
+    {ERROR_DRIVE_LOCKED, "Drive is Locked!"},
+    {ERROR_DISK_FULL, "Disk is Full!"},
+    {ERROR_INVALID_NAME, "Invalid Name!"},
+    {ERROR_FILENAME_EXCED_RANGE, "Path/Filename Exceeded Maximum Length!"},
+    {ERROR_DIRECTORY, "Directory Error!"},
+    {ERROR_EAS_NOT_SUPPORTED, "EAs Not Supported!"},
+    {ERROR_NEED_EAS_FOUND, "EAs are Required!"},
     {ErrorNoFilesSelected, "No Files Selected!"},
 };
 
@@ -46,5 +48,5 @@ const char* ErrorText(ULONG returnCode) {
 void ReportError(HWND owner, ULONG returnCode) {
     const char* text = ErrorText(returnCode);
     if (!text) return;
-    WinMessageBox(HWND_DESKTOP, owner, text, "ERROR!", 508, MB_CANCEL | MB_ERROR);
+    WinMessageBox(HWND_DESKTOP, owner, text, "ERROR!", ID_MESSAGEBOX, MB_CANCEL | MB_ERROR);
 }

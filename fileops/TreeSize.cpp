@@ -6,6 +6,7 @@
 #include "platform/dosfind.h"
 #include "platform/pmmsgbox.h"
 #include "platform/pmwin.h"
+#include "resources/dvIDs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -122,6 +123,6 @@ void ShowTreeSize(PCSZ path) {
         FormatThousands(total, number);
     char text[CCHMAXPATH + 96];
     snprintf(text, sizeof text, "\"%s\"\nThis Directory structure contains\n %s bytes.", full, number);
-    WinMessageBox(HWND_DESKTOP, AppState.frameWindow, text, "Tree Size", 508, MB_OK);
+    WinMessageBox(HWND_DESKTOP, AppState.frameWindow, text, "Tree Size", ID_MESSAGEBOX, MB_OK);
     WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
 }

@@ -3,6 +3,7 @@
 
 #include "platform/pmbutton.h"
 #include "platform/pmstatic.h"
+#include "resources/dvIDs.h"
 
 #include <cstring>
 
@@ -11,6 +12,9 @@ namespace {
 constexpr ULONG ChildStyle = WS_CLIPSIBLINGS | WS_PARENTCLIP;
 constexpr char TextButtonFont[] = "9.Tms Rmn Bold";
 constexpr ULONG BarBackground = 0xC8C8C8; // RGB 200,200,200
+// Button i of an icon bar shows the pointer resource this far above the
+// bar's id, plus i: the toolbar's buttons show IDP_TOOLBAR_FIRST onward.
+constexpr ULONG IconOffset = IDP_TOOLBAR_FIRST - ID_TOOLBAR;
 
 // (size + 2) * cells, 0 when the size is 0.
 LONG Taken(ULONG size, ULONG cells) { return size ? LONG((size + 2) * cells) : 0; }
@@ -38,7 +42,7 @@ ButtonBar::ButtonBar(HWND parent, ULONG barId, ButtonBarSpec* barSpec)
     for (USHORT i = 0; i < count_; ++i) {
         PCSZ text = " ";
         if (icons)
-            data.hImage = WinLoadPointer(HWND_DESKTOP, 0, barId + i + 50);
+            data.hImage = WinLoadPointer(HWND_DESKTOP, 0, barId + IconOffset + i);
         else
             text = barSpec->labels + i * barSpec->labelStride;
         buttons_[i] = WinCreateWindow(bar_, WC_BUTTON, text, barSpec->buttonStyle | ChildStyle, 0, 0, 32, 32, parent,

@@ -8,6 +8,7 @@
 #include "panels/StatusArea.h"
 #include "platform/bseerr.h"
 #include "platform/dosdrive.h"
+#include "resources/dvIDs.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -71,8 +72,8 @@ DirectoryTree::DirectoryTree(HWND container, ULONG drive)
       expandedIcon(0), treeItem{}, firstListing(true), searchBuffer(new char[FindBufferSize]),
       recordExtraSize(USHORT(sizeof(DirRecord) - sizeof(RECORDCORE))) {
     DosSetDefaultDisk(drive);
-    collapsedIcon = WinLoadPointer(HWND_DESKTOP, 0, TreeCollapsedIconId);
-    expandedIcon = WinLoadPointer(HWND_DESKTOP, 0, TreeExpandedIconId);
+    collapsedIcon = WinLoadPointer(HWND_DESKTOP, 0, IDP_TREECOLLAPSED);
+    expandedIcon = WinLoadPointer(HWND_DESKTOP, 0, IDP_TREEEXPANDED);
     treeItem.hptrExpanded = expandedIcon;
     treeItem.hptrCollapsed = collapsedIcon;
 

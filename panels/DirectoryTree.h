@@ -16,10 +16,6 @@
 // is the directory's path without drive letter, and the detail text is empty.
 typedef FileRecord DirRecord;
 
-// Pointer resources of the tree's icons.
-constexpr ULONG TreeExpandedIconId = 298;
-constexpr ULONG TreeCollapsedIconId = 299;
-
 class DirectoryTree {
 public:
     // Makes drive the default drive, loads the two icons, sends the tree

@@ -5,6 +5,7 @@
 #include "panels/ButtonBar.h"
 #include "platform/dosdrive.h"
 #include "platform/pmbutton.h"
+#include "resources/dvIDs.h"
 
 #include <cstring>
 
@@ -75,7 +76,7 @@ void BuildDriveBar(bool rebuild) {
     SWP client{};
     WinQueryWindowPos(AppState.clientWindow, &client);
     SHORT rows, columns;
-    BarGrid(AppState.toolBarPos & 1, buttons, DriveButtonWidth, DriveButtonHeight, client.cx, client.cy, &rows,
+    BarGrid(AppState.toolBarPos & BarsVertical, buttons, DriveButtonWidth, DriveButtonHeight, client.cx, client.cy, &rows,
             &columns);
 
     if (rebuild) delete AppState.driveBarSpec;
@@ -99,7 +100,7 @@ void BuildDriveBar(bool rebuild) {
     AppState.driveButtonHeight = DriveButtonHeight;
 
     if (rebuild) delete AppState.driveBar;
-    AppState.driveBar = new ButtonBar(AppState.clientWindow, DriveBarId, AppState.driveBarSpec);
+    AppState.driveBar = new ButtonBar(AppState.clientWindow, ID_DRIVEBAR, AppState.driveBarSpec);
     AppState.driveBar->SetRowsColumns(USHORT(rows), USHORT(columns));
     AppState.driveBarExtent = &AppState.driveBar->extent;
     AppState.driveBarWindow = AppState.driveBar->BarWindow();

@@ -5,7 +5,6 @@
 
 #include "platform/os2def.h"
 
-constexpr ULONG DriveBarId = 400;
 constexpr USHORT DriveButtonWidth = 24;
 constexpr USHORT DriveButtonHeight = 20;
 

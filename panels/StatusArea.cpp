@@ -7,6 +7,7 @@
 #include "platform/dosdrive.h"
 #include "platform/pmframe.h"
 #include "platform/pmstatic.h"
+#include "resources/dvIDs.h"
 
 #include <cassert>
 #include <cstdio>
@@ -27,7 +28,7 @@ void SetColours(HWND line, ULONG background, ULONG foreground) {
 }
 
 StatusArea* AreaOf(HWND frame) {
-    auto* area = static_cast<StatusArea*>(WinQueryWindowPtr(WinWindowFromID(frame, StatusLine1Id), QWL_USER));
+    auto* area = static_cast<StatusArea*>(WinQueryWindowPtr(WinWindowFromID(frame, ID_STATUSLINE1), QWL_USER));
     assert(area && "status frame procedure without its StatusArea");
     return area;
 }
@@ -92,8 +93,8 @@ PCSZ TrailingCharacters(PCSZ text, size_t count) {
 } // namespace
 
 StatusArea::StatusArea(HWND frameWindow, HWND owner, USHORT count) : frame(frameWindow), lineCount(count) {
-    line1 = MakeLine(frame, owner, " yy ", StatusLine1Id);
-    if (lineCount == 2) line2 = MakeLine(frame, owner, " xx ", StatusLine2Id);
+    line1 = MakeLine(frame, owner, " yy ", ID_STATUSLINE1);
+    if (lineCount == 2) line2 = MakeLine(frame, owner, " xx ", ID_STATUSLINE2);
     SetColours(line1, 0xDCDCDC, 0x040444);
     WinSetPresParam(line1, PP_FONTNAMESIZE, strlen(fontName) + 1, fontName);
     if (line2) {

@@ -11,8 +11,6 @@
 
 #include "platform/os2def.h"
 
-constexpr ULONG StatusLine1Id = 598;
-constexpr ULONG StatusLine2Id = 599;
 constexpr LONG StatusLineHeight = 17;
 
 class StatusArea {

@@ -1,9 +1,35 @@
 // Resource and window identifiers of Dovrel: menus, commands, dialogs and
-// their controls, bitmaps and pointers. Shared by the code and the resource
-// scripts of this folder.
+// their controls, bitmaps and pointers, help panels, timers and the object
+// window's messages. Shared by the code and the resource scripts of this
+// folder, so every value is a #define the resource scripts can read too.
 #pragma once
 
+// ---- Main window and its inner windows ----
+// The frame and its resources (menu, accelerator table, icon).
 #define ID_MAINFRAME 1000
+// The titled panes: pane frame, title, container.
+#define ID_TREEPANE 200
+#define ID_TREETITLE 201
+#define ID_TREECONTAINER 202
+#define ID_FILESPANE 300
+#define ID_FILESTITLE 301
+#define ID_FILECONTAINER 302
+// The status lines, children of the frame.
+#define ID_STATUSLINE1 598
+#define ID_STATUSLINE2 599
+// The object window "DVObject" of the start-up task thread.
+#define ID_OBJECTWINDOW 50
+// The window id of the program's message boxes.
+#define ID_MESSAGEBOX 508
+// The timers on the main client window: directory refresh, drive list refresh.
+#define ID_DIRREFRESHTIMER 22222
+#define ID_DRIVEREFRESHTIMER 22223
+
+// Messages of the object window "DVObject" (above WM_USER): a drop on a
+// pane handed over by the main window, and the refresh another running copy
+// asks for after it wrote into this copy's directory.
+#define DropOnPane 0x2000
+#define RefreshAfterDrop 0x2001
 
 // ---- Main menu (menu 1000, also the context menu) and its commands ----
 // Submenus.
@@ -112,6 +138,108 @@
 #define IDT_DIVIDERRIGHT 117
 #define IDT_DIVIDERLEFT 118
 #define IDP_TOOLBAR_FIRST 150
-// Drive bar (bar window 400): buttons 401 upward, the last one "*".
+// Drive bar (bar window 400): buttons 401 upward, the last one "*"; the
+// command table takes 401 to 426 as drive buttons.
 #define ID_DRIVEBAR 400
 #define IDD_FIRSTDRIVE 401
+#define IDD_LASTDRIVE 426
+
+// ---- Directory tree ----
+// The icons of an expanded and of a collapsed directory.
+#define IDP_TREEEXPANDED 298
+#define IDP_TREECOLLAPSED 299
+
+// ---- Other windows and dialogs ----
+#define ID_ZIPVIEWER 260
+#define DLG_COPY 500
+#define DLG_DELETE 600
+#define DLG_CREATEDIR 700
+#define DLG_RENAME 800
+#define DLG_MOVE 900
+#define DLG_ATTRIBUTES 1100
+#define DLG_APPEND 2800
+#define DLG_ZIPNAME 1800
+#define DLG_DESTINATION 2300
+#define DLG_BOOKMARKS 2400
+#define DLG_VOLUMELABEL 2500
+
+// Settings notebook (dialog 1300): its Help button.
+#define DLG_NOTEBOOK 1300
+#define DID_NOTEBOOKHELP 1302
+
+// Choose Destination (dialog 2300): the operation's radio buttons.
+#define DID_DESTCOPY 2301
+#define DID_DESTMOVE 2303
+#define DID_DESTZIP 2309
+#define DID_DESTUNZIP 2310
+#define DID_DESTAPPEND 2313
+
+// About box (dialog 1900): its bitmap (pointer resource and control) and
+// its three lines.
+#define DLG_ABOUT 1900
+#define ID_ABOUTBITMAP 1901
+#define DID_ABOUTVERSION 1902
+#define DID_ABOUTRIGHTS 1903
+#define DID_ABOUTMAKER 1904
+
+// ---- Help ----
+// The help table and the panels of the help library Dovrel.hlp.
+#define ID_HELPTABLE 250
+#define PANEL_GENERAL 1000
+#define PANEL_KEYS 1200
+#define PANEL_FILE 2100
+#define PANEL_REFRESHDISPLAY 2109
+#define PANEL_COPY 2110
+#define PANEL_APPEND 2115
+#define PANEL_MOVE 2120
+#define PANEL_DELETE 2130
+#define PANEL_RENAME 2140
+#define PANEL_UNMARKALL 2150
+#define PANEL_MARKALL 2160
+#define PANEL_ATTRIBUTES 2170
+#define PANEL_CLOSE 2180
+#define PANEL_DIRECTORIES 2200
+#define PANEL_CREATEDIR 2210
+#define PANEL_SETDESTINATION 2220
+#define PANEL_SWAPDIRS 2230
+#define PANEL_TREESIZE 2240
+#define PANEL_BOOKMARKS 2250
+#define PANEL_DRIVES 2300
+#define PANEL_NEXTDRIVE 2310
+#define PANEL_PREVDRIVE 2320
+#define PANEL_REFRESHLABELS 2330
+#define PANEL_WRITELABEL 2340
+#define PANEL_VIEW 2400
+#define PANEL_DETAILHEADINGS 2405
+#define PANEL_DETAILSVIEW 2410
+#define PANEL_ICONSVIEW 2415
+#define PANEL_FLOWEDVIEW 2420
+#define PANEL_NAMESVIEW 2425
+#define PANEL_SORTNAMEUP 2430
+#define PANEL_SORTNAMEDOWN 2431
+#define PANEL_SORTAGEUP 2435
+#define PANEL_SORTAGEDOWN 2436
+#define PANEL_SORTSIZEUP 2440
+#define PANEL_SORTSIZEDOWN 2441
+#define PANEL_SORTEXTUP 2445
+#define PANEL_SORTEXTDOWN 2446
+#define PANEL_SHOWHIDDEN 2450
+#define PANEL_SHOWSYSTEM 2455
+#define PANEL_DIVIDERRIGHT 2460
+#define PANEL_DIVIDERLEFT 2465
+#define PANEL_OPTIONS 2500
+#define PANEL_PRINT 2510
+#define PANEL_EDIT 2520
+#define PANEL_SEARCHTOOL 2528
+#define PANEL_FORCEZIPVIEWER 2529
+#define PANEL_ZIP 2530
+#define PANEL_UNZIP 2540
+#define PANEL_UNZIPTODIR 2545
+#define PANEL_TESTZIP 2550
+#define PANEL_USERPROGRAMS 2560
+#define PANEL_DESKTOPOBJECT 2570
+#define PANEL_NOTEBOOK 2600
+#define PANEL_TOOLBAR 2700
+#define PANEL_SETTINGS 2800
+#define PANEL_PRODUCTINFO 3000
+#define PANEL_ZIPVIEWER 3200

@@ -4,6 +4,7 @@
 #include "panels/DriveBar.h"
 #include "platform/dosdrive.h"
 #include "platform/drivemap.h"
+#include "resources/dvIDs.h"
 #include "tests/support/dovrelfixture.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ TEST(DriveBar, RebuildMakesANewBarOfTheSameDrives) {
     BuildDriveBar(true);
     EXPECT_EQ(AppState.driveBar->Count(), 3);
     EXPECT_EQ(AppState.driveBarExtent, &AppState.driveBar->extent);
-    EXPECT_EQ(WinWindowFromID(AppState.clientWindow, DriveBarId), AppState.driveBar->BarWindow());
+    EXPECT_EQ(WinWindowFromID(AppState.clientWindow, ID_DRIVEBAR), AppState.driveBar->BarWindow());
     EXPECT_EQ(WindowText(WinWindowFromID(AppState.driveBarWindow, 403)), "*");
 }
 

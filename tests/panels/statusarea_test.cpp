@@ -4,6 +4,7 @@
 #include "panels/TitledPane.h"
 #include "platform/dosdrive.h"
 #include "platform/pmframe.h"
+#include "resources/dvIDs.h"
 #include "tests/support/sandbox.h"
 
 #include <gtest/gtest.h>
@@ -98,8 +99,8 @@ TEST(StatusArea, FrameLaysOutTwoLinesBelowTheClient) {
     StatusArea area(f.frame, f.client, 2);
     WinSetWindowPos(f.frame, HWND_TOP, 0, 0, 500, 300, SWP_SIZE | SWP_SHOW);
     SWP line1 = PosOf(area.line1), line2 = PosOf(area.line2), client = PosOf(f.client);
-    EXPECT_EQ(WinWindowFromID(f.frame, StatusLine1Id), area.line1);
-    EXPECT_EQ(WinWindowFromID(f.frame, StatusLine2Id), area.line2);
+    EXPECT_EQ(WinWindowFromID(f.frame, ID_STATUSLINE1), area.line1);
+    EXPECT_EQ(WinWindowFromID(f.frame, ID_STATUSLINE2), area.line2);
     EXPECT_EQ(line1.y, 0);
     EXPECT_EQ(line1.cy, 17);
     EXPECT_EQ(line2.y, 17);
@@ -128,7 +129,7 @@ TEST(StatusArea, OneLineAndTheFramesOwnProcedureBack) {
         EXPECT_EQ(area.line2, 0u);
         EXPECT_EQ(PosOf(f.client).y, 17);
     }
-    EXPECT_EQ(WinWindowFromID(f.frame, StatusLine1Id), 0u);
+    EXPECT_EQ(WinWindowFromID(f.frame, ID_STATUSLINE1), 0u);
     WinSetWindowPos(f.frame, HWND_TOP, 0, 0, 410, 300, SWP_SIZE);
     EXPECT_EQ(PosOf(f.client).y, 0);
 }
