@@ -1,6 +1,6 @@
 // The command table: every WM_COMMAND of the main window (menu items,
-// accelerators, toolbar buttons 101 to 118, drive buttons 401 to 426) and
-// the actions carried out here.
+// accelerators, toolbar buttons, drive buttons), each with its action and
+// whether a running copy or move refuses it.
 #include "app/CommandTable.h"
 
 #include "app/AppState.h"
@@ -20,6 +20,7 @@
 #include "platform/pmhelp.h"
 #include "platform/pmmenu.h"
 #include "platform/pmmsgbox.h"
+#include "resources/dvIDs.h"
 
 #include <cstring>
 
@@ -70,7 +71,7 @@ ULONG NeighbourDrive(int step) {
 }
 
 void DriveButton(USHORT id) {
-    int index = id - 401;
+    int index = id - IDD_FIRSTDRIVE;
     if (!AppState.driveLabels || index >= AppState.driveButtonCount) return;
     const char* label = AppState.driveLabels + index * 4;
     if (label[0] == '*') return; // the bookmarks dialog comes with its own change
@@ -149,7 +150,7 @@ void TreeSize() {
 void RefreshLabels() {
     RefreshVolumeLabels(1, false);
     ULONG tip = AppState.driveTipShown;
-    if (!tip || tip == 0x8000000) return;
+    if (!tip || tip == BookmarkTipBit) return;
     for (int index = 0; index < AppState.driveButtonCount && index < 26; ++index)
         if (tip == (1u << (index + 1))) {
             char letter = AppState.driveLabels[index * 4];
@@ -159,34 +160,30 @@ void RefreshLabels() {
 
 // ---- Views, sorts, filters -----------------------------------------------------------------
 
-void View(USHORT command) {
+// The attribute bits a filter word keeps; any other bit goes when a filter
+// item is switched off.
+constexpr ULONG KnownFilterBits = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY | FILE_ARCHIVED;
+
+void RefillFileList() {
+    AppState.fileList->Clear();
+    AppState.fileList->Fill(AppState.attributeFilter);
+    ShowSourceTotals(0, 0);
+}
+
+// File icons are loaded only during a fill, so the icons view fills the list
+// again.
+void ChangeView(ULONG view) {
     RememberCursoredName();
-    switch (command) {
-    case 4201:
-        SetView(AppState.fileList, 1);
-        AppState.viewMode = 1;
-        MarkView(1, AppState.menuBar);
-        break;
-    case 4202: ToggleDetailHeadings(); break;
-    case 4203:
-        SetView(AppState.fileList, 8);
-        AppState.viewMode = 8;
-        MarkView(8, AppState.menuBar);
-        AppState.fileList->Clear();
-        AppState.fileList->Fill(AppState.attributeFilter);
-        ShowSourceTotals(0, 0);
-        break;
-    case 4204:
-        SetView(AppState.fileList, 4);
-        AppState.viewMode = 4;
-        MarkView(4, AppState.menuBar);
-        break;
-    case 4205:
-        SetView(AppState.fileList, 16);
-        AppState.viewMode = 16;
-        MarkView(16, AppState.menuBar);
-        break;
-    }
+    SetView(AppState.fileList, view);
+    AppState.viewMode = view;
+    MarkView(view, AppState.menuBar);
+    if (view == ViewIcons) RefillFileList();
+    StartRestoreCursor();
+}
+
+void SwitchDetailHeadings() {
+    RememberCursoredName();
+    ToggleDetailHeadings();
     StartRestoreCursor();
 }
 
@@ -197,15 +194,14 @@ void Sort(ULONG order) {
     StartRestoreCursor();
 }
 
-void Filter(USHORT item, ULONG bit, ULONG keep) {
+// The item's check mark is the filter's state.
+void Filter(USHORT item, ULONG bit) {
     bool marked = IsMarked(item);
     if (!marked)
         AppState.attributeFilter |= bit;
     else
-        AppState.attributeFilter &= keep;
-    AppState.fileList->Clear();
-    AppState.fileList->Fill(AppState.attributeFilter);
-    ShowSourceTotals(0, 0);
+        AppState.attributeFilter &= KnownFilterBits & ~bit;
+    RefillFileList();
     Mark(item, !marked);
 }
 
@@ -213,27 +209,106 @@ void ContactBox(HWND client) {
     WinMessageBox(HWND_DESKTOP, client,
                   "Source code and customised editions of Dovrel are available for a fee to be negotiated.\n\n"
                   "Dovrel Software\nPost Box 17, 0151 Oslo, Norway\ncontact@dovrel.example",
-                  "Dovrel", 508, MB_OK | MB_ICONASTERISK);
+                  "Dovrel", ID_MESSAGEBOX, MB_OK | MB_ICONASTERISK);
 }
+
+// ---- The table ------------------------------------------------------------------------------
+
+// Whether a command runs while a copy or move owns the OperationLock.
+enum class WhileBusy { Refused, Runs };
 
 struct Command {
     USHORT id;
-    bool refused; // refused with "Please Wait!" while a copy or move runs
+    WhileBusy busy;
+    // Carried out with the client window; an entry without an action only
+    // answers a busy lock with "Please Wait!".
+    void (*action)(HWND client);
 };
 
-// Identifiers in the table; unknown ones do nothing.
+constexpr WhileBusy Refused = WhileBusy::Refused;
+constexpr WhileBusy Runs = WhileBusy::Runs;
+
+// Menu items and accelerators with the toolbar buttons that stand for them;
+// identifiers not in the table do nothing.
 const Command kCommands[] = {
-    {4009, true}, {116, true}, {4001, true}, {103, true}, {4011, false}, {114, false}, {4002, true}, {104, true},
-    {4003, true}, {102, true}, {4004, true}, {105, true}, {4008, true}, {108, true}, {4007, true}, {107, true},
-    {4006, true}, {106, true}, {4010, false}, {4601, true}, {4602, true}, {111, true}, {4603, true}, {112, true},
-    {4604, true}, {4605, false}, {4102, true}, {4103, true}, {4104, false}, {4105, false}, {4201, true},
-    {4202, true}, {4203, true}, {4204, true}, {4205, true}, {4206, true}, {4208, true}, {4207, true},
-    {4209, true}, {4214, true}, {4216, true}, {4215, true}, {4217, true}, {4211, true}, {4210, true},
-    {4212, false}, {117, false}, {4213, false}, {118, false}, {4301, true}, {4302, true}, {113, true},
-    {4309, true}, {115, true}, {4306, true}, {4304, true}, {109, true}, {4305, true}, {4303, true},
-    {4313, true}, {110, true}, {4307, true}, {4308, true}, {4310, true}, {4311, true}, {4314, true},
-    {4315, true}, {4316, true}, {4317, true}, {4312, true}, {4401, false}, {4402, false}, {101, false},
-    {4502, false}, {4503, false}, {4504, false}, {4501, false}, {4505, false},
+    {IDM_REFRESHDISPLAY, Refused, [](HWND) { RefreshDisplays(); }},
+    {IDT_REFRESH, Refused, [](HWND) { RefreshDisplays(); }},
+    {IDM_COPY, Refused, nullptr},
+    {IDT_COPY, Refused, nullptr},
+    {IDM_APPEND, Runs, [](HWND) { AppState.dropRequest.singleRecord = 0; }},
+    {IDT_APPEND, Runs, [](HWND) { AppState.dropRequest.singleRecord = 0; }},
+    {IDM_MOVE, Refused, nullptr},
+    {IDT_MOVE, Refused, nullptr},
+    {IDM_DELETE, Refused, nullptr},
+    {IDT_DELETE, Refused, nullptr},
+    {IDM_RENAME, Refused, nullptr},
+    {IDT_RENAME, Refused, nullptr},
+    {IDM_UNMARKALL, Refused, [](HWND) { UnmarkAllFiles(); }},
+    {IDT_UNMARKALL, Refused, [](HWND) { UnmarkAllFiles(); }},
+    {IDM_MARKALL, Refused, [](HWND) { MarkAllFiles(); }},
+    {IDT_MARKALL, Refused, [](HWND) { MarkAllFiles(); }},
+    {IDM_ATTRIBUTES, Refused, nullptr},
+    {IDT_ATTRIBUTES, Refused, nullptr},
+    {IDM_CLOSE, Runs, [](HWND client) { WinSendMsg(client, WM_CLOSE, nullptr, nullptr); }},
+    {IDM_CREATEDIR, Refused, nullptr},
+    {IDM_SETDESTINATION, Refused, [](HWND) { SetDestinationFromSource(); }},
+    {IDT_SETDESTINATION, Refused, [](HWND) { SetDestinationFromSource(); }},
+    {IDM_SWAPDIRS, Refused, [](HWND) { SwapSourceDestination(); }},
+    {IDT_SWAPDIRS, Refused, [](HWND) { SwapSourceDestination(); }},
+    {IDM_TREESIZE, Refused, [](HWND) { TreeSize(); }},
+    {IDM_BOOKMARKS, Runs, nullptr},
+    {IDM_NEXTDRIVE, Refused, [](HWND) { ChangeSourceDrive(NeighbourDrive(+1)); }},
+    {IDM_PREVDRIVE, Refused, [](HWND) { ChangeSourceDrive(NeighbourDrive(-1)); }},
+    {IDM_REFRESHLABELS, Runs, [](HWND) { RefreshLabels(); }},
+    {IDM_WRITELABEL, Runs, nullptr},
+    {IDM_DETAILSVIEW, Refused, [](HWND) { ChangeView(ViewDetails); }},
+    {IDM_DETAILHEADINGS, Refused, [](HWND) { SwitchDetailHeadings(); }},
+    {IDM_ICONSVIEW, Refused, [](HWND) { ChangeView(ViewIcons); }},
+    {IDM_FLOWEDVIEW, Refused, [](HWND) { ChangeView(ViewFlowed); }},
+    {IDM_NAMESVIEW, Refused, [](HWND) { ChangeView(ViewNames); }},
+    {IDM_SORTNAMEUP, Refused, [](HWND) { Sort(SortNameAscending); }},
+    {IDM_SORTAGEUP, Refused, [](HWND) { Sort(SortAgeAscending); }},
+    {IDM_SORTSIZEUP, Refused, [](HWND) { Sort(SortSizeAscending); }},
+    {IDM_SORTEXTUP, Refused, [](HWND) { Sort(SortExtensionAscending); }},
+    {IDM_SORTNAMEDOWN, Refused, [](HWND) { Sort(SortNameDescending); }},
+    {IDM_SORTAGEDOWN, Refused, [](HWND) { Sort(SortAgeDescending); }},
+    {IDM_SORTSIZEDOWN, Refused, [](HWND) { Sort(SortSizeDescending); }},
+    {IDM_SORTEXTDOWN, Refused, [](HWND) { Sort(SortExtensionDescending); }},
+    {IDM_SHOWHIDDEN, Refused, [](HWND) { Filter(IDM_SHOWHIDDEN, FILE_HIDDEN); }},
+    {IDM_SHOWSYSTEM, Refused, [](HWND) { Filter(IDM_SHOWSYSTEM, FILE_SYSTEM); }},
+    {IDM_DIVIDERRIGHT, Runs, [](HWND) { MoveDivider(true); }},
+    {IDT_DIVIDERRIGHT, Runs, [](HWND) { MoveDivider(true); }},
+    {IDM_DIVIDERLEFT, Runs, [](HWND) { MoveDivider(false); }},
+    {IDT_DIVIDERLEFT, Runs, [](HWND) { MoveDivider(false); }},
+    {IDM_PRINT, Refused, nullptr},
+    {IDM_EDIT, Refused, nullptr},
+    {IDT_EDIT, Refused, nullptr},
+    {IDM_SEARCHTOOL, Refused, nullptr},
+    {IDT_SEARCHTOOL, Refused, nullptr},
+    {IDM_FORCEZIPVIEWER, Refused, nullptr},
+    {IDM_ZIP, Refused, nullptr},
+    {IDT_ZIP, Refused, nullptr},
+    {IDM_UNZIP, Refused, nullptr},
+    {IDM_TESTZIP, Refused, nullptr},
+    {IDM_UNZIPTODIR, Refused, nullptr},
+    {IDT_UNZIP, Refused, nullptr},
+    {IDM_USER1, Refused, nullptr},
+    {IDM_USER2, Refused, nullptr},
+    {IDM_USER3, Refused, nullptr},
+    {IDM_USER4, Refused, nullptr},
+    {IDM_USER5, Refused, nullptr},
+    {IDM_USER6, Refused, nullptr},
+    {IDM_USER7, Refused, nullptr},
+    {IDM_USER8, Refused, nullptr},
+    {IDM_DESKTOPOBJECT, Refused, nullptr},
+    {IDM_NOTEBOOK, Runs, nullptr},
+    {IDM_TOOLBAR, Runs, [](HWND) { ToggleToolbar(); }},
+    {IDT_FLIP, Runs, [](HWND) { FlipOrientation(); }},
+    {IDM_GENERALHELP, Runs, [](HWND) { WinSendMsg(AppState.helpInstance, HM_EXT_HELP, nullptr, nullptr); }},
+    {IDM_USINGHELP, Runs, [](HWND) { WinSendMsg(AppState.helpInstance, HM_DISPLAY_HELP, nullptr, nullptr); }},
+    {IDM_KEYSHELP, Runs, [](HWND) { WinSendMsg(AppState.helpInstance, HM_KEYS_HELP, nullptr, nullptr); }},
+    {IDM_PRODUCTINFO, Runs, [](HWND client) { ShowAboutBox(client); }},
+    {IDM_CONTACTINFO, Runs, [](HWND client) { ContactBox(client); }},
 };
 
 const Command* Find(USHORT id) {
@@ -242,47 +317,11 @@ const Command* Find(USHORT id) {
     return nullptr;
 }
 
-void Act(HWND client, USHORT id) {
-    switch (id) {
-    case 4009: case 116: RefreshDisplays(); break;
-    case 4011: case 114: AppState.dropRequest.singleRecord = 0; break;
-    case 4008: case 108: UnmarkAllFiles(); break;
-    case 4007: case 107: MarkAllFiles(); break;
-    case 4010: WinSendMsg(client, WM_CLOSE, nullptr, nullptr); break;
-    case 4602: case 111: SetDestinationFromSource(); break;
-    case 4603: case 112: SwapSourceDestination(); break;
-    case 4604: TreeSize(); break;
-    case 4102: ChangeSourceDrive(NeighbourDrive(+1)); break;
-    case 4103: ChangeSourceDrive(NeighbourDrive(-1)); break;
-    case 4104: RefreshLabels(); break;
-    case 4201: case 4202: case 4203: case 4204: case 4205: View(id); break;
-    case 4206: Sort(1); break;
-    case 4208: Sort(2); break;
-    case 4207: Sort(3); break;
-    case 4209: Sort(4); break;
-    case 4214: Sort(5); break;
-    case 4216: Sort(6); break;
-    case 4215: Sort(7); break;
-    case 4217: Sort(8); break;
-    case 4211: Filter(4211, 0x02, 0x35); break;
-    case 4210: Filter(4210, 0x04, 0x33); break;
-    case 4212: case 117: MoveDivider(true); break;
-    case 4213: case 118: MoveDivider(false); break;
-    case 4402: ToggleToolbar(); break;
-    case 101: FlipOrientation(); break;
-    case 4502: WinSendMsg(AppState.helpInstance, HM_EXT_HELP, nullptr, nullptr); break;
-    case 4503: WinSendMsg(AppState.helpInstance, HM_DISPLAY_HELP, nullptr, nullptr); break;
-    case 4504: WinSendMsg(AppState.helpInstance, HM_KEYS_HELP, nullptr, nullptr); break;
-    case 4501: ShowAboutBox(client); break;
-    case 4505: ContactBox(client); break;
-    }
-}
-
 } // namespace
 
 void DispatchCommand(HWND client, USHORT id) {
     bool busy = OperationBusy();
-    if (id >= 401 && id <= 426) {
+    if (id >= IDD_FIRSTDRIVE && id <= IDD_LASTDRIVE) {
         if (busy)
             ShowOperationBusy();
         else
@@ -291,9 +330,9 @@ void DispatchCommand(HWND client, USHORT id) {
     }
     const Command* c = Find(id);
     if (!c) return;
-    if (c->refused && busy) {
+    if (c->busy == Refused && busy) {
         ShowOperationBusy();
         return;
     }
-    Act(client, id);
+    if (c->action) c->action(client);
 }
