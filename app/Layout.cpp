@@ -4,12 +4,12 @@
 #include "app/Layout.h"
 
 #include "app/AppState.h"
+#include "app/Check.h"
 #include "panels/ButtonBar.h"
 #include "panels/TitledPane.h"
 #include "platform/pmmenu.h"
 #include "resources/dvIDs.h"
 
-#include <cassert>
 #include <utility>
 
 namespace {
@@ -55,7 +55,8 @@ void PlaceAll() {
 }
 
 void Relayout() {
-    assert(AppState.toolbar && AppState.driveBar && AppState.treePane && AppState.filesPane);
+    Check(AppState.toolbar && AppState.driveBar && AppState.treePane && AppState.filesPane,
+          "Relayout before the bars and panes exist");
     SWP client = ClientSize();
     FitGrid(&AppState.toolbarRows, &AppState.toolbarColumns, AppState.toolbarRows * AppState.toolbarColumns,
             AppState.toolbarButtonWidth, AppState.toolbarButtonHeight, client);

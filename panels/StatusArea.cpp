@@ -3,13 +3,13 @@
 #include "panels/StatusArea.h"
 
 #include "app/AppState.h"
+#include "app/Check.h"
 #include "panels/TitledPane.h"
 #include "platform/dosdrive.h"
 #include "platform/pmframe.h"
 #include "platform/pmstatic.h"
 #include "resources/dvIDs.h"
 
-#include <cassert>
 #include <cstdio>
 #include <cstring>
 
@@ -29,7 +29,7 @@ void SetColours(HWND line, ULONG background, ULONG foreground) {
 
 StatusArea* AreaOf(HWND frame) {
     auto* area = static_cast<StatusArea*>(WinQueryWindowPtr(WinWindowFromID(frame, ID_STATUSLINE1), QWL_USER));
-    assert(area && "status frame procedure without its StatusArea");
+    Check(area != nullptr, "status frame procedure without its StatusArea");
     return area;
 }
 
@@ -53,7 +53,7 @@ MRESULT StatusFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         SWP* client = nullptr;
         for (ULONG i = 0; i < count; ++i)
             if (swp[i].hwnd == clientWindow) client = &swp[i];
-        assert(client && "the main frame always has a client");
+        Check(client != nullptr, "status frame without a client");
         FormatLine(swp, count, *client, area->line1);
         if (area->lineCount == 2) FormatLine(swp, count, *client, area->line2);
         return MRFROMLONG(count);
