@@ -1,6 +1,7 @@
 // TaskThread: the one thread procedure of every background task, with the
-// request kinds it serves, and the locks that coordinate tasks with the main
-// window.
+// request kinds it serves and the OperationLock of copies and moves. The
+// work of each kind lives with its owner: the file list's tasks in panels/,
+// the copy/move engine here, the start-up task in app/.
 //
 // Each started task works on its own copy of the request block, so a copy or
 // move waiting for the OperationLock keeps its own parameters even when a
