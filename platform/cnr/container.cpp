@@ -1,7 +1,7 @@
 // The container's window procedure: the CM_* messages, the keys it uses,
 // help and context-menu requests, creation and destruction.
-#include "platform/container.h"
-#include "platform/qtwidget.h"
+#include "platform/cnr/container_p.h"
+#include "platform/win/widget_p.h"
 
 #include <QListView>
 #include <QStackedWidget>

@@ -2,8 +2,8 @@
 // word, owner drawing through WM_DRAWITEM in the views that ask for it, and
 // one uniform item size in the list views so that 100,000 records lay out
 // without measuring each.
-#include "platform/container.h"
-#include "platform/gpipainter.h"
+#include "platform/cnr/container_p.h"
+#include "platform/cnr/gpi_p.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

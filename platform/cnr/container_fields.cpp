@@ -1,7 +1,7 @@
 // Details-view columns: FIELDINFO chains allocated by the container,
 // inserted and removed in order, and the texts and alignment of their data
 // and titles. Column data sits in the record at the field's offset.
-#include "platform/container.h"
+#include "platform/cnr/container_p.h"
 
 #include <QHeaderView>
 #include <QTreeView>

@@ -2,7 +2,7 @@
 // selection, cursor and expansion turned into record attribute bits and
 // CN_* notices to the owner; keys that move the cursor, Enter, Space and F1;
 // double clicks, the context-menu click and the drag gesture of button 2.
-#include "platform/container.h"
+#include "platform/cnr/container_p.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>

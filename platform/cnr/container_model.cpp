@@ -1,7 +1,7 @@
 // The one Qt item model over the container's record tree. An index carries
 // its record's node; rows are the nodes' places among their siblings. Only
 // the tree view sees children; the other views list the top level.
-#include "platform/container.h"
+#include "platform/cnr/container_p.h"
 
 CnrModel::CnrModel(CnrState* state) : state_(state) {}
 

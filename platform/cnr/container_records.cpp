@@ -2,7 +2,7 @@
 // record core, insertion in batches, removal, item-order and emphasis
 // queries, and sorting each tree level with the caller's comparator. The
 // model hears of every change so the views stay in step.
-#include "platform/container.h"
+#include "platform/cnr/container_p.h"
 
 #include <algorithm>
 #include <new>

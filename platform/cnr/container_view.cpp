@@ -2,8 +2,8 @@
 // QListView for the text, name, flowed and icon views, over the one model
 // and sharing one selection model. The records' attribute words are the
 // truth; the views' selection, cursor and expansion follow them.
-#include "platform/container.h"
-#include "platform/wincore.h"
+#include "platform/cnr/container_p.h"
+#include "platform/win/window_p.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>

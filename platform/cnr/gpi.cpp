@@ -1,7 +1,7 @@
 // The drawing calls of owner drawing over a lent QPainter: colour indices,
 // the background mix, text at a point or in a rectangle, filled rectangles.
-#include "platform/gpipainter.h"
-#include "platform/wincore.h"
+#include "platform/cnr/gpi_p.h"
+#include "platform/win/window_p.h"
 
 #include <QColor>
 #include <QFontMetrics>

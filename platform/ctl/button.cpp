@@ -1,8 +1,8 @@
 // The button control (WC_BUTTON): push buttons with text and font, icon
 // buttons. A click posts WM_COMMAND to the owner.
-#include "platform/checkbox.h"
+#include "platform/ctl/checkbox_p.h"
 #include "platform/pmbutton.h"
-#include "platform/qtwidget.h"
+#include "platform/win/widget_p.h"
 
 #include <QIcon>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 // Check boxes and radio buttons on QCheckBox and QRadioButton, with PM's
 // automatic and owner-managed check states and radio groups.
-#include "platform/checkbox.h"
-#include "platform/ctlsupport.h"
+#include "platform/ctl/checkbox_p.h"
+#include "platform/ctl/ctlsupport_p.h"
 
 #include <QCheckBox>
 #include <QRadioButton>

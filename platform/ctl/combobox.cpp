@@ -1,8 +1,8 @@
 // Combination boxes: a QLineEdit over a QListWidget, the list either below
 // the field (CBS_SIMPLE) or in a pop-up that drops down from it. The list
 // messages are the list box's own (listitems.h).
-#include "platform/ctlsupport.h"
-#include "platform/listitems.h"
+#include "platform/ctl/ctlsupport_p.h"
+#include "platform/ctl/listitems_p.h"
 #include "platform/pmcombo.h"
 
 #include <QKeyEvent>

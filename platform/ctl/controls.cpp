@@ -1,5 +1,5 @@
 // The layer's control classes, registered on the first WinInitialize.
-#include "platform/wincore.h"
+#include "platform/win/window_p.h"
 
 void RegisterFrameClass();
 void RegisterStaticClass();

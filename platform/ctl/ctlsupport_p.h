@@ -3,7 +3,7 @@
 // Not for the program.
 #pragma once
 
-#include "platform/qtwidget.h"
+#include "platform/win/widget_p.h"
 
 #include <QString>
 

@@ -2,11 +2,11 @@
 // dialog procedure with its keyboard interface.
 #include "platform/pmdlg.h"
 
-#include "platform/dlgtemplate.h"
-#include "platform/helpcore.h"
+#include "platform/ctl/dlgtemplate_p.h"
+#include "platform/help/help_p.h"
 #include "platform/pmbutton.h"
 #include "platform/testhook.h"
-#include "platform/wincore.h"
+#include "platform/win/window_p.h"
 
 #include <QWidget>
 #include <QWindow>

@@ -1,6 +1,6 @@
 // Dialog templates: reading DLGTEMPLATE statements of the resource script
 // and building the dialog frame with its controls in pixels.
-#include "platform/dlgtemplate.h"
+#include "platform/ctl/dlgtemplate_p.h"
 
 #include "platform/pmbutton.h"
 #include "platform/pmcnr.h"
@@ -13,8 +13,8 @@
 #include "platform/pmnotebook.h"
 #include "platform/pmspin.h"
 #include "platform/pmstatic.h"
-#include "platform/resource.h"
-#include "platform/wincore.h"
+#include "platform/res/resource_p.h"
+#include "platform/win/window_p.h"
 
 #include <QApplication>
 #include <QFont>

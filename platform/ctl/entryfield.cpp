@@ -1,6 +1,6 @@
 // Entry fields on a QLineEdit: the text limit, selection, read-only state
 // and the EN_* notifications the dialogs rely on.
-#include "platform/ctlsupport.h"
+#include "platform/ctl/ctlsupport_p.h"
 #include "platform/pmentry.h"
 
 #include <QLineEdit>

@@ -2,10 +2,10 @@
 // (menu bar, client, and whatever a subclass adds) and laying them out
 // through WM_QUERYFRAMECTLCOUNT and WM_FORMATFRAME on every size change.
 #include "platform/pmframe.h"
-#include "platform/helpcore.h"
-#include "platform/menuimpl.h"
+#include "platform/help/help_p.h"
+#include "platform/ctl/menu_p.h"
 #include "platform/pmmenu.h"
-#include "platform/qtwidget.h"
+#include "platform/win/widget_p.h"
 
 #include <QGuiApplication>
 #include <QIcon>

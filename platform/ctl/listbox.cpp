@@ -1,8 +1,8 @@
 // List boxes on a QListWidget: sorted insertion, item handles, selection
 // and the LN_* notifications. The LM_* handling is shared with the
 // combination box's list (listitems.h).
-#include "platform/ctlsupport.h"
-#include "platform/listitems.h"
+#include "platform/ctl/ctlsupport_p.h"
+#include "platform/ctl/listitems_p.h"
 
 #include <QListWidget>
 #include <QSignalBlocker>

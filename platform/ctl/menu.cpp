@@ -8,11 +8,11 @@
 // did with the texts. Items carry no Qt shortcuts: keys reach commands
 // through the accelerator tables only, and the text after "\t" is shown as
 // the item's key text.
-#include "platform/menuimpl.h"
+#include "platform/ctl/menu_p.h"
 #include "platform/pmframe.h"
 #include "platform/pmmenu.h"
-#include "platform/resource.h"
-#include "platform/wincore.h"
+#include "platform/res/resource_p.h"
+#include "platform/win/window_p.h"
 
 #include <QAction>
 #include <QGuiApplication>

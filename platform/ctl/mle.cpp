@@ -1,6 +1,6 @@
 // Multi-line entry fields on a QPlainTextEdit: text import from a buffer,
 // a text limit, read-only and word-wrap states, and the MLN_* notices.
-#include "platform/ctlsupport.h"
+#include "platform/ctl/ctlsupport_p.h"
 #include "platform/pmmle.h"
 
 #include <QPlainTextEdit>

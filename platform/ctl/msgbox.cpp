@@ -2,7 +2,7 @@
 // message loop; a caller on another thread waits for the answer while the
 // GUI thread keeps running.
 #include "platform/pmmsgbox.h"
-#include "platform/qtwidget.h"
+#include "platform/win/widget_p.h"
 #include "platform/testhook.h"
 
 #include <QApplication>

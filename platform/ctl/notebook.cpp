@@ -2,7 +2,7 @@
 // page's window, and a bottom line with the status text and the page
 // buttons. The page windows are ordinary child windows of the notebook,
 // placed in the page area by PM positions.
-#include "platform/ctlsupport.h"
+#include "platform/ctl/ctlsupport_p.h"
 #include "platform/pmnotebook.h"
 
 #include <QFrame>

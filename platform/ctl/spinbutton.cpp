@@ -1,6 +1,6 @@
 // Spin buttons: a QLineEdit with two arrow buttons, stepping through
 // numbers between limits or through an array of texts.
-#include "platform/ctlsupport.h"
+#include "platform/ctl/ctlsupport_p.h"
 #include "platform/pmspin.h"
 
 #include <QBoxLayout>

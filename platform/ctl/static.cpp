@@ -1,6 +1,6 @@
 // The static control (WC_STATIC): text, frame and filled rectangles, icon.
 #include "platform/pmstatic.h"
-#include "platform/qtwidget.h"
+#include "platform/win/widget_p.h"
 
 #include <QIcon>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "platform/atomicfile.h"
+#include "platform/dos/atomicfile_p.h"
 
 #include <cerrno>
 #include <cstdio>

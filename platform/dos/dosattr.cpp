@@ -1,4 +1,4 @@
-#include "platform/dosattr.h"
+#include "platform/dos/dosattr_p.h"
 
 #include <atomic>
 #include <cerrno>
@@ -12,7 +12,7 @@
 
 #include "platform/bseerr.h"
 #include "platform/dostypes.h"
-#include "platform/errnomap.h"
+#include "platform/dos/errnomap_p.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/bseerr.h"
-#include "platform/dosattr.h"
+#include "platform/dos/dosattr_p.h"
 #include "platform/drivemap.h"
-#include "platform/errnomap.h"
+#include "platform/dos/errnomap_p.h"
 
 namespace {
 

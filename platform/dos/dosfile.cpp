@@ -12,10 +12,10 @@
 #include <unordered_map>
 
 #include "platform/bseerr.h"
-#include "platform/dosattr.h"
-#include "platform/dostime.h"
+#include "platform/dos/dosattr_p.h"
+#include "platform/dos/dostime_p.h"
 #include "platform/drivemap.h"
-#include "platform/errnomap.h"
+#include "platform/dos/errnomap_p.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "platform/bseerr.h"
-#include "platform/dosattr.h"
-#include "platform/dostime.h"
+#include "platform/dos/dosattr_p.h"
+#include "platform/dos/dostime_p.h"
 #include "platform/drivemap.h"
-#include "platform/errnomap.h"
-#include "platform/parallelfor.h"
+#include "platform/dos/errnomap_p.h"
+#include "platform/dos/parallelfor_p.h"
 
 namespace {
 

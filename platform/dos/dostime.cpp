@@ -1,4 +1,4 @@
-#include "platform/dostime.h"
+#include "platform/dos/dostime_p.h"
 
 #include <climits>
 

@@ -1,4 +1,4 @@
-#include "platform/errnomap.h"
+#include "platform/dos/errnomap_p.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/parallelfor.h"
+#include "platform/dos/parallelfor_p.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,12 +2,12 @@
 // table of the resource script, and the HM_* messages of the instance window.
 #include "platform/pmhelp.h"
 
-#include "platform/helpcore.h"
-#include "platform/helpfile.h"
-#include "platform/helpwindow.h"
+#include "platform/help/help_p.h"
+#include "platform/help/helpfile_p.h"
+#include "platform/help/helpwindow_p.h"
 #include "platform/pmframe.h"
-#include "platform/resource.h"
-#include "platform/wincore.h"
+#include "platform/res/resource_p.h"
+#include "platform/win/window_p.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The help library: reading the text format, finding the file, and turning
 // panels into the help window's HTML.
-#include "platform/helpfile.h"
+#include "platform/help/helpfile_p.h"
 
 #include "platform/drivemap.h"
 

@@ -1,6 +1,6 @@
 // The help window: a desktop window with a text browser for the panel, and
 // Back, Forward and Contents buttons. Links move between panels.
-#include "platform/helpwindow.h"
+#include "platform/help/helpwindow_p.h"
 
 #include <QHBoxLayout>
 #include <QKeySequence>

@@ -3,7 +3,7 @@
 // for the program.
 #pragma once
 
-#include "platform/helpfile.h"
+#include "platform/help/helpfile_p.h"
 
 class HelpWindow;
 

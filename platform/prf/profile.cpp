@@ -4,7 +4,7 @@
 
 #include "platform/bseerr.h"
 #include "platform/drivemap.h"
-#include "platform/profilefile.h"
+#include "platform/prf/profilefile_p.h"
 
 #include <climits>
 #include <cstdlib>

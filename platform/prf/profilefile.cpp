@@ -1,6 +1,6 @@
-#include "platform/profilefile.h"
+#include "platform/prf/profilefile_p.h"
 
-#include "platform/atomicfile.h"
+#include "platform/dos/atomicfile_p.h"
 
 #include <cerrno>
 #include <cstdio>

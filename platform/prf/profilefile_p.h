@@ -7,7 +7,7 @@
 // the file atomically. All members lock the file's mutex; any thread may call.
 #pragma once
 
-#include "platform/profileformat.h"
+#include "platform/prf/profileformat_p.h"
 
 #include <ctime>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "platform/profileformat.h"
+#include "platform/prf/profileformat_p.h"
 
 #include <string_view>
 

@@ -5,9 +5,9 @@
 // BEGIN/END) after a statement, on its line or the next, holds its children.
 // #define lines name values; the other preprocessor lines a header carries
 // (#pragma, #include, include guards) are skipped.
-#include "platform/resource.h"
+#include "platform/res/resource_p.h"
 
-#include "platform/menuimpl.h"
+#include "platform/ctl/menu_p.h"
 #include "platform/pmbutton.h"
 #include "platform/pmframe.h"
 #include "platform/pmmenu.h"

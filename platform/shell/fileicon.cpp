@@ -2,7 +2,7 @@
 #include "platform/fileicon.h"
 
 #include "platform/drivemap.h"
-#include "platform/wincore.h"
+#include "platform/win/window_p.h"
 
 #include <QIcon>
 #include <QMimeDatabase>

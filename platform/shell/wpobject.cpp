@@ -1,6 +1,6 @@
 #include "platform/wpobject.h"
 
-#include "platform/atomicfile.h"
+#include "platform/dos/atomicfile_p.h"
 #include "platform/bseerr.h"
 #include "platform/drivemap.h"
 

@@ -4,11 +4,11 @@
 // An entry is `key, command [, options]`: the key a one-character "string"
 // or a number or VK_ name; the options CHAR, VIRTUALKEY, SCANCODE, SHIFT,
 // CONTROL, ALT, LONEKEY, SYSCOMMAND, HELP (CHAR when none names the kind).
-#include "platform/menuimpl.h"
+#include "platform/ctl/menu_p.h"
 #include "platform/pmframe.h"
 #include "platform/pmmenu.h"
-#include "platform/resource.h"
-#include "platform/wincore.h"
+#include "platform/res/resource_p.h"
+#include "platform/win/window_p.h"
 
 #include <cstring>
 #include <map>

@@ -1,6 +1,6 @@
 // Focus and activation, the mouse pointer, and pointer (icon) handles.
-#include "platform/qtwidget.h"
-#include "platform/resource.h"
+#include "platform/win/widget_p.h"
+#include "platform/res/resource_p.h"
 
 #include <QApplication>
 #include <QCursor>

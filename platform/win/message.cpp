@@ -1,9 +1,9 @@
 // Message queues, sending and posting across threads, and the message loop.
-#include "platform/corequeue.h"
+#include "platform/win/message_p.h"
 #include "platform/pmframe.h"
 #include "platform/pmmenu.h"
 #include "platform/testhook.h"
-#include "platform/wincore.h"
+#include "platform/win/window_p.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

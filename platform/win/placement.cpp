@@ -1,5 +1,5 @@
 // Window positions in PM coordinates, visibility, enabling and system values.
-#include "platform/qtwidget.h"
+#include "platform/win/widget_p.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 // Presentation parameters: fonts ("N.Face") and colours kept per window,
 // inherited down the parent chain, and applied to the window's widget.
-#include "platform/qtwidget.h"
+#include "platform/win/widget_p.h"
 
 #include <QFontDatabase>
 #include <QPalette>

@@ -4,7 +4,7 @@
 // frame into WM_SYSCOMMAND SC_CLOSE and WM_SIZE.
 #include "platform/pmframe.h"
 #include "platform/pmmenu.h"
-#include "platform/qtwidget.h"
+#include "platform/win/widget_p.h"
 
 #include <QApplication>
 #include <QKeyEvent>

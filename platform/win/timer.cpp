@@ -1,8 +1,8 @@
 // Timers: WM_TIMER posted to the window, at most one pending per timer.
 // GUI-thread windows use Qt timers; object windows of other threads are
 // timed by their own queue's wait.
-#include "platform/corequeue.h"
-#include "platform/wincore.h"
+#include "platform/win/message_p.h"
+#include "platform/win/window_p.h"
 
 #include <QTimer>
 

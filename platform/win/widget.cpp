@@ -1,7 +1,7 @@
 // The Qt side of windows: each window with a visible parent has one widget,
 // placed from its PM position (origin lower left, y up; converted here and
 // nowhere else).
-#include "platform/qtwidget.h"
+#include "platform/win/widget_p.h"
 
 #include <QGuiApplication>
 #include <QPainter>

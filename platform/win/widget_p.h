@@ -1,7 +1,7 @@
 // Inside the window core: the Qt side of windows. Not for the program.
 #pragma once
 
-#include "platform/wincore.h"
+#include "platform/win/window_p.h"
 
 #include <QWidget>
 

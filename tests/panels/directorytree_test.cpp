@@ -2,7 +2,7 @@
 // expanding and collapsing records, and the icons.
 #include "tests/panels/panels_fixture.h"
 
-#include "platform/wincore.h"
+#include "platform/win/window_p.h"
 
 #include <QStackedWidget>
 #include <QTreeView>

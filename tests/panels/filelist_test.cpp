@@ -5,7 +5,7 @@
 #include "panels/SortViews.h"
 #include "tests/support/msgrecorder.h"
 
-#include "platform/wincore.h"
+#include "platform/win/window_p.h"
 
 #include <QAbstractItemView>
 #include <QImage>

@@ -1,8 +1,8 @@
 // Every dialog template of the program's resources reads and builds: its
 // names are known, its controls can be made, and each sits inside its dialog.
-#include "platform/dlgtemplate.h"
+#include "platform/ctl/dlgtemplate_p.h"
 #include "platform/pmdlg.h"
-#include "platform/resource.h"
+#include "platform/res/resource_p.h"
 #include "tests/support/sandbox.h"
 
 #include <gtest/gtest.h>

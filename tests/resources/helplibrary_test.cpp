@@ -5,7 +5,7 @@
 #include "platform/pmhelp.h"
 #include "platform/pmmenu.h"
 #include "platform/pmwin.h"
-#include "platform/resource.h"
+#include "platform/res/resource_p.h"
 #include "resources/dvIDs.h"
 #include "tests/support/sandbox.h"
 

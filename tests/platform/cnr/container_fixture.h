@@ -5,7 +5,7 @@
 
 #include "platform/pmcnr.h"
 #include "platform/pmgpi.h"
-#include "platform/wincore.h"
+#include "platform/win/window_p.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The container driven by messages: records in batches, item order,
 // emphasis and its notices, sorting, removal, views, columns, keys, mouse
 // and owner drawing.
-#include "tests/platform/container_fixture.h"
+#include "tests/platform/cnr/container_fixture.h"
 
 #include "tests/support/msgrecorder.h"
 

@@ -1,7 +1,7 @@
 // The container's tree: children under their parents, sorting level by
 // level, expansion by message and by the user, emphasis walks and removal of
 // branches.
-#include "tests/platform/container_fixture.h"
+#include "tests/platform/cnr/container_fixture.h"
 
 #include <QMouseEvent>
 #include <QTreeView>

@@ -1,7 +1,7 @@
 // Check boxes and radio buttons driven by messages: check states, the
 // automatic styles, radio groups and BN_CLICKED.
 #include "platform/pmbutton.h"
-#include "platform/wincore.h"
+#include "platform/win/window_p.h"
 #include "tests/support/msgrecorder.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,7 @@
 // the field with CBN_EFCHANGE and CBN_LBSELECT, the dropped list and
 // CBN_ENTER.
 #include "platform/pmcombo.h"
-#include "platform/wincore.h"
+#include "platform/win/window_p.h"
 #include "tests/support/msgrecorder.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // Entry fields driven by messages: the text limit, selection and cursor,
 // read-only state and the notifications the dialogs rely on.
 #include "platform/pmentry.h"
-#include "platform/wincore.h"
+#include "platform/win/window_p.h"
 #include "tests/support/msgrecorder.h"
 
 #include <QCoreApplication>

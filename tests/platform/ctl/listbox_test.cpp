@@ -1,7 +1,7 @@
 // List boxes driven by messages: sorted insertion with item handles,
 // selection, item texts, deletion, and LN_ENTER / LN_SELECT.
 #include "platform/pmlistbox.h"
-#include "platform/wincore.h"
+#include "platform/win/window_p.h"
 #include "tests/support/msgrecorder.h"
 
 #include <QCoreApplication>

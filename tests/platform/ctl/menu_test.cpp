@@ -1,8 +1,8 @@
 // The menu control: item model, marks, texts, choices and Dovrel's menu 1000.
-#include "platform/menuimpl.h"
+#include "platform/ctl/menu_p.h"
 #include "platform/pmframe.h"
 #include "platform/pmmenu.h"
-#include "platform/wincore.h"
+#include "platform/win/window_p.h"
 
 #include <gtest/gtest.h>
 

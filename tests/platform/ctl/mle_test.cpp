@@ -1,7 +1,7 @@
 // Multi-line entry fields driven by messages: text import from a buffer,
 // the text limit, and the keys that edit lines.
 #include "platform/pmmle.h"
-#include "platform/wincore.h"
+#include "platform/win/window_p.h"
 #include "tests/support/msgrecorder.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // Notebooks driven by messages: page insertion with major tabs and status
 // texts, page windows, turning pages and the page-selected notice.
 #include "platform/pmnotebook.h"
-#include "platform/wincore.h"
+#include "platform/win/window_p.h"
 #include "tests/support/msgrecorder.h"
 
 #include <QLabel>

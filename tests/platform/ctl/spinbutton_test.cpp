@@ -1,7 +1,7 @@
 // Spin buttons driven by messages: numeric limits, the current value, an
 // array of texts, value queries and the change notifications.
 #include "platform/pmspin.h"
-#include "platform/wincore.h"
+#include "platform/win/window_p.h"
 #include "tests/support/msgrecorder.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // The help manager: finding and reading the help library, showing panels by
 // id, the help table's extended and item help, keys help, and F1 in a dialog.
 #include "platform/dosdrive.h"
-#include "platform/helpcore.h"
-#include "platform/helpfile.h"
+#include "platform/help/help_p.h"
+#include "platform/help/helpfile_p.h"
 #include "platform/pmdlg.h"
 #include "platform/pmframe.h"
 #include "platform/pmhelp.h"

@@ -1,7 +1,7 @@
 #include "platform/bseerr.h"
 #include "platform/dosdrive.h"
 #include "platform/profile.h"
-#include "platform/profileformat.h"
+#include "platform/prf/profileformat_p.h"
 #include "tests/support/sandbox.h"
 
 #include <gtest/gtest.h>

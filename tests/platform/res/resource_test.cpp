@@ -1,6 +1,6 @@
 // The resource script parser: statements, blocks, defines and faults.
 #include "platform/pmmenu.h"
-#include "platform/resource.h"
+#include "platform/res/resource_p.h"
 
 #include <gtest/gtest.h>
 

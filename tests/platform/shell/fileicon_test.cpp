@@ -2,7 +2,7 @@
 // own, nothing for a path that cannot be resolved.
 #include "platform/fileicon.h"
 
-#include "platform/wincore.h"
+#include "platform/win/window_p.h"
 #include "tests/support/sandbox.h"
 
 #include <QIcon>

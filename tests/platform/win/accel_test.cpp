@@ -2,7 +2,7 @@
 // the client as commands through the message loop.
 #include "platform/pmframe.h"
 #include "platform/pmmenu.h"
-#include "platform/wincore.h"
+#include "platform/win/window_p.h"
 
 #include <gtest/gtest.h>
 

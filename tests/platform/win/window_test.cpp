@@ -4,7 +4,7 @@
 #include "platform/pmmsgbox.h"
 #include "platform/pmstatic.h"
 #include "platform/testhook.h"
-#include "platform/wincore.h"
+#include "platform/win/window_p.h"
 #include "tests/support/msgrecorder.h"
 
 #include <QWidget>
