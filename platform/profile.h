@@ -21,7 +21,7 @@
 // - A file that cannot be read as a profile is renamed aside (NAME.damaged,
 //   NAME.damaged-2, ...) and the profile starts empty; if it cannot be set
 //   aside the open fails rather than overwrite it.
-// The file format is described in profileformat.h.
+// The file format is described in prf/profileformat_p.h.
 #pragma once
 
 #include "platform/os2def.h"

@@ -1,6 +1,7 @@
 // The container's window procedure: the CM_* messages, the keys it uses,
 // help and context-menu requests, creation and destruction.
 #include "platform/cnr/container_p.h"
+#include "platform/win/qtevents_p.h"
 #include "platform/win/widget_p.h"
 
 #include <QListView>

@@ -3,6 +3,7 @@
 // and sharing one selection model. The records' attribute words are the
 // truth; the views' selection, cursor and expansion follow them.
 #include "platform/cnr/container_p.h"
+#include "platform/win/pointer_p.h"
 #include "platform/win/window_p.h"
 
 #include <QFontMetrics>

@@ -1,6 +1,7 @@
 // The drawing calls of owner drawing over a lent QPainter: colour indices,
 // the background mix, text at a point or in a rectangle, filled rectangles.
 #include "platform/cnr/gpi_p.h"
+#include "platform/win/presparam_p.h"
 #include "platform/win/window_p.h"
 
 #include <QColor>

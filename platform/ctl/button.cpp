@@ -2,6 +2,7 @@
 // buttons. A click posts WM_COMMAND to the owner.
 #include "platform/ctl/checkbox_p.h"
 #include "platform/pmbutton.h"
+#include "platform/win/pointer_p.h"
 #include "platform/win/widget_p.h"
 
 #include <QIcon>

@@ -2,6 +2,7 @@
 // automatic and owner-managed check states and radio groups.
 #include "platform/ctl/checkbox_p.h"
 #include "platform/ctl/ctlsupport_p.h"
+#include "platform/win/widget_p.h"
 
 #include <QCheckBox>
 #include <QRadioButton>

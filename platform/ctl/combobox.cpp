@@ -1,9 +1,11 @@
 // Combination boxes: a QLineEdit over a QListWidget, the list either below
 // the field (CBS_SIMPLE) or in a pop-up that drops down from it. The list
-// messages are the list box's own (listitems.h).
+// messages are the list items' (listitems_p.h).
 #include "platform/ctl/ctlsupport_p.h"
 #include "platform/ctl/listitems_p.h"
 #include "platform/pmcombo.h"
+#include "platform/win/qtevents_p.h"
+#include "platform/win/widget_p.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -6,6 +6,7 @@
 #include "platform/help/help_p.h"
 #include "platform/pmbutton.h"
 #include "platform/testhook.h"
+#include "platform/win/message_p.h"
 #include "platform/win/window_p.h"
 
 #include <QWidget>

@@ -14,6 +14,7 @@
 #include "platform/pmspin.h"
 #include "platform/pmstatic.h"
 #include "platform/res/resource_p.h"
+#include "platform/win/presparam_p.h"
 #include "platform/win/window_p.h"
 
 #include <QApplication>

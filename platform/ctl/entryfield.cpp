@@ -2,6 +2,7 @@
 // and the EN_* notifications the dialogs rely on.
 #include "platform/ctl/ctlsupport_p.h"
 #include "platform/pmentry.h"
+#include "platform/win/widget_p.h"
 
 #include <QLineEdit>
 

@@ -1,10 +1,11 @@
 // The frame window (WC_FRAME): a top-level window holding its frame controls
 // (menu bar, client, and whatever a subclass adds) and laying them out
 // through WM_QUERYFRAMECTLCOUNT and WM_FORMATFRAME on every size change.
-#include "platform/pmframe.h"
-#include "platform/help/help_p.h"
 #include "platform/ctl/menu_p.h"
+#include "platform/help/help_p.h"
+#include "platform/pmframe.h"
 #include "platform/pmmenu.h"
+#include "platform/win/pointer_p.h"
 #include "platform/win/widget_p.h"
 
 #include <QGuiApplication>

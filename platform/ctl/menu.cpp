@@ -12,6 +12,8 @@
 #include "platform/pmframe.h"
 #include "platform/pmmenu.h"
 #include "platform/res/resource_p.h"
+#include "platform/win/message_p.h"
+#include "platform/win/widget_p.h"
 #include "platform/win/window_p.h"
 
 #include <QAction>

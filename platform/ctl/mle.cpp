@@ -2,6 +2,7 @@
 // a text limit, read-only and word-wrap states, and the MLN_* notices.
 #include "platform/ctl/ctlsupport_p.h"
 #include "platform/pmmle.h"
+#include "platform/win/widget_p.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>

@@ -1,11 +1,12 @@
-// WinMessageBox and DosBeep. The box is shown by the GUI thread in a nested
-// message loop; a caller on another thread waits for the answer while the
-// GUI thread keeps running.
+// WinMessageBox. The box is shown by the GUI thread in a nested message
+// loop; a caller on another thread waits for the answer while the GUI thread
+// keeps running.
 #include "platform/pmmsgbox.h"
-#include "platform/win/widget_p.h"
-#include "platform/testhook.h"
 
-#include <QApplication>
+#include "platform/testhook.h"
+#include "platform/win/message_p.h"
+#include "platform/win/window_p.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -85,13 +86,4 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     ULONG answer = MBID_ERROR;
     CoreRunOnGuiThread([&] { answer = ShowBox(info); });
     return answer;
-}
-
-APIRET DosBeep(ULONG frequency, ULONG duration) {
-    if (PFNBEEPHOOK hook = PlatformBeepHook()) {
-        hook(frequency, duration);
-        return 0;
-    }
-    CoreRunOnGuiThread([] { QApplication::beep(); });
-    return 0;
 }

@@ -4,6 +4,7 @@
 // placed in the page area by PM positions.
 #include "platform/ctl/ctlsupport_p.h"
 #include "platform/pmnotebook.h"
+#include "platform/win/widget_p.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -2,6 +2,8 @@
 // numbers between limits or through an array of texts.
 #include "platform/ctl/ctlsupport_p.h"
 #include "platform/pmspin.h"
+#include "platform/win/qtevents_p.h"
+#include "platform/win/widget_p.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>

@@ -1,5 +1,7 @@
 // The static control (WC_STATIC): text, frame and filled rectangles, icon.
 #include "platform/pmstatic.h"
+#include "platform/win/pointer_p.h"
+#include "platform/win/presparam_p.h"
 #include "platform/win/widget_p.h"
 
 #include <QIcon>

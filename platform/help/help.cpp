@@ -7,6 +7,7 @@
 #include "platform/help/helpwindow_p.h"
 #include "platform/pmframe.h"
 #include "platform/res/resource_p.h"
+#include "platform/win/message_p.h"
 #include "platform/win/window_p.h"
 
 #include <cstdio>

@@ -2,6 +2,8 @@
 #include "platform/fileicon.h"
 
 #include "platform/drivemap.h"
+#include "platform/win/message_p.h"
+#include "platform/win/pointer_p.h"
 #include "platform/win/window_p.h"
 
 #include <QIcon>

@@ -1,8 +1,9 @@
 // Message queues, sending and posting across threads, and the message loop.
-#include "platform/win/message_p.h"
 #include "platform/pmframe.h"
 #include "platform/pmmenu.h"
 #include "platform/testhook.h"
+#include "platform/win/message_p.h"
+#include "platform/win/timer_p.h"
 #include "platform/win/window_p.h"
 
 #include <QAbstractEventDispatcher>
@@ -82,25 +83,6 @@ bool TakePosted(CoreQueue* q, PQMSG out, HWND filter, ULONG first, ULONG last, b
     return false;
 }
 
-// Fires the due timers of a non-GUI queue; q->lock held. Answers the time
-// until the next one.
-std::chrono::steady_clock::time_point FireTimers(CoreQueue* q) {
-    auto now = std::chrono::steady_clock::now();
-    auto next = now + std::chrono::hours(24);
-    for (CoreTimer& t : q->timers) {
-        if (t.due <= now) {
-            if (!t.pending) {
-                QMSG m{t.hwnd, WM_TIMER, MPFROMSHORT(t.id), nullptr, 0, {0, 0}, 0};
-                q->posted.push_back(m);
-                t.pending = true;
-            }
-            t.due = now + std::chrono::milliseconds(t.interval);
-        }
-        if (t.due < next) next = t.due;
-    }
-    return next;
-}
-
 // The frame's system keys: Alt+F4 closes it; F1 asks for help on the window
 // the key was meant for (WM_HELP goes up the owner chain to the help
 // manager).
@@ -169,7 +151,7 @@ bool GetOnThread(CoreQueue* q, HAB hab, PQMSG out, HWND filter, ULONG first, ULO
             guard.lock();
             continue;
         }
-        auto next = FireTimers(q);
+        auto next = CoreFireTimers(q);
         if (TakePosted(q, out, filter, first, last, true)) {
             guard.unlock();
             TranslateAccel(hab, out);
@@ -279,7 +261,7 @@ BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msg
     if (q->gui) QCoreApplication::processEvents(QEventLoop::AllEvents);
     CoreProcessSent(q);
     std::lock_guard<std::mutex> guard(q->lock);
-    if (!q->gui) FireTimers(q);
+    if (!q->gui) CoreFireTimers(q);
     if (!TakePosted(q, pqmsg, hwndFilter, msgFirst, msgLast, fl & PM_REMOVE)) return FALSE;
     TranslateAccel(hab, pqmsg);
     return TRUE;

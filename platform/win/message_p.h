@@ -1,11 +1,14 @@
-// Inside the window core: the per-thread message queue. Not for the program.
+// Inside the window core: the per-thread message queues, and running work
+// on the thread a window belongs to. Not for the program.
 #pragma once
 
 #include "platform/pmwin.h"
+#include "platform/win/timer_p.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,14 +24,6 @@ struct CoreSent {
     struct CoreQueue* replyTo = nullptr;
 };
 
-struct CoreTimer {
-    HWND hwnd;
-    ULONG id;
-    ULONG interval;
-    std::chrono::steady_clock::time_point due;
-    bool pending = false; // a WM_TIMER for it sits in the queue
-};
-
 struct CoreQueue {
     HMQ hmq = 0;
     std::thread::id thread;
@@ -41,16 +36,23 @@ struct CoreQueue {
     std::vector<CoreTimer> timers; // object-window timers of non-GUI threads
 };
 
+struct CoreWindow;
+
 // The calling thread's queue, made on first use when the thread has none
 // (a thread may wait for a send without having called WinCreateMsgQueue).
 CoreQueue* CoreCurrentQueue();
 CoreQueue* CoreGuiQueue();
+bool CoreIsGuiThread();
+// The thread that owns the window: whether the caller may touch it directly.
+bool CoreIsOwnerThread(const CoreWindow* w);
+
+// Runs fn on the GUI thread and waits for it (directly when already there).
+// Sends made to the waiting thread are still answered meanwhile.
+void CoreRunOnGuiThread(const std::function<void()>& fn);
+
 // Answers every send waiting in q (the caller is q's thread).
 void CoreProcessSent(CoreQueue* q);
 // Queues a posted message and wakes q's thread.
 void CorePost(CoreQueue* q, const QMSG& m);
 // Wakes the GUI thread out of Qt's event wait.
 void CoreWakeGui();
-// Marks a timer's WM_TIMER as dispatched (GUI timers are QTimers).
-void CoreTimerDispatched(HWND hwnd, ULONG id);
-void CoreDestroyTimers(HWND hwnd);

@@ -1,4 +1,5 @@
 // Window positions in PM coordinates, visibility, enabling and system values.
+#include "platform/win/message_p.h"
 #include "platform/win/widget_p.h"
 
 #include <QCursor>

@@ -1,5 +1,7 @@
 // Presentation parameters: fonts ("N.Face") and colours kept per window,
 // inherited down the parent chain, and applied to the window's widget.
+#include "platform/win/message_p.h"
+#include "platform/win/presparam_p.h"
 #include "platform/win/widget_p.h"
 
 #include <QFontDatabase>

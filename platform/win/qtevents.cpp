@@ -4,6 +4,8 @@
 // frame into WM_SYSCOMMAND SC_CLOSE and WM_SIZE.
 #include "platform/pmframe.h"
 #include "platform/pmmenu.h"
+#include "platform/win/focus_p.h"
+#include "platform/win/qtevents_p.h"
 #include "platform/win/widget_p.h"
 
 #include <QApplication>

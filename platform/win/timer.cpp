@@ -1,6 +1,8 @@
 // Timers: WM_TIMER posted to the window, at most one pending per timer.
 // GUI-thread windows use Qt timers; object windows of other threads are
 // timed by their own queue's wait.
+#include "platform/win/timer_p.h"
+
 #include "platform/win/message_p.h"
 #include "platform/win/window_p.h"
 
@@ -80,6 +82,23 @@ BOOL WinStopTimer(HAB, HWND hwnd, ULONG idTimer) {
             return TRUE;
         }
     return FALSE;
+}
+
+std::chrono::steady_clock::time_point CoreFireTimers(CoreQueue* q) {
+    auto now = std::chrono::steady_clock::now();
+    auto next = now + std::chrono::hours(24);
+    for (CoreTimer& t : q->timers) {
+        if (t.due <= now) {
+            if (!t.pending) {
+                QMSG m{t.hwnd, WM_TIMER, MPFROMSHORT(t.id), nullptr, 0, {0, 0}, 0};
+                q->posted.push_back(m);
+                t.pending = true;
+            }
+            t.due = now + std::chrono::milliseconds(t.interval);
+        }
+        if (t.due < next) next = t.due;
+    }
+    return next;
 }
 
 void CoreTimerDispatched(HWND hwnd, ULONG id) {

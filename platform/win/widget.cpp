@@ -1,6 +1,8 @@
 // The Qt side of windows: each window with a visible parent has one widget,
 // placed from its PM position (origin lower left, y up; converted here and
 // nowhere else).
+#include "platform/win/presparam_p.h"
+#include "platform/win/qtevents_p.h"
 #include "platform/win/widget_p.h"
 
 #include <QGuiApplication>

@@ -1,8 +1,9 @@
 // Window classes and windows: creation and destruction, relations, window
 // words, texts, and the default window procedure.
-#include "platform/win/message_p.h"
-#include "platform/win/widget_p.h"
 #include "platform/testhook.h"
+#include "platform/win/message_p.h"
+#include "platform/win/timer_p.h"
+#include "platform/win/widget_p.h"
 #include "platform/win/window_p.h"
 
 #include <QWidget>

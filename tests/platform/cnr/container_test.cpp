@@ -3,6 +3,7 @@
 // and owner drawing.
 #include "tests/platform/cnr/container_fixture.h"
 
+#include "platform/win/presparam_p.h"
 #include "tests/support/msgrecorder.h"
 
 #include <QFontMetrics>

@@ -2,6 +2,7 @@
 // own, nothing for a path that cannot be resolved.
 #include "platform/fileicon.h"
 
+#include "platform/win/pointer_p.h"
 #include "platform/win/window_p.h"
 #include "tests/support/sandbox.h"
 

@@ -1,0 +1,14 @@
+// Inside the window core: the images behind pointer handles. Not for the
+// program.
+#pragma once
+
+#include "platform/pmwin.h"
+
+#include <string>
+
+class QIcon;
+
+// The image of a pointer handle from WinLoadPointer (theme icon or a drawn one).
+QIcon CoreIconOf(HPOINTER hptr);
+// A new pointer handle showing the theme's icon of this name (file icons).
+HPOINTER CorePointerOfIcon(const std::string& iconName);
