@@ -20,10 +20,11 @@
 // CONTAINER, NOTEBOOK (id, x, y, cx, cy); ICON and BITMAP (resource id, id,
 // x, y, cx, cy). CONTROL names its class as a WC_* name, a quoted class name
 // or a number. PRESPARAMS inside DIALOG or a control sets a presentation
-// parameter: a quoted text (kept with its NUL) or 4-byte numbers. Besides
-// the names resource.h lists, templates may use DID_OK, DID_CANCEL, FS_*,
-// PP_* and the control styles ES_*, LS_*, SPBS_*, BKS_*, CBS_*, MLS_* and
-// CCS_*.
+// parameter: a quoted text (kept with its NUL) or 4-byte numbers. Like any
+// statement of the script, templates may use the layer's constants by name:
+// keys, window styles and system commands (VK_*, WS_*, SC_*), PP_*, DID_OK
+// and DID_CANCEL, the frame's FCF_*, FID_* and FS_*, and the control styles
+// SS_*, DT_*, BS_*, ES_*, LS_*, SPBS_*, BKS_*, CBS_*, MLS_* and CCS_*.
 //
 // What the program may rely on:
 // - Positions and sizes are dialog units: a quarter of the dialog font's

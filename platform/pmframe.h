@@ -57,13 +57,6 @@
 #define FID_HORZSCROLL 0x8007
 #define FID_CLIENT 0x8008
 
-#define SC_SIZE 0x8000
-#define SC_MOVE 0x8001
-#define SC_MINIMIZE 0x8002
-#define SC_MAXIMIZE 0x8003
-#define SC_CLOSE 0x8004
-#define SC_RESTORE 0x8008
-
 typedef struct _FRAMECDATA {
     USHORT cb;
     ULONG flCreateFlags;

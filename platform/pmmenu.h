@@ -1,4 +1,4 @@
-// Menus and accelerator tables, built from the program's resource script.
+// Menus, built from the program's resource script.
 //
 // What the program may rely on:
 // - A menu is a window (class WC_MENU) whose items have ids, texts ("~" marks
@@ -9,16 +9,15 @@
 //   style MIS_SYSCOMMAND posts WM_SYSCOMMAND instead. MM_SETITEMTEXT,
 //   MM_QUERYITEMTEXT (mp1 = MPFROM2SHORT(id, cchMax)) and
 //   MM_QUERYITEMTEXTLENGTH always search the submenus; MM_QUERYITEMCOUNT
-//   counts the top level. Items carry no keyboard shortcuts of their own.
+//   counts the top level. Items carry no keyboard shortcuts of their own:
+//   keys reach commands through the accelerator tables (pmaccel.h, which
+//   this header includes).
 // - The same resource loaded twice gives two independent menus.
-// - Accelerator tables turn WM_CHAR into WM_COMMAND (or WM_SYSCOMMAND, or
-//   WM_HELP) for the frame that holds the table; WinGetMsg does this for the
-//   frame of the window a WM_CHAR is meant for. A character entry matches its
-//   character exactly (so Ctrl+letter tables list both cases), Shift, Ctrl and
-//   Alt must be exactly as the entry says, key releases never match. A key
-//   whose command is a disabled item of the frame's menu bar does nothing.
+// - A key whose command is a disabled item of the frame's menu bar does
+//   nothing.
 #pragma once
 
+#include "platform/pmaccel.h"
 #include "platform/pmwin.h"
 
 #define MM_INSERTITEM 0x0180
@@ -87,31 +86,3 @@ HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu);
 // and makes hwndOwner its owner; returns at once, the chosen command arrives
 // later as WM_COMMAND to the owner.
 BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y, LONG idItem, ULONG fs);
-
-// ---- Accelerators ----------------------------------------------------------------
-#define AF_CHAR 0x0001u
-#define AF_VIRTUALKEY 0x0002u
-#define AF_SCANCODE 0x0004u
-#define AF_SHIFT 0x0008u
-#define AF_CONTROL 0x0010u
-#define AF_ALT 0x0020u
-#define AF_LONEKEY 0x0040u
-#define AF_SYSCOMMAND 0x0100u
-#define AF_HELP 0x0200u
-
-typedef struct _ACCEL {
-    USHORT fs;
-    USHORT key;
-    USHORT cmd;
-} ACCEL, *PACCEL;
-
-HACCEL WinLoadAccelTable(HAB hab, HMODULE hmod, ULONG idAccelTable);
-// Copies up to cbCopyMax bytes of the table as: USHORT cAccel, USHORT codepage,
-// then cAccel ACCEL entries. Returns the bytes copied.
-ULONG WinCopyAccelTable(HACCEL haccel, PVOID pAccelTable, ULONG cbCopyMax);
-BOOL WinSetAccelTable(HAB hab, HACCEL haccel, HWND hwndFrame);
-HACCEL WinQueryAccelTable(HAB hab, HWND hwndFrame);
-// Turns a WM_CHAR in *pqmsg into the table's WM_COMMAND/WM_SYSCOMMAND/WM_HELP
-// addressed to hwndDst; answers TRUE when it did.
-BOOL WinTranslateAccel(HAB hab, HWND hwndDst, HACCEL haccel, PQMSG pqmsg);
-BOOL WinDestroyAccelTable(HACCEL haccel);

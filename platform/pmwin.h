@@ -255,6 +255,14 @@
 #define VK_F12 0x2b
 #define VK_ENDDRAG 0x38
 
+// System commands (SHORT1FROMMP(mp1) of WM_SYSCOMMAND).
+#define SC_SIZE 0x8000
+#define SC_MOVE 0x8001
+#define SC_MINIMIZE 0x8002
+#define SC_MAXIMIZE 0x8003
+#define SC_CLOSE 0x8004
+#define SC_RESTORE 0x8008
+
 // Command sources (SHORT1FROMMP(mp2) of WM_COMMAND).
 #define CMDSRC_OTHER 0
 #define CMDSRC_PUSHBUTTON 1

@@ -1,6 +1,7 @@
 // The container's window procedure: the CM_* messages, the keys it uses,
 // help and context-menu requests, creation and destruction.
 #include "platform/cnr/container_p.h"
+#include "platform/res/resource_p.h"
 #include "platform/win/qtevents_p.h"
 #include "platform/win/widget_p.h"
 
@@ -144,7 +145,13 @@ MRESULT EXPENTRY ContainerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 } // namespace
 
-void RegisterContainerClass() {
+void ContainerRegister() {
+    static const ResourceName names[] = {
+        RESOURCE_NAME(CCS_EXTENDSEL), RESOURCE_NAME(CCS_MULTIPLESEL), RESOURCE_NAME(CCS_SINGLESEL),
+        RESOURCE_NAME(CCS_AUTOPOSITION), RESOURCE_NAME(CCS_VERIFYPOINTERS), RESOURCE_NAME(CCS_READONLY),
+        RESOURCE_NAME(CCS_MINIRECORDCORE),
+    };
+    ResourceAddNames(names);
     // 8 bytes of window words: QWL_USER carries the program's marker of its file lists.
     WinRegisterClass(0, WC_CONTAINER, ContainerProc, CS_CLIPSIBLINGS | CS_PARENTCLIP, 8);
 }

@@ -30,6 +30,10 @@
         }                                                                                  \
     } while (0)
 
+// Registers the container's window class and the names of its styles; once,
+// when the layer starts.
+void ContainerRegister();
+
 struct CnrState;
 class QWidget;
 class QStackedWidget;

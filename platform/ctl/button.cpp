@@ -1,7 +1,9 @@
 // The button control (WC_BUTTON): push buttons with text and font, icon
 // buttons. A click posts WM_COMMAND to the owner.
 #include "platform/ctl/checkbox_p.h"
+#include "platform/ctl/controls_p.h"
 #include "platform/pmbutton.h"
+#include "platform/res/resource_p.h"
 #include "platform/win/pointer_p.h"
 #include "platform/win/widget_p.h"
 
@@ -93,4 +95,14 @@ MRESULT ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 } // namespace
 
-void RegisterButtonClass() { WinRegisterClass(0, WC_BUTTON, ButtonProc, 0, 8); }
+void ButtonRegister() {
+    static const ResourceName names[] = {
+        RESOURCE_NAME(BS_PUSHBUTTON), RESOURCE_NAME(BS_CHECKBOX), RESOURCE_NAME(BS_AUTOCHECKBOX),
+        RESOURCE_NAME(BS_RADIOBUTTON), RESOURCE_NAME(BS_AUTORADIOBUTTON), RESOURCE_NAME(BS_3STATE),
+        RESOURCE_NAME(BS_AUTO3STATE), RESOURCE_NAME(BS_BITMAP), RESOURCE_NAME(BS_ICON), RESOURCE_NAME(BS_HELP),
+        RESOURCE_NAME(BS_SYSCOMMAND), RESOURCE_NAME(BS_DEFAULT), RESOURCE_NAME(BS_NOPOINTERFOCUS),
+        RESOURCE_NAME(BS_NOBORDER), RESOURCE_NAME(BS_AUTOSIZE),
+    };
+    ResourceAddNames(names);
+    WinRegisterClass(0, WC_BUTTON, ButtonProc, 0, 8);
+}

@@ -1,9 +1,11 @@
 // Combination boxes: a QLineEdit over a QListWidget, the list either below
 // the field (CBS_SIMPLE) or in a pop-up that drops down from it. The list
 // messages are the list items' (listitems_p.h).
+#include "platform/ctl/controls_p.h"
 #include "platform/ctl/ctlsupport_p.h"
 #include "platform/ctl/listitems_p.h"
 #include "platform/pmcombo.h"
+#include "platform/res/resource_p.h"
 #include "platform/win/qtevents_p.h"
 #include "platform/win/widget_p.h"
 
@@ -232,4 +234,10 @@ MRESULT EXPENTRY ComboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 } // namespace
 
-void RegisterComboBoxClass() { WinRegisterClass(0, WC_COMBOBOX, ComboBoxProc, 0, 0); }
+void ComboBoxRegister() {
+    static const ResourceName names[] = {
+        RESOURCE_NAME(CBS_SIMPLE), RESOURCE_NAME(CBS_DROPDOWN), RESOURCE_NAME(CBS_DROPDOWNLIST),
+    };
+    ResourceAddNames(names);
+    WinRegisterClass(0, WC_COMBOBOX, ComboBoxProc, 0, 0);
+}

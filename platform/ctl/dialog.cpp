@@ -2,9 +2,11 @@
 // dialog procedure with its keyboard interface.
 #include "platform/pmdlg.h"
 
+#include "platform/ctl/controls_p.h"
 #include "platform/ctl/dlgtemplate_p.h"
-#include "platform/help/help_p.h"
+#include "platform/ctl/frame_p.h"
 #include "platform/pmbutton.h"
+#include "platform/res/resource_p.h"
 #include "platform/testhook.h"
 #include "platform/win/message_p.h"
 #include "platform/win/window_p.h"
@@ -191,7 +193,7 @@ MRESULT Help(HWND dlg, MPARAM mp1, MPARAM mp2) {
         if (!up) up = WinQueryWindow(dlg, QW_PARENT);
         return WinSendMsg(up, WM_HELP, mp1, mp2);
     }
-    return MRFROMLONG(HelpDefaultProcessing(dlg, mp1, mp2));
+    return MRFROMLONG(FrameHelp(dlg, mp1, mp2));
 }
 
 // The top-level window of the dialog's owner, which a modal dialog disables.
@@ -348,4 +350,9 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     }
     return st.frameProc(hwndDlg, msg, mp1, mp2);
+}
+
+void DialogRegister() {
+    static const ResourceName names[] = {RESOURCE_NAME(DID_OK), RESOURCE_NAME(DID_CANCEL)};
+    ResourceAddNames(names);
 }

@@ -3,15 +3,8 @@
 #include "platform/ctl/dlgtemplate_p.h"
 
 #include "platform/pmbutton.h"
-#include "platform/pmcnr.h"
-#include "platform/pmcombo.h"
 #include "platform/pmdlg.h"
-#include "platform/pmentry.h"
 #include "platform/pmframe.h"
-#include "platform/pmlistbox.h"
-#include "platform/pmmle.h"
-#include "platform/pmnotebook.h"
-#include "platform/pmspin.h"
 #include "platform/pmstatic.h"
 #include "platform/res/resource_p.h"
 #include "platform/win/presparam_p.h"
@@ -252,36 +245,6 @@ void Place(HWND dlg, const DlgTemplate& t, HWND parent, HWND owner, const Units&
 }
 
 } // namespace
-
-void RegisterDialogNames() {
-#define N(x) {#x, (LONG)(x)}
-    static const ResourceName names[] = {
-        N(DID_OK), N(DID_CANCEL),
-        N(FS_ICON), N(FS_ACCELTABLE), N(FS_SHELLPOSITION), N(FS_TASKLIST), N(FS_NOBYTEALIGN),
-        N(FS_SIZEBORDER), N(FS_DLGBORDER), N(FS_BORDER), N(FS_SYSMODAL),
-        N(PP_FOREGROUNDCOLOR), N(PP_FOREGROUNDCOLORINDEX), N(PP_BACKGROUNDCOLOR),
-        N(PP_BACKGROUNDCOLORINDEX), N(PP_HILITEFOREGROUNDCOLOR), N(PP_HILITEFOREGROUNDCOLORINDEX),
-        N(PP_HILITEBACKGROUNDCOLOR), N(PP_HILITEBACKGROUNDCOLORINDEX), N(PP_BORDERCOLOR),
-        N(PP_FONTNAMESIZE),
-        N(ES_LEFT), N(ES_CENTER), N(ES_RIGHT), N(ES_AUTOSCROLL), N(ES_MARGIN), N(ES_AUTOTAB), N(ES_READONLY),
-        N(ES_COMMAND), N(ES_UNREADABLE), N(ES_AUTOSIZE),
-        N(LS_MULTIPLESEL), N(LS_OWNERDRAW), N(LS_NOADJUSTPOS), N(LS_HORZSCROLL), N(LS_EXTENDEDSEL),
-        N(SPBS_ALLCHARACTERS), N(SPBS_NUMERICONLY), N(SPBS_READONLY), N(SPBS_MASTER), N(SPBS_SERVANT),
-        N(SPBS_JUSTDEFAULT), N(SPBS_JUSTLEFT), N(SPBS_JUSTRIGHT), N(SPBS_JUSTCENTER), N(SPBS_NOBORDER),
-        N(SPBS_PADWITHZEROS), N(SPBS_FASTSPIN),
-        N(BKS_BACKPAGESBR), N(BKS_BACKPAGESBL), N(BKS_BACKPAGESTR), N(BKS_BACKPAGESTL), N(BKS_MAJORTABRIGHT),
-        N(BKS_MAJORTABLEFT), N(BKS_MAJORTABTOP), N(BKS_MAJORTABBOTTOM), N(BKS_SQUARETABS), N(BKS_ROUNDEDTABS),
-        N(BKS_POLYGONTABS), N(BKS_SOLIDBIND), N(BKS_SPIRALBIND), N(BKS_STATUSTEXTLEFT), N(BKS_STATUSTEXTRIGHT),
-        N(BKS_STATUSTEXTCENTER), N(BKS_TABTEXTLEFT), N(BKS_TABTEXTRIGHT), N(BKS_TABTEXTCENTER),
-        N(CBS_SIMPLE), N(CBS_DROPDOWN), N(CBS_DROPDOWNLIST),
-        N(MLS_WORDWRAP), N(MLS_BORDER), N(MLS_VSCROLL), N(MLS_HSCROLL), N(MLS_READONLY), N(MLS_IGNORETAB),
-        N(MLS_DISABLEUNDO),
-        N(CCS_EXTENDSEL), N(CCS_MULTIPLESEL), N(CCS_SINGLESEL), N(CCS_AUTOPOSITION), N(CCS_VERIFYPOINTERS),
-        N(CCS_READONLY), N(CCS_MINIRECORDCORE),
-    };
-#undef N
-    ResourceAddNames(names, sizeof names / sizeof names[0]);
-}
 
 bool DlgReadTemplate(ULONG idDlg, DlgTemplate* out) {
     const ResourceNode* node = ResourceFind("DLGTEMPLATE", idDlg);

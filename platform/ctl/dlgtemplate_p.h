@@ -31,13 +31,6 @@ struct DlgTemplate {
     std::vector<DlgItemTemplate> items;
 };
 
-// Makes the dialog's names (DID_*, FS_*, PP_* and the styles of entry fields,
-// list boxes, spin buttons, notebooks, combination boxes, MLEs and
-// containers) known to
-// the resource script;
-// called once by WinInitialize.
-void RegisterDialogNames();
-
 // Reads DLGTEMPLATE idDlg. False when there is none or it cannot be read; a
 // template that cannot be read is named on stderr with its line.
 bool DlgReadTemplate(ULONG idDlg, DlgTemplate* out);

@@ -1,7 +1,9 @@
 // Entry fields on a QLineEdit: the text limit, selection, read-only state
 // and the EN_* notifications the dialogs rely on.
+#include "platform/ctl/controls_p.h"
 #include "platform/ctl/ctlsupport_p.h"
 #include "platform/pmentry.h"
+#include "platform/res/resource_p.h"
 #include "platform/win/widget_p.h"
 
 #include <QLineEdit>
@@ -147,4 +149,13 @@ MRESULT EXPENTRY EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 } // namespace
 
-void RegisterEntryFieldClass() { WinRegisterClass(0, WC_ENTRYFIELD, EntryFieldProc, 0, 0); }
+void EntryFieldRegister() {
+    static const ResourceName names[] = {
+        RESOURCE_NAME(ES_LEFT), RESOURCE_NAME(ES_CENTER), RESOURCE_NAME(ES_RIGHT),
+        RESOURCE_NAME(ES_AUTOSCROLL), RESOURCE_NAME(ES_MARGIN), RESOURCE_NAME(ES_AUTOTAB),
+        RESOURCE_NAME(ES_READONLY), RESOURCE_NAME(ES_COMMAND), RESOURCE_NAME(ES_UNREADABLE),
+        RESOURCE_NAME(ES_AUTOSIZE),
+    };
+    ResourceAddNames(names);
+    WinRegisterClass(0, WC_ENTRYFIELD, EntryFieldProc, 0, 0);
+}

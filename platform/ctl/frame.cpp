@@ -1,10 +1,12 @@
 // The frame window (WC_FRAME): a top-level window holding its frame controls
 // (menu bar, client, and whatever a subclass adds) and laying them out
 // through WM_QUERYFRAMECTLCOUNT and WM_FORMATFRAME on every size change.
+#include "platform/ctl/controls_p.h"
+#include "platform/ctl/frame_p.h"
 #include "platform/ctl/menu_p.h"
-#include "platform/help/help_p.h"
 #include "platform/pmframe.h"
 #include "platform/pmmenu.h"
+#include "platform/res/resource_p.h"
 #include "platform/win/pointer_p.h"
 #include "platform/win/widget_p.h"
 
@@ -15,6 +17,8 @@
 #include <vector>
 
 namespace {
+
+FrameHelpHandler g_help = nullptr;
 
 LONG MenuHeight(HWND frame) {
     CoreWindow* m = CoreFind(WinWindowFromID(frame, FID_MENU));
@@ -89,7 +93,7 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SIZE:
     case WM_UPDATEFRAME: Format(hwnd); return nullptr;
     case WM_SYSCOMMAND: return SysCommand(hwnd, SHORT1FROMMP(mp1));
-    case WM_HELP: return MRFROMLONG(HelpDefaultProcessing(hwnd, mp1, mp2));
+    case WM_HELP: return MRFROMLONG(FrameHelp(hwnd, mp1, mp2));
     case WM_COMMAND:
     case WM_CONTROLPOINTER: {
         HWND client = WinWindowFromID(hwnd, FID_CLIENT);
@@ -113,9 +117,30 @@ void ShellPosition(LONG* x, LONG* y, LONG* cx, LONG* cy) {
 
 } // namespace
 
+void FrameSetHelpHandler(FrameHelpHandler handler) { g_help = handler; }
+
+BOOL FrameHelp(HWND hwnd, MPARAM mp1, MPARAM mp2) { return g_help ? g_help(hwnd, mp1, mp2) : FALSE; }
+
 MRESULT WinDefFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) { return FrameProc(hwnd, msg, mp1, mp2); }
 
-void RegisterFrameClass() { WinRegisterClass(0, WC_FRAME, FrameProc, 0, 8); }
+void FrameRegister() {
+    static const ResourceName names[] = {
+        RESOURCE_NAME(FCF_TITLEBAR), RESOURCE_NAME(FCF_SYSMENU), RESOURCE_NAME(FCF_MENU),
+        RESOURCE_NAME(FCF_SIZEBORDER), RESOURCE_NAME(FCF_MINBUTTON), RESOURCE_NAME(FCF_MAXBUTTON),
+        RESOURCE_NAME(FCF_MINMAX), RESOURCE_NAME(FCF_VERTSCROLL), RESOURCE_NAME(FCF_HORZSCROLL),
+        RESOURCE_NAME(FCF_DLGBORDER), RESOURCE_NAME(FCF_BORDER), RESOURCE_NAME(FCF_SHELLPOSITION),
+        RESOURCE_NAME(FCF_TASKLIST), RESOURCE_NAME(FCF_NOBYTEALIGN), RESOURCE_NAME(FCF_NOMOVEWITHOWNER),
+        RESOURCE_NAME(FCF_ICON), RESOURCE_NAME(FCF_ACCELTABLE), RESOURCE_NAME(FCF_SYSMODAL),
+        RESOURCE_NAME(FCF_AUTOICON), RESOURCE_NAME(FCF_STANDARD), RESOURCE_NAME(FID_SYSMENU),
+        RESOURCE_NAME(FID_TITLEBAR), RESOURCE_NAME(FID_MINMAX), RESOURCE_NAME(FID_MENU),
+        RESOURCE_NAME(FID_VERTSCROLL), RESOURCE_NAME(FID_HORZSCROLL), RESOURCE_NAME(FID_CLIENT),
+        RESOURCE_NAME(FS_ICON), RESOURCE_NAME(FS_ACCELTABLE), RESOURCE_NAME(FS_SHELLPOSITION),
+        RESOURCE_NAME(FS_TASKLIST), RESOURCE_NAME(FS_NOBYTEALIGN), RESOURCE_NAME(FS_SIZEBORDER),
+        RESOURCE_NAME(FS_DLGBORDER), RESOURCE_NAME(FS_BORDER), RESOURCE_NAME(FS_SYSMODAL),
+    };
+    ResourceAddNames(names);
+    WinRegisterClass(0, WC_FRAME, FrameProc, 0, 8);
+}
 
 HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass,
                         PCSZ pszTitle, ULONG flClientStyle, HMODULE hmod, ULONG idResources,

@@ -1,8 +1,10 @@
 // List boxes (WC_LISTBOX) on a QListWidget: the styles' selection modes,
 // the keys and the LN_* notifications; the LM_* messages are the list
 // items' (listitems_p.h).
+#include "platform/ctl/controls_p.h"
 #include "platform/ctl/ctlsupport_p.h"
 #include "platform/ctl/listitems_p.h"
+#include "platform/res/resource_p.h"
 #include "platform/win/widget_p.h"
 
 #include <QListWidget>
@@ -73,4 +75,11 @@ MRESULT EXPENTRY ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 } // namespace
 
-void RegisterListBoxClass() { WinRegisterClass(0, WC_LISTBOX, ListBoxProc, 0, 0); }
+void ListBoxRegister() {
+    static const ResourceName names[] = {
+        RESOURCE_NAME(LS_MULTIPLESEL), RESOURCE_NAME(LS_OWNERDRAW), RESOURCE_NAME(LS_NOADJUSTPOS),
+        RESOURCE_NAME(LS_HORZSCROLL), RESOURCE_NAME(LS_EXTENDEDSEL),
+    };
+    ResourceAddNames(names);
+    WinRegisterClass(0, WC_LISTBOX, ListBoxProc, 0, 0);
+}

@@ -8,10 +8,12 @@
 // did with the texts. Items carry no Qt shortcuts: keys reach commands
 // through the accelerator tables only, and the text after "\t" is shown as
 // the item's key text.
+#include "platform/ctl/controls_p.h"
 #include "platform/ctl/menu_p.h"
 #include "platform/pmframe.h"
 #include "platform/pmmenu.h"
 #include "platform/res/resource_p.h"
+#include "platform/win/accel_p.h"
 #include "platform/win/message_p.h"
 #include "platform/win/widget_p.h"
 #include "platform/win/window_p.h"
@@ -421,10 +423,36 @@ bool MenuOpenByMnemonic(HWND hwndMenu, char ch) {
     return false;
 }
 
-int MenuCheckResource(const ResourceNode& menu) {
+namespace {
+
+// Reads a MENU statement while its script loads, so that a wrong name or a
+// malformed item is reported then rather than when the menu is made.
+int CheckMenu(const ResourceNode& menu) {
     MenuList list;
     int badLine = 0;
     return ReadList(menu, &list, &badLine) ? 0 : badLine;
 }
 
-void RegisterMenuClass() { WinRegisterClass(0, WC_MENU, MenuProc, 0, 0); }
+// An accelerator whose command is a disabled item of the frame's menu bar
+// does nothing, as choosing the item would.
+bool CommandDisabled(HWND hwndFrame, USHORT cmd) {
+    HWND menu = WinWindowFromID(hwndFrame, FID_MENU);
+    if (!menu) return false;
+    return SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(cmd, TRUE), MPFROMSHORT(MIA_DISABLED))) != 0;
+}
+
+} // namespace
+
+void MenuRegister() {
+    static const ResourceName names[] = {
+        RESOURCE_NAME(MIS_TEXT), RESOURCE_NAME(MIS_BITMAP), RESOURCE_NAME(MIS_SEPARATOR),
+        RESOURCE_NAME(MIS_OWNERDRAW), RESOURCE_NAME(MIS_SUBMENU), RESOURCE_NAME(MIS_SYSCOMMAND),
+        RESOURCE_NAME(MIS_HELP), RESOURCE_NAME(MIS_STATIC), RESOURCE_NAME(MIS_BREAK),
+        RESOURCE_NAME(MIA_NODISMISS), RESOURCE_NAME(MIA_FRAMED), RESOURCE_NAME(MIA_CHECKED),
+        RESOURCE_NAME(MIA_DISABLED), RESOURCE_NAME(MIA_HILITED),
+    };
+    ResourceAddNames(names);
+    ResourceAddCheck("MENU", CheckMenu);
+    AccelSetDisabledQuery(CommandDisabled);
+    WinRegisterClass(0, WC_MENU, MenuProc, 0, 0);
+}

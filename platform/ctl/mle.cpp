@@ -1,7 +1,9 @@
 // Multi-line entry fields on a QPlainTextEdit: text import from a buffer,
 // a text limit, read-only and word-wrap states, and the MLN_* notices.
+#include "platform/ctl/controls_p.h"
 #include "platform/ctl/ctlsupport_p.h"
 #include "platform/pmmle.h"
+#include "platform/res/resource_p.h"
 #include "platform/win/widget_p.h"
 
 #include <QPlainTextEdit>
@@ -175,4 +177,12 @@ MRESULT EXPENTRY MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 } // namespace
 
-void RegisterMleClass() { WinRegisterClass(0, WC_MLE, MleProc, 0, 0); }
+void MleRegister() {
+    static const ResourceName names[] = {
+        RESOURCE_NAME(MLS_WORDWRAP), RESOURCE_NAME(MLS_BORDER), RESOURCE_NAME(MLS_VSCROLL),
+        RESOURCE_NAME(MLS_HSCROLL), RESOURCE_NAME(MLS_READONLY), RESOURCE_NAME(MLS_IGNORETAB),
+        RESOURCE_NAME(MLS_DISABLEUNDO),
+    };
+    ResourceAddNames(names);
+    WinRegisterClass(0, WC_MLE, MleProc, 0, 0);
+}

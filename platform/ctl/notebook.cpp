@@ -2,8 +2,10 @@
 // page's window, and a bottom line with the status text and the page
 // buttons. The page windows are ordinary child windows of the notebook,
 // placed in the page area by PM positions.
+#include "platform/ctl/controls_p.h"
 #include "platform/ctl/ctlsupport_p.h"
 #include "platform/pmnotebook.h"
+#include "platform/res/resource_p.h"
 #include "platform/win/widget_p.h"
 
 #include <QFrame>
@@ -324,4 +326,16 @@ MRESULT EXPENTRY NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 } // namespace
 
-void RegisterNotebookClass() { WinRegisterClass(0, WC_NOTEBOOK, NotebookProc, 0, 0); }
+void NotebookRegister() {
+    static const ResourceName names[] = {
+        RESOURCE_NAME(BKS_BACKPAGESBR), RESOURCE_NAME(BKS_BACKPAGESBL), RESOURCE_NAME(BKS_BACKPAGESTR),
+        RESOURCE_NAME(BKS_BACKPAGESTL), RESOURCE_NAME(BKS_MAJORTABRIGHT), RESOURCE_NAME(BKS_MAJORTABLEFT),
+        RESOURCE_NAME(BKS_MAJORTABTOP), RESOURCE_NAME(BKS_MAJORTABBOTTOM), RESOURCE_NAME(BKS_SQUARETABS),
+        RESOURCE_NAME(BKS_ROUNDEDTABS), RESOURCE_NAME(BKS_POLYGONTABS), RESOURCE_NAME(BKS_SOLIDBIND),
+        RESOURCE_NAME(BKS_SPIRALBIND), RESOURCE_NAME(BKS_STATUSTEXTLEFT), RESOURCE_NAME(BKS_STATUSTEXTRIGHT),
+        RESOURCE_NAME(BKS_STATUSTEXTCENTER), RESOURCE_NAME(BKS_TABTEXTLEFT), RESOURCE_NAME(BKS_TABTEXTRIGHT),
+        RESOURCE_NAME(BKS_TABTEXTCENTER),
+    };
+    ResourceAddNames(names);
+    WinRegisterClass(0, WC_NOTEBOOK, NotebookProc, 0, 0);
+}

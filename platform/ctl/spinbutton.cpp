@@ -1,7 +1,9 @@
 // Spin buttons: a QLineEdit with two arrow buttons, stepping through
 // numbers between limits or through an array of texts.
+#include "platform/ctl/controls_p.h"
 #include "platform/ctl/ctlsupport_p.h"
 #include "platform/pmspin.h"
+#include "platform/res/resource_p.h"
 #include "platform/win/qtevents_p.h"
 #include "platform/win/widget_p.h"
 
@@ -268,4 +270,13 @@ MRESULT EXPENTRY SpinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 } // namespace
 
-void RegisterSpinButtonClass() { WinRegisterClass(0, WC_SPINBUTTON, SpinButtonProc, 0, 0); }
+void SpinButtonRegister() {
+    static const ResourceName names[] = {
+        RESOURCE_NAME(SPBS_ALLCHARACTERS), RESOURCE_NAME(SPBS_NUMERICONLY), RESOURCE_NAME(SPBS_READONLY),
+        RESOURCE_NAME(SPBS_MASTER), RESOURCE_NAME(SPBS_SERVANT), RESOURCE_NAME(SPBS_JUSTDEFAULT),
+        RESOURCE_NAME(SPBS_JUSTLEFT), RESOURCE_NAME(SPBS_JUSTRIGHT), RESOURCE_NAME(SPBS_JUSTCENTER),
+        RESOURCE_NAME(SPBS_NOBORDER), RESOURCE_NAME(SPBS_PADWITHZEROS), RESOURCE_NAME(SPBS_FASTSPIN),
+    };
+    ResourceAddNames(names);
+    WinRegisterClass(0, WC_SPINBUTTON, SpinButtonProc, 0, 0);
+}

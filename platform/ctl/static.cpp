@@ -1,5 +1,7 @@
 // The static control (WC_STATIC): text, frame and filled rectangles, icon.
+#include "platform/ctl/controls_p.h"
 #include "platform/pmstatic.h"
+#include "platform/res/resource_p.h"
 #include "platform/win/pointer_p.h"
 #include "platform/win/presparam_p.h"
 #include "platform/win/widget_p.h"
@@ -116,4 +118,16 @@ MRESULT StaticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 } // namespace
 
-void RegisterStaticClass() { WinRegisterClass(0, WC_STATIC, StaticProc, 0, 8); }
+void StaticRegister() {
+    static const ResourceName names[] = {
+        RESOURCE_NAME(SS_TEXT), RESOURCE_NAME(SS_GROUPBOX), RESOURCE_NAME(SS_ICON), RESOURCE_NAME(SS_BITMAP),
+        RESOURCE_NAME(SS_FGNDRECT), RESOURCE_NAME(SS_HALFTONERECT), RESOURCE_NAME(SS_BKGNDRECT),
+        RESOURCE_NAME(SS_FGNDFRAME), RESOURCE_NAME(SS_HALFTONEFRAME), RESOURCE_NAME(SS_BKGNDFRAME),
+        RESOURCE_NAME(SS_SYSICON), RESOURCE_NAME(SS_AUTOSIZE), RESOURCE_NAME(DT_LEFT),
+        RESOURCE_NAME(DT_CENTER), RESOURCE_NAME(DT_RIGHT), RESOURCE_NAME(DT_TOP), RESOURCE_NAME(DT_VCENTER),
+        RESOURCE_NAME(DT_BOTTOM), RESOURCE_NAME(DT_HALFTONE), RESOURCE_NAME(DT_MNEMONIC),
+        RESOURCE_NAME(DT_WORDBREAK),
+    };
+    ResourceAddNames(names);
+    WinRegisterClass(0, WC_STATIC, StaticProc, 0, 8);
+}

@@ -2,6 +2,7 @@
 // table of the resource script, and the HM_* messages of the instance window.
 #include "platform/pmhelp.h"
 
+#include "platform/ctl/frame_p.h"
 #include "platform/help/help_p.h"
 #include "platform/help/helpfile_p.h"
 #include "platform/help/helpwindow_p.h"
@@ -231,6 +232,8 @@ BOOL HelpDefaultProcessing(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     ULONG panel = it != e->items.end() ? it->second : e->extendedPanel;
     return panel && Show(in, panel) == 0;
 }
+
+void HelpRegister() { FrameSetHelpHandler(HelpDefaultProcessing); }
 
 BOOL PlatformHelpQueryShown(HWND hwndHelpInstance, PULONG pidPanel, LONG cchText, PCH pchText) {
     Instance* in = Find(hwndHelpInstance);

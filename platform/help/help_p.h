@@ -1,5 +1,5 @@
-// Inside the layer: the help manager's part in the default processing of
-// WM_HELP. Not for the program.
+// Inside the help manager: its part in the default processing of WM_HELP.
+// Not for the program.
 #pragma once
 
 #include "platform/pmwin.h"
@@ -10,3 +10,7 @@
 // hwnd through its owners and parents), else that window's extended help.
 // Answers TRUE when a panel was shown.
 BOOL HelpDefaultProcessing(HWND hwnd, MPARAM mp1, MPARAM mp2);
+
+// Makes HelpDefaultProcessing the frames' and dialogs' WM_HELP handler; once,
+// when the layer starts.
+void HelpRegister();

@@ -7,13 +7,6 @@
 // (#pragma, #include, include guards) are skipped.
 #include "platform/res/resource_p.h"
 
-#include "platform/ctl/menu_p.h"
-#include "platform/pmbutton.h"
-#include "platform/pmframe.h"
-#include "platform/pmmenu.h"
-#include "platform/pmstatic.h"
-#include "platform/pmwin.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -42,47 +35,17 @@ Script& TheScript() {
     return script;
 }
 
-std::map<std::string, LONG>& ExtraNames() {
+// The names and statement checks the layer's folders add at start.
+std::map<std::string, LONG>& KnownNames() {
     static std::map<std::string, LONG> names;
     return names;
 }
 
-#define NAME(n) {#n, (LONG)(n)}
-// Names of the layer's headers that resource scripts use without defining them.
-const std::map<std::string, LONG>& BuiltinNames() {
-    static const std::map<std::string, LONG> names = {
-        NAME(VK_BACKSPACE), NAME(VK_TAB), NAME(VK_BACKTAB), NAME(VK_NEWLINE), NAME(VK_SHIFT), NAME(VK_CTRL),
-        NAME(VK_ALT), NAME(VK_ESC), NAME(VK_SPACE), NAME(VK_PAGEUP), NAME(VK_PAGEDOWN), NAME(VK_END),
-        NAME(VK_HOME), NAME(VK_LEFT), NAME(VK_UP), NAME(VK_RIGHT), NAME(VK_DOWN), NAME(VK_INSERT),
-        NAME(VK_DELETE), NAME(VK_ENTER), NAME(VK_F1), NAME(VK_F2), NAME(VK_F3), NAME(VK_F4), NAME(VK_F5),
-        NAME(VK_F6), NAME(VK_F7), NAME(VK_F8), NAME(VK_F9), NAME(VK_F10), NAME(VK_F11), NAME(VK_F12),
-        NAME(MIS_TEXT), NAME(MIS_BITMAP), NAME(MIS_SEPARATOR), NAME(MIS_OWNERDRAW), NAME(MIS_SUBMENU),
-        NAME(MIS_SYSCOMMAND), NAME(MIS_HELP), NAME(MIS_STATIC), NAME(MIS_BREAK), NAME(MIA_NODISMISS),
-        NAME(MIA_FRAMED), NAME(MIA_CHECKED), NAME(MIA_DISABLED), NAME(MIA_HILITED),
-        NAME(WS_VISIBLE), NAME(WS_DISABLED), NAME(WS_CLIPCHILDREN), NAME(WS_CLIPSIBLINGS),
-        NAME(WS_PARENTCLIP), NAME(WS_SAVEBITS), NAME(WS_SYNCPAINT), NAME(WS_MINIMIZED), NAME(WS_MAXIMIZED),
-        NAME(WS_TABSTOP), NAME(WS_GROUP),
-        NAME(FCF_TITLEBAR), NAME(FCF_SYSMENU), NAME(FCF_MENU), NAME(FCF_SIZEBORDER), NAME(FCF_MINBUTTON),
-        NAME(FCF_MAXBUTTON), NAME(FCF_MINMAX), NAME(FCF_VERTSCROLL), NAME(FCF_HORZSCROLL),
-        NAME(FCF_DLGBORDER), NAME(FCF_BORDER), NAME(FCF_SHELLPOSITION), NAME(FCF_TASKLIST),
-        NAME(FCF_NOBYTEALIGN), NAME(FCF_NOMOVEWITHOWNER), NAME(FCF_ICON), NAME(FCF_ACCELTABLE),
-        NAME(FCF_SYSMODAL), NAME(FCF_AUTOICON), NAME(FCF_STANDARD),
-        NAME(FID_SYSMENU), NAME(FID_TITLEBAR), NAME(FID_MINMAX), NAME(FID_MENU), NAME(FID_VERTSCROLL),
-        NAME(FID_HORZSCROLL), NAME(FID_CLIENT),
-        NAME(SC_SIZE), NAME(SC_MOVE), NAME(SC_MINIMIZE), NAME(SC_MAXIMIZE), NAME(SC_CLOSE), NAME(SC_RESTORE),
-        NAME(SS_TEXT), NAME(SS_GROUPBOX), NAME(SS_ICON), NAME(SS_BITMAP), NAME(SS_FGNDRECT),
-        NAME(SS_HALFTONERECT), NAME(SS_BKGNDRECT), NAME(SS_FGNDFRAME), NAME(SS_HALFTONEFRAME),
-        NAME(SS_BKGNDFRAME), NAME(SS_SYSICON), NAME(SS_AUTOSIZE),
-        NAME(DT_LEFT), NAME(DT_CENTER), NAME(DT_RIGHT), NAME(DT_TOP), NAME(DT_VCENTER), NAME(DT_BOTTOM),
-        NAME(DT_HALFTONE), NAME(DT_MNEMONIC), NAME(DT_WORDBREAK),
-        NAME(BS_PUSHBUTTON), NAME(BS_CHECKBOX), NAME(BS_AUTOCHECKBOX), NAME(BS_RADIOBUTTON),
-        NAME(BS_AUTORADIOBUTTON), NAME(BS_3STATE), NAME(BS_AUTO3STATE), NAME(BS_BITMAP), NAME(BS_ICON),
-        NAME(BS_HELP), NAME(BS_SYSCOMMAND), NAME(BS_DEFAULT), NAME(BS_NOPOINTERFOCUS), NAME(BS_NOBORDER),
-        NAME(BS_AUTOSIZE),
-    };
-    return names;
+std::multimap<std::string, ResourceCheck>& Checks() {
+    static std::multimap<std::string, ResourceCheck> checks;
+    return checks;
 }
-#undef NAME
+
 
 bool IsNameStart(char c) { return std::isalpha((unsigned char)c) || c == '_'; }
 bool IsNameChar(char c) { return std::isalnum((unsigned char)c) || c == '_'; }
@@ -366,8 +329,7 @@ std::optional<LONG> Evaluate(const std::string& text, int depth);
 std::optional<LONG> NameValue(const std::string& name, int depth) {
     const Script& s = TheScript();
     if (auto d = s.defines.find(name); d != s.defines.end()) return Evaluate(d->second, depth + 1);
-    if (auto b = BuiltinNames().find(name); b != BuiltinNames().end()) return b->second;
-    if (auto e = ExtraNames().find(name); e != ExtraNames().end()) return e->second;
+    if (auto k = KnownNames().find(name); k != KnownNames().end()) return k->second;
     return std::nullopt;
 }
 
@@ -465,26 +427,29 @@ std::optional<LONG> Evaluate(const std::string& text, int depth) {
     return Evaluator(tokens, depth).Run();
 }
 
-} // namespace
-
-ULONG PlatformLoadResources(PCSZ pszScript) {
-    Script script;
-    std::vector<Token> tokens;
-    int bad = 0;
-    if (!Lexer(pszScript ? pszScript : "", script).Run(&tokens, &bad)) return (ULONG)bad;
-    if (!Parser(tokens).Run(&script.statements, &bad)) return (ULONG)bad;
-    // Menus and accelerator tables are read through here, so that a wrong
-    // name or a malformed item is reported now rather than when used.
-    std::swap(TheScript(), script);
-    for (const ResourceNode& node : TheScript().statements) {
-        if (node.keyword == "MENU") bad = MenuCheckResource(node);
-        else if (node.keyword == "ACCELTABLE") bad = AccelCheckResource(node);
-        if (bad) {
-            std::swap(TheScript(), script);
-            return (ULONG)bad;
-        }
+// Runs the checks added for each statement's keyword: 0, or the line of
+// the first fault.
+int CheckStatements(const std::vector<ResourceNode>& statements) {
+    for (const ResourceNode& node : statements) {
+        auto [first, last] = Checks().equal_range(node.keyword);
+        for (auto it = first; it != last; ++it)
+            if (int bad = it->second(node)) return bad;
     }
     return 0;
+}
+
+} // namespace
+
+ULONG ResourceLoadScript(const char* script) {
+    Script loaded;
+    std::vector<Token> tokens;
+    int bad = 0;
+    if (!Lexer(script ? script : "", loaded).Run(&tokens, &bad)) return (ULONG)bad;
+    if (!Parser(tokens).Run(&loaded.statements, &bad)) return (ULONG)bad;
+    // The checks evaluate names with the new script's defines.
+    std::swap(TheScript(), loaded);
+    if ((bad = CheckStatements(TheScript().statements))) std::swap(TheScript(), loaded);
+    return (ULONG)bad;
 }
 
 LONG ResourceValue(const ResourceArg& arg, bool* ok) {
@@ -506,5 +471,7 @@ const ResourceNode* ResourceFind(const char* keyword, ULONG id) {
 }
 
 void ResourceAddNames(const ResourceName* names, size_t count) {
-    for (size_t i = 0; i < count; ++i) ExtraNames()[names[i].name] = names[i].value;
+    for (size_t i = 0; i < count; ++i) KnownNames()[names[i].name] = names[i].value;
 }
+
+void ResourceAddCheck(const char* keyword, ResourceCheck check) { Checks().emplace(keyword, check); }

@@ -26,14 +26,16 @@
 // skipped (include guards), any other directive is a fault. Numbers are
 // decimal or 0x hex (C suffixes L and U allowed); expressions are names and
 // numbers joined by "|", "+" or "-", with a leading "-" or "~" and
-// parentheses. Names are the script's #defines, the key, menu, window, frame,
-// static and button names of the layer's headers (VK_F5, MIS_TEXT, WS_VISIBLE,
-// FCF_TITLEBAR, ...) and the names added with ResourceAddNames.
+// parentheses. Names are the script's #defines and the names the layer's
+// folders add for their constants (VK_F5, WS_VISIBLE, MIS_TEXT, FCF_TITLEBAR,
+// BS_DEFAULT, ...), each folder its own, when the layer starts.
 //
-// PlatformLoadResources (pmwin.h) replaces the loaded script only when the
-// whole text reads; it answers the line of the first fault otherwise. Load
-// once at start; the statements are then read-only and may be read from any
-// thread.
+// ResourceLoadScript (PlatformLoadResources in pmwin.h) replaces the loaded
+// script only when the whole text reads and every check a folder added for
+// its statements passes; it answers the line of the first fault otherwise.
+// Load once at start; the statements are then read-only and may be read
+// from any thread. The loader knows no statement but #define: the folders
+// that read MENU, ACCELTABLE, DLGTEMPLATE and the rest find them here.
 #pragma once
 
 #include "platform/os2def.h"
@@ -54,6 +56,10 @@ struct ResourceNode {
     int line = 0;
 };
 
+// Reads a script and makes it the loaded one: 0, or the line of the first
+// fault (the loaded script then stays as it was).
+ULONG ResourceLoadScript(const char* script);
+
 // Evaluates a numeric argument with the script's #define names; `ok` tells
 // whether it is an expression whose every name is known (0 when not).
 LONG ResourceValue(const ResourceArg& arg, bool* ok = nullptr);
@@ -69,3 +75,15 @@ struct ResourceName {
     LONG value;
 };
 void ResourceAddNames(const ResourceName* names, size_t count);
+template <size_t N>
+void ResourceAddNames(const ResourceName (&names)[N]) {
+    ResourceAddNames(names, N);
+}
+// An entry of such a list: a constant under its own name.
+#define RESOURCE_NAME(n) {#n, (LONG)(n)}
+
+// A check of one kind of statement as the script loads: 0, or the line of
+// the statement's first fault, which refuses the whole script. Added once
+// at start by the folder that reads those statements.
+using ResourceCheck = int (*)(const ResourceNode& statement);
+void ResourceAddCheck(const char* keyword, ResourceCheck check);

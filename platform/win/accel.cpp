@@ -4,9 +4,9 @@
 // An entry is `key, command [, options]`: the key a one-character "string"
 // or a number or VK_ name; the options CHAR, VIRTUALKEY, SCANCODE, SHIFT,
 // CONTROL, ALT, LONEKEY, SYSCOMMAND, HELP (CHAR when none names the kind).
-#include "platform/ctl/menu_p.h"
-#include "platform/pmframe.h"
-#include "platform/pmmenu.h"
+#include "platform/win/accel_p.h"
+
+#include "platform/pmaccel.h"
 #include "platform/res/resource_p.h"
 #include "platform/win/window_p.h"
 
@@ -95,15 +95,24 @@ bool Matches(const ACCEL& a, USHORT fs, USHORT ch, USHORT vkey, UCHAR scan) {
     return ch != 0 && ch == a.key;
 }
 
-// A command whose item is disabled in the frame's menu is not given: the key
-// does nothing, as choosing the item would.
-bool CommandDisabled(HWND hwndFrame, USHORT cmd) {
-    HWND menu = WinWindowFromID(hwndFrame, FID_MENU);
-    if (!menu) return false;
-    return SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(cmd, TRUE), MPFROMSHORT(MIA_DISABLED))) != 0;
+AccelDisabledQuery g_disabled = nullptr;
+
+// A command the frame has disabled is not given: the key does nothing, as
+// choosing the command's menu item would.
+bool CommandDisabled(HWND hwndFrame, USHORT cmd) { return g_disabled && g_disabled(hwndFrame, cmd); }
+
+// Reads an ACCELTABLE statement while its script loads, so that a bad entry
+// is reported then rather than when the table is used.
+int CheckTable(const ResourceNode& table) {
+    std::vector<ACCEL> entries;
+    return ReadTable(table, &entries);
 }
 
 } // namespace
+
+void AccelRegister() { ResourceAddCheck("ACCELTABLE", CheckTable); }
+
+void AccelSetDisabledQuery(AccelDisabledQuery query) { g_disabled = query; }
 
 HACCEL WinLoadAccelTable(HAB hab, HMODULE hmod, ULONG idAccelTable) {
     const ResourceNode* node = hmod == 0 ? ResourceFind("ACCELTABLE", idAccelTable) : nullptr;
@@ -183,9 +192,4 @@ BOOL WinTranslateAccel(HAB hab, HWND hwndDst, HACCEL haccel, PQMSG pqmsg) {
     pqmsg->mp1 = MPFROMSHORT(hit.cmd);
     pqmsg->mp2 = MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE);
     return TRUE;
-}
-
-int AccelCheckResource(const ResourceNode& table) {
-    std::vector<ACCEL> entries;
-    return ReadTable(table, &entries);
 }

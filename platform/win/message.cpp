@@ -1,6 +1,5 @@
 // Message queues, sending and posting across threads, and the message loop.
-#include "platform/pmframe.h"
-#include "platform/pmmenu.h"
+#include "platform/pmaccel.h"
 #include "platform/testhook.h"
 #include "platform/win/message_p.h"
 #include "platform/win/timer_p.h"
@@ -212,26 +211,6 @@ void CoreProcessSent(CoreQueue* q) {
         if (reply->gui) CoreWakeGui();
     }
 }
-
-HAB WinInitialize(ULONG) {
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "dovrel";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-        QApplication::setQuitOnLastWindowClosed(false);
-    }
-    static bool registered = false;
-    if (QThread_isMain()) {
-        if (!registered) {
-            registered = true;
-            CoreRegisterControls();
-        }
-    }
-    return 1;
-}
-
-BOOL WinTerminate(HAB) { return TRUE; }
 
 HMQ WinCreateMsgQueue(HAB, LONG) {
     if (t_queue) return t_queue->hmq;

@@ -2,8 +2,7 @@
 // WM_CHAR, the pointer over a control into WM_CONTROLPOINTER to its owner,
 // focus changes into WM_FOCUSCHANGE, the desktop's close and resize of a
 // frame into WM_SYSCOMMAND SC_CLOSE and WM_SIZE.
-#include "platform/pmframe.h"
-#include "platform/pmmenu.h"
+#include "platform/pmaccel.h"
 #include "platform/win/focus_p.h"
 #include "platform/win/qtevents_p.h"
 #include "platform/win/widget_p.h"

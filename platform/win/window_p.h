@@ -53,6 +53,3 @@ CoreWindow* CoreFind(HWND hwnd);
 
 // Calls the message spy, then the window's procedure.
 MRESULT CoreCallProc(CoreWindow* w, ULONG msg, MPARAM mp1, MPARAM mp2, bool posted);
-
-// Registers the layer's control classes on the first WinInitialize.
-void CoreRegisterControls();
