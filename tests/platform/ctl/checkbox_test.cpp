@@ -1,23 +1,14 @@
 // Check boxes and radio buttons driven by messages: check states, the
 // automatic styles, radio groups and BN_CLICKED.
 #include "platform/pmbutton.h"
-#include "platform/win/window_p.h"
-#include "tests/support/msgrecorder.h"
+#include "tests/support/controlfixture.h"
 
 #include <QAbstractButton>
 
 namespace {
 
-class CheckBox : public ::testing::Test {
+class CheckBox : public ControlFixture {
 protected:
-    void SetUp() override {
-        hab = WinInitialize(0);
-        WinCreateMsgQueue(hab, 0);
-        WinRegisterClass(hab, "Owner", WinDefWindowProc, 0, 0);
-        owner = WinCreateWindow(HWND_DESKTOP, "Owner", "owner", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP, 1,
-                                nullptr, nullptr);
-        rec.Watch(owner);
-    }
     HWND Make(ULONG style, ULONG id, const char* text = "~Replace", BTNCDATA* data = nullptr) {
         HWND h = WinCreateWindow(owner, WC_BUTTON, text, WS_VISIBLE | style, 10, 10, 150, 20, owner, HWND_BOTTOM,
                                  id, data, nullptr);
@@ -25,21 +16,18 @@ protected:
         return h;
     }
     static USHORT Check(HWND b) { return SHORT1FROMMR(WinSendMsg(b, BM_QUERYCHECK, nullptr, nullptr)); }
-    static void Click(HWND b) { static_cast<QAbstractButton*>(CoreFind(b)->widget)->click(); }
+    static void Click(HWND b) { static_cast<QAbstractButton*>(WidgetOf(b))->click(); }
     std::vector<ULONG> Clicks() const {
         std::vector<ULONG> ids;
         for (const RecordedMsg& m : rec.Only(WM_CONTROL))
             if (SHORT2FROMMP(m.mp1) == BN_CLICKED) ids.push_back(SHORT1FROMMP(m.mp1));
         return ids;
     }
-    HAB hab = 0;
-    HWND owner = 0;
-    MessageRecorder rec;
 };
 
 TEST_F(CheckBox, AutoCheckBoxTogglesAndNotifies) {
     HWND box = Make(BS_AUTOCHECKBOX, 507);
-    EXPECT_EQ(static_cast<QAbstractButton*>(CoreFind(box)->widget)->text(), "&Replace");
+    EXPECT_EQ(static_cast<QAbstractButton*>(WidgetOf(box))->text(), "&Replace");
     EXPECT_EQ(Check(box), 0);
     Click(box);
     EXPECT_EQ(Check(box), 1);

@@ -2,8 +2,7 @@
 // the field with CBN_EFCHANGE and CBN_LBSELECT, the dropped list and
 // CBN_ENTER.
 #include "platform/pmcombo.h"
-#include "platform/win/window_p.h"
-#include "tests/support/msgrecorder.h"
+#include "tests/support/controlfixture.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -14,16 +13,8 @@
 
 namespace {
 
-class ComboBox : public ::testing::Test {
+class ComboBox : public ControlFixture {
 protected:
-    void SetUp() override {
-        hab = WinInitialize(0);
-        WinCreateMsgQueue(hab, 0);
-        WinRegisterClass(hab, "Owner", WinDefWindowProc, 0, 0);
-        owner = WinCreateWindow(HWND_DESKTOP, "Owner", "owner", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP, 1,
-                                nullptr, nullptr);
-        rec.Watch(owner);
-    }
     HWND Make(ULONG style) {
         HWND h = WinCreateWindow(owner, WC_COMBOBOX, "", WS_VISIBLE | style, 10, 100, 120, 150, owner, HWND_TOP,
                                  2501, nullptr, nullptr);
@@ -40,16 +31,8 @@ protected:
     static SHORT Selection(HWND h) {
         return (SHORT)SHORT1FROMMR(WinSendMsg(h, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr));
     }
-    static QListWidget* List(HWND h) { return CoreFind(h)->widget->findChild<QListWidget*>(); }
-    static QLineEdit* Field(HWND h) { return CoreFind(h)->widget->findChild<QLineEdit*>(); }
-    std::vector<USHORT> Notices() const {
-        std::vector<USHORT> codes;
-        for (const RecordedMsg& m : rec.Only(WM_CONTROL)) codes.push_back(SHORT2FROMMP(m.mp1));
-        return codes;
-    }
-    HAB hab = 0;
-    HWND owner = 0;
-    MessageRecorder rec;
+    static QListWidget* List(HWND h) { return WidgetOf(h)->findChild<QListWidget*>(); }
+    static QLineEdit* Field(HWND h) { return WidgetOf(h)->findChild<QLineEdit*>(); }
 };
 
 TEST_F(ComboBox, SelectingAnItemFillsTheFieldAndNotifies) {
@@ -68,7 +51,7 @@ TEST_F(ComboBox, SelectingAnItemFillsTheFieldAndNotifies) {
 
 TEST_F(ComboBox, OnlyTheFieldShowsUntilTheListDrops) {
     HWND combo = Make(CBS_DROPDOWN);
-    QWidget* box = CoreFind(combo)->widget;
+    QWidget* box = WidgetOf(combo);
     EXPECT_EQ(box->height(), 150) << "the window keeps its PM size";
     EXPECT_LT(box->mask().boundingRect().height(), 50) << "but only the field takes input";
     EXPECT_FALSE(LONGFROMMR(WinSendMsg(combo, CBM_ISLISTSHOWING, nullptr, nullptr)));
@@ -90,7 +73,7 @@ TEST_F(ComboBox, SimpleBoxShowsItsListAndEntersOnDoubleClick) {
     HWND combo = Make(CBS_SIMPLE);
     QListWidget* list = List(combo);
     EXPECT_TRUE(list->isVisible());
-    EXPECT_EQ(list->parentWidget(), CoreFind(combo)->widget) << "below the field, not a pop-up";
+    EXPECT_EQ(list->parentWidget(), WidgetOf(combo)) << "below the field, not a pop-up";
     rec.Clear();
     list->setCurrentRow(0);
     emit list->itemDoubleClicked(list->item(0));

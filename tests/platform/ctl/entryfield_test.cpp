@@ -1,8 +1,7 @@
 // Entry fields driven by messages: the text limit, selection and cursor,
 // read-only state and the notifications the dialogs rely on.
 #include "platform/pmentry.h"
-#include "platform/win/window_p.h"
-#include "tests/support/msgrecorder.h"
+#include "tests/support/controlfixture.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -13,17 +12,8 @@
 
 namespace {
 
-class EntryField : public ::testing::Test {
+class EntryField : public ControlFixture {
 protected:
-    void SetUp() override {
-        hab = WinInitialize(0);
-        WinCreateMsgQueue(hab, 0);
-        WinRegisterClass(hab, "Owner", WinDefWindowProc, 0, 0);
-        owner = WinCreateWindow(HWND_DESKTOP, "Owner", "owner", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP, 1,
-                                nullptr, nullptr);
-        ASSERT_NE(owner, 0u);
-        rec.Watch(owner);
-    }
     HWND Make(ULONG style, const char* text = "", ENTRYFDATA* data = nullptr, ULONG id = 100) {
         return WinCreateWindow(owner, WC_ENTRYFIELD, text, WS_VISIBLE | ES_MARGIN | style, 10, 10, 200, 24, owner,
                                HWND_TOP, id, data, nullptr);
@@ -34,7 +24,7 @@ protected:
         return buffer;
     }
     static void Type(HWND field, const QString& chars) {
-        QWidget* widget = CoreFind(field)->widget;
+        QWidget* widget = WidgetOf(field);
         for (QChar c : chars) {
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
             QCoreApplication::sendEvent(widget, &press);
@@ -42,22 +32,8 @@ protected:
     }
     static void PressKey(HWND field, int key) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QCoreApplication::sendEvent(CoreFind(field)->widget, &press);
+        QCoreApplication::sendEvent(WidgetOf(field), &press);
     }
-    void Pump() {
-        QMSG q;
-        while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &q);
-    }
-    // The notification codes the owner got from control id, in order.
-    std::vector<USHORT> Notices(ULONG id = 100) const {
-        std::vector<USHORT> codes;
-        for (const RecordedMsg& m : rec.Only(WM_CONTROL))
-            if (SHORT1FROMMP(m.mp1) == id) codes.push_back(SHORT2FROMMP(m.mp1));
-        return codes;
-    }
-    HAB hab = 0;
-    HWND owner = 0;
-    MessageRecorder rec;
 };
 
 TEST_F(EntryField, TextLimitHoldsForSetAndTypedText) {
@@ -88,7 +64,7 @@ TEST_F(EntryField, TypedTextReachesWindowTextAndSendsEnChange) {
     rec.Clear();
     Type(field, "ab");
     EXPECT_EQ(Text(field), "C:\\ab");
-    EXPECT_EQ(Notices(), (std::vector<USHORT>{EN_CHANGE, EN_CHANGE}));
+    EXPECT_EQ(Notices(100), (std::vector<USHORT>{EN_CHANGE, EN_CHANGE}));
     EXPECT_EQ(LONGFROMMR(WinSendMsg(field, EM_QUERYCHANGED, nullptr, nullptr)), (ULONG)TRUE);
     EXPECT_EQ(LONGFROMMR(WinSendMsg(field, EM_QUERYCHANGED, nullptr, nullptr)), (ULONG)FALSE);
 }

@@ -1,8 +1,7 @@
 // List boxes driven by messages: sorted insertion with item handles,
 // selection, item texts, deletion, and LN_ENTER / LN_SELECT.
 #include "platform/pmlistbox.h"
-#include "platform/win/window_p.h"
-#include "tests/support/msgrecorder.h"
+#include "tests/support/controlfixture.h"
 
 #include <QCoreApplication>
 #include <QListWidget>
@@ -12,18 +11,14 @@
 
 namespace {
 
-class ListBox : public ::testing::Test {
+class ListBox : public ControlFixture {
 protected:
     void SetUp() override {
-        hab = WinInitialize(0);
-        WinCreateMsgQueue(hab, 0);
-        WinRegisterClass(hab, "Owner", WinDefWindowProc, 0, 0);
-        owner = WinCreateWindow(HWND_DESKTOP, "Owner", "owner", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP, 1,
-                                nullptr, nullptr);
+        ControlFixture::SetUp();
         list = WinCreateWindow(owner, WC_LISTBOX, "", WS_VISIBLE, 10, 10, 200, 150, owner, HWND_TOP, 902, nullptr,
                                nullptr);
         ASSERT_NE(list, 0u);
-        rec.Watch(owner);
+        rec.Clear(); // what the set-up sent is not the test's
     }
     SHORT Insert(const char* text, SHORT where = LIT_SORTASCENDING) {
         return (SHORT)SHORT1FROMMR(WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(where), MPFROMP(text)));
@@ -43,16 +38,8 @@ protected:
     SHORT Selection(SHORT after = LIT_FIRST) {
         return (SHORT)SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(after), nullptr));
     }
-    std::vector<USHORT> Notices() const {
-        std::vector<USHORT> codes;
-        for (const RecordedMsg& m : rec.Only(WM_CONTROL))
-            if (SHORT1FROMMP(m.mp1) == 902) codes.push_back(SHORT2FROMMP(m.mp1));
-        return codes;
-    }
     void Key(USHORT vk) { WinSendMsg(list, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, vk)); }
-    HAB hab = 0;
-    HWND owner = 0, list = 0;
-    MessageRecorder rec;
+    HWND list = 0;
 };
 
 TEST_F(ListBox, SortedInsertionKeepsHandlesWithTheirItems) {
@@ -77,7 +64,7 @@ TEST_F(ListBox, SortedInsertionKeepsHandlesWithTheirItems) {
 }
 
 TEST_F(ListBox, FullListRefusesMoreItems) {
-    auto* widget = static_cast<QListWidget*>(CoreFind(list)->widget);
+    auto* widget = static_cast<QListWidget*>(WidgetOf(list));
     for (int i = 0; i < 32767; ++i) widget->addItem(QString());
     EXPECT_EQ(Insert("one too many"), LIT_MEMERROR);
     EXPECT_EQ(Count(), 32767);
@@ -92,7 +79,7 @@ TEST_F(ListBox, SelectionNotifiesAndIsQueried) {
     WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(2), MPFROMSHORT(TRUE));
     EXPECT_EQ(Selection(), 2) << "a single-selection list keeps one item selected";
     EXPECT_EQ(Selection(2), LIT_NONE);
-    EXPECT_EQ(Notices(), (std::vector<USHORT>{LN_SELECT, LN_SELECT}));
+    EXPECT_EQ(Notices(902), (std::vector<USHORT>{LN_SELECT, LN_SELECT}));
     WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(LIT_NONE), MPFROMSHORT(FALSE));
     EXPECT_EQ(Selection(), LIT_NONE);
 }
@@ -108,7 +95,7 @@ TEST_F(ListBox, ItemTextsCountsAndDeletion) {
     EXPECT_EQ(SHORT1FROMMR(WinSendMsg(list, LM_DELETEITEM, MPFROMSHORT(1), nullptr)), 2) << "answers the count left";
     EXPECT_EQ(Texts(), (std::vector<std::string>{"uno", "three"}));
     EXPECT_EQ(Selection(), LIT_NONE);
-    EXPECT_TRUE(Notices().empty()) << "deletion sends no selection notice";
+    EXPECT_TRUE(Notices(902).empty()) << "deletion sends no selection notice";
     WinSendMsg(list, LM_DELETEALL, nullptr, nullptr);
     EXPECT_EQ(Count(), 0);
 }
@@ -130,9 +117,9 @@ TEST_F(ListBox, EnterAndDoubleClickSendLnEnter) {
     WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
     rec.Clear();
     Key(VK_NEWLINE);
-    EXPECT_EQ(Notices(), (std::vector<USHORT>{LN_ENTER}));
+    EXPECT_EQ(Notices(902), (std::vector<USHORT>{LN_ENTER}));
 
-    auto* widget = static_cast<QListWidget*>(CoreFind(list)->widget);
+    auto* widget = static_cast<QListWidget*>(WidgetOf(list));
     widget->doItemsLayout();
     QPoint at = widget->visualItemRect(widget->item(1)).center();
     rec.Clear();
@@ -142,7 +129,7 @@ TEST_F(ListBox, EnterAndDoubleClickSendLnEnter) {
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(widget->viewport(), &e);
     }
-    EXPECT_EQ(Notices(), (std::vector<USHORT>{LN_SELECT, LN_ENTER})) << "the click selects, the double click enters";
+    EXPECT_EQ(Notices(902), (std::vector<USHORT>{LN_SELECT, LN_ENTER})) << "the click selects, the double click enters";
     EXPECT_EQ(Selection(), 1);
 }
 

@@ -1,8 +1,7 @@
 // Multi-line entry fields driven by messages: text import from a buffer,
 // the text limit, and the keys that edit lines.
 #include "platform/pmmle.h"
-#include "platform/win/window_p.h"
-#include "tests/support/msgrecorder.h"
+#include "tests/support/controlfixture.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -13,18 +12,14 @@
 
 namespace {
 
-class Mle : public ::testing::Test {
+class Mle : public ControlFixture {
 protected:
     void SetUp() override {
-        hab = WinInitialize(0);
-        WinCreateMsgQueue(hab, 0);
-        WinRegisterClass(hab, "Owner", WinDefWindowProc, 0, 0);
-        owner = WinCreateWindow(HWND_DESKTOP, "Owner", "owner", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP, 1,
-                                nullptr, nullptr);
+        ControlFixture::SetUp();
         mle = WinCreateWindow(owner, WC_MLE, "", WS_VISIBLE | MLS_BORDER | MLS_VSCROLL | MLS_HSCROLL, 4, 4, 300,
                               200, owner, HWND_TOP, 101, nullptr, nullptr);
         ASSERT_NE(mle, 0u);
-        rec.Watch(owner);
+        rec.Clear(); // what the set-up sent is not the test's
     }
     std::string Text() {
         char buffer[200];
@@ -36,9 +31,7 @@ protected:
         return LONGFROMMR(WinSendMsg(mle, MLM_IMPORT, MPFROMP(point), MPFROMLONG(count)));
     }
     void Key(USHORT vk) { WinSendMsg(mle, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, vk)); }
-    HAB hab = 0;
-    HWND owner = 0, mle = 0;
-    MessageRecorder rec;
+    HWND mle = 0;
 };
 
 TEST_F(Mle, ImportInsertsTheBufferAtTheInsertionPoint) {
@@ -71,7 +64,7 @@ TEST_F(Mle, TextLimitCutsImportsAndSetText) {
     WinSendMsg(mle, MLM_SETTEXTLIMIT, MPFROMLONG(7), nullptr);
     for (QChar c : QStringLiteral("abcd")) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(CoreFind(mle)->widget, &press);
+        QCoreApplication::sendEvent(WidgetOf(mle), &press);
     }
     EXPECT_EQ(Text(), "ab12345") << "typing stops at the limit too";
 }

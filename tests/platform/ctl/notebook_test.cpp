@@ -1,8 +1,7 @@
 // Notebooks driven by messages: page insertion with major tabs and status
 // texts, page windows, turning pages and the page-selected notice.
 #include "platform/pmnotebook.h"
-#include "platform/win/window_p.h"
-#include "tests/support/msgrecorder.h"
+#include "tests/support/controlfixture.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -34,15 +33,12 @@ MRESULT OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-class Notebook : public ::testing::Test {
+class Notebook : public ControlFixture {
 protected:
+    Notebook() : ControlFixture(OwnerProc, 500, 400) {}
     void SetUp() override {
-        hab = WinInitialize(0);
-        WinCreateMsgQueue(hab, 0);
-        WinRegisterClass(hab, "Owner", OwnerProc, 0, 0);
+        ControlFixture::SetUp();
         WinRegisterClass(hab, "Page", WinDefWindowProc, 0, 0);
-        owner = WinCreateWindow(HWND_DESKTOP, "Owner", "owner", WS_VISIBLE, 0, 0, 500, 400, 0, HWND_TOP, 1,
-                                nullptr, nullptr);
         book = WinCreateWindow(owner, WC_NOTEBOOK, "", WS_VISIBLE | BKS_MAJORTABRIGHT | BKS_STATUSTEXTRIGHT, 0, 40,
                                500, 360, owner, HWND_TOP, 1301, nullptr, nullptr);
         ASSERT_NE(book, 0u);
@@ -55,7 +51,7 @@ protected:
         refresh = Insert(BKA_MAJOR | BKA_AUTOPAGESIZE, "Refresh", nullptr);
         first = WinCreateWindow(owner, "Page", "", WS_VISIBLE, 0, 0, 10, 10, book, HWND_TOP, 60, nullptr, nullptr);
         WinSendMsg(book, BKM_SETPAGEWINDOWHWND, MPFROMLONG(paths), MPFROMHWND(first));
-        rec.Watch(owner);
+        rec.Clear(); // what the set-up sent is not the test's
     }
     ULONG Insert(USHORT style, const char* tab, const char* status) {
         ULONG id = LONGFROMMR(WinSendMsg(book, BKM_INSERTPAGE, nullptr, MPFROM2SHORT(style, BKA_LAST)));
@@ -66,16 +62,13 @@ protected:
     }
     ULONG Top() { return LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_TOP, 0))); }
     QToolButton* Button(const QString& text, Qt::ArrowType arrow = Qt::NoArrow) {
-        for (auto* b : CoreFind(book)->widget->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        for (auto* b : WidgetOf(book)->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
             if (b->text() == text && b->arrowType() == arrow) return b;
         return nullptr;
     }
-    QString Status() { return CoreFind(book)->widget->findChild<QLabel*>()->text(); }
-    std::vector<RecordedMsg> Notices() const { return rec.Only(WM_CONTROL); }
-    HAB hab = 0;
-    HWND owner = 0, book = 0, first = 0;
+    QString Status() { return WidgetOf(book)->findChild<QLabel*>()->text(); }
+    HWND book = 0, first = 0;
     ULONG paths = 0, user1 = 0, user2 = 0, refresh = 0;
-    MessageRecorder rec;
 };
 
 TEST_F(Notebook, TheFirstPageIsOnTopWithItsWindowInThePageArea) {
@@ -95,7 +88,7 @@ TEST_F(Notebook, TheFirstPageIsOnTopWithItsWindowInThePageArea) {
 
 TEST_F(Notebook, TurningToAPageSendsOnePageSelectedNotice) {
     ASSERT_TRUE(LONGFROMMR(WinSendMsg(book, BKM_TURNTOPAGE, MPFROMLONG(refresh), nullptr)));
-    auto notices = Notices();
+    auto notices = rec.Only(WM_CONTROL);
     ASSERT_EQ(notices.size(), 1u) << "the owner's own turn to the top page sends nothing more";
     EXPECT_EQ(notices[0].mp1, MPFROM2SHORT(1301, BKN_PAGESELECTED));
     EXPECT_EQ(Top(), refresh);
@@ -106,7 +99,7 @@ TEST_F(Notebook, TurningToAPageSendsOnePageSelectedNotice) {
 
     rec.Clear();
     WinSendMsg(book, BKM_TURNTOPAGE, MPFROMLONG(refresh), nullptr);
-    EXPECT_TRUE(Notices().empty()) << "turning to the top page notifies nothing";
+    EXPECT_TRUE(rec.Only(WM_CONTROL).empty()) << "turning to the top page notifies nothing";
 }
 
 TEST_F(Notebook, NoticeCarriesThePreviousAndTheNewPage) {
@@ -139,7 +132,7 @@ TEST_F(Notebook, PagesWithoutTabsAreReachedWithThePageButtons) {
     Button("Refresh")->click();
     EXPECT_EQ(Status(), "") << "a page without BKA_STATUSTEXTON shows no status text";
     EXPECT_FALSE(forward->isEnabled()) << "nothing after the last page";
-    EXPECT_EQ(Notices().size(), 4u);
+    EXPECT_EQ(rec.Only(WM_CONTROL).size(), 4u);
 }
 
 TEST_F(Notebook, PageIdsAnswerOrderQueries) {

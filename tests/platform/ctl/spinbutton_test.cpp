@@ -1,8 +1,7 @@
 // Spin buttons driven by messages: numeric limits, the current value, an
 // array of texts, value queries and the change notifications.
 #include "platform/pmspin.h"
-#include "platform/win/window_p.h"
-#include "tests/support/msgrecorder.h"
+#include "tests/support/controlfixture.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -13,16 +12,8 @@
 
 namespace {
 
-class SpinButton : public ::testing::Test {
+class SpinButton : public ControlFixture {
 protected:
-    void SetUp() override {
-        hab = WinInitialize(0);
-        WinCreateMsgQueue(hab, 0);
-        WinRegisterClass(hab, "Owner", WinDefWindowProc, 0, 0);
-        owner = WinCreateWindow(HWND_DESKTOP, "Owner", "owner", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP, 1,
-                                nullptr, nullptr);
-        rec.Watch(owner);
-    }
     HWND Make(ULONG style, SPBCDATA* data = nullptr) {
         HWND h = WinCreateWindow(owner, WC_SPINBUTTON, "", WS_VISIBLE | SPBS_MASTER | style, 10, 10, 80, 24, owner,
                                  HWND_TOP, 1106, data, nullptr);
@@ -45,7 +36,7 @@ protected:
         WinQueryWindowText(spin, sizeof buffer, buffer);
         return buffer;
     }
-    static QLineEdit* Field(HWND spin) { return CoreFind(spin)->widget->findChild<QLineEdit*>(); }
+    static QLineEdit* Field(HWND spin) { return WidgetOf(spin)->findChild<QLineEdit*>(); }
     static void Type(HWND spin, const QString& text) {
         for (QChar c : text) {
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
@@ -55,14 +46,6 @@ protected:
     static BOOL Send(HWND spin, ULONG msg, LONG a, LONG b = 0) {
         return LONGFROMMR(WinSendMsg(spin, msg, MPFROMLONG(a), MPFROMLONG(b)));
     }
-    std::vector<USHORT> Notices() const {
-        std::vector<USHORT> codes;
-        for (const RecordedMsg& m : rec.Only(WM_CONTROL)) codes.push_back(SHORT2FROMMP(m.mp1));
-        return codes;
-    }
-    HAB hab = 0;
-    HWND owner = 0;
-    MessageRecorder rec;
 };
 
 TEST_F(SpinButton, LimitsHoldForValuesAndSpinningWrapsRound) {
@@ -157,7 +140,7 @@ TEST_F(SpinButton, ChangesNotifyTheOwner) {
     EXPECT_EQ(Notices(), (std::vector<USHORT>{SPBN_CHANGE}));
 
     rec.Clear();
-    auto buttons = CoreFind(spin)->widget->findChildren<QToolButton*>();
+    auto buttons = WidgetOf(spin)->findChildren<QToolButton*>();
     ASSERT_EQ(buttons.size(), 2);
     QToolButton* up = buttons[0]->arrowType() == Qt::UpArrow ? buttons[0] : buttons[1];
     up->click();
