@@ -3,6 +3,7 @@
 #include "platform/cnr/container_p.h"
 #include "platform/res/resource_p.h"
 #include "platform/win/qtevents_p.h"
+#include "platform/win/trace_p.h"
 #include "platform/win/widget_p.h"
 
 #include <QListView>
@@ -12,6 +13,9 @@
 #include <cstring>
 
 namespace {
+
+// The container's own messages (CM_*): one it does not handle is traced.
+const CoreMessageRange kMessages = {"container", 0x0330, 0x0354};
 
 MRESULT Create(HWND hwnd, CoreWindow* w, const CREATESTRUCT* cs) {
     auto* s = new CnrState;
@@ -104,6 +108,7 @@ MRESULT Dispatch(CnrState* s, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case CM_QUERYRECORDRECT:
         return MRFROMLONG(CnrRecordRect(s, static_cast<RECTL*>(mp1), static_cast<QUERYRECORDRECT*>(mp2)));
     default:
+        CoreTraceUnhandled(kMessages, s->hwnd, msg);
         return nullptr;
     }
 }
@@ -140,7 +145,7 @@ MRESULT EXPENTRY ContainerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     default:
         break;
     }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return CoreDefControlProc(kMessages, hwnd, msg, mp1, mp2);
 }
 
 } // namespace

@@ -14,21 +14,9 @@
 #include <QAbstractItemModel>
 #include <QIcon>
 
-#include <cstdio>
-#include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-
-// The impossible (a record pointer from elsewhere, a broken tree) stops the
-// program at once instead of corrupting the caller's records.
-#define CNR_CHECK(cond)                                                                    \
-    do {                                                                                   \
-        if (!(cond)) {                                                                     \
-            std::fprintf(stderr, "container: %s failed at %s:%d\n", #cond, __FILE__, __LINE__); \
-            std::abort();                                                                  \
-        }                                                                                  \
-    } while (0)
 
 // Registers the container's window class and the names of its styles; once,
 // when the layer starts.

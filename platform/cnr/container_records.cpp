@@ -3,6 +3,7 @@
 // queries, and sorting each tree level with the caller's comparator. The
 // model hears of every change so the views stay in step.
 #include "platform/cnr/container_p.h"
+#include "platform/win/trace_p.h"
 
 #include <algorithm>
 #include <new>
@@ -210,6 +211,9 @@ LONG CnrRemoveRecords(CnrState* s, RECORDCORE** records, ULONG count, ULONG flag
         CnrNode* node = CnrNodeOf(s, records[i]);
         if (!node || !node->inserted)
             return -1;
+        // The removal goes by the node's row: a broken tree would take
+        // another record with it.
+        CORE_CHECK(node->row < node->parent->children.size() && node->parent->children[node->row] == node);
         set.insert(node);
     }
     // A record removed with its parent goes with the parent.

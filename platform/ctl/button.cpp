@@ -5,12 +5,16 @@
 #include "platform/pmbutton.h"
 #include "platform/res/resource_p.h"
 #include "platform/win/pointer_p.h"
+#include "platform/win/trace_p.h"
 #include "platform/win/widget_p.h"
 
 #include <QIcon>
 #include <QPushButton>
 
 namespace {
+
+// The button's own messages (BM_*): one it does not handle is traced.
+const CoreMessageRange kMessages = {"button", 0x0120, 0x013f};
 
 struct ButtonState {
     HPOINTER image = 0;
@@ -90,7 +94,7 @@ MRESULT ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
     }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return CoreDefControlProc(kMessages, hwnd, msg, mp1, mp2);
 }
 
 } // namespace

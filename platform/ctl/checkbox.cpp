@@ -2,17 +2,20 @@
 // automatic and owner-managed check states and radio groups.
 #include "platform/ctl/checkbox_p.h"
 #include "platform/ctl/ctlsupport_p.h"
+#include "platform/win/trace_p.h"
 #include "platform/win/widget_p.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
 
 #include <algorithm>
-#include <cassert>
 #include <type_traits>
 #include <vector>
 
 namespace {
+
+// The button's own messages (BM_*): one it does not handle is traced.
+const CoreMessageRange kMessages = {"button", 0x0120, 0x013f};
 
 ULONG Kind(ULONG style) { return style & BS_PRIMARYSTYLES; }
 bool IsRadio(ULONG style) { return Kind(style) == BS_RADIOBUTTON || Kind(style) == BS_AUTORADIOBUTTON; }
@@ -65,7 +68,7 @@ std::vector<HWND> GroupOf(CoreWindow* w) {
     if (!parent) return {w->hwnd};
     const std::vector<HWND>& all = parent->children;
     auto self = std::find(all.begin(), all.end(), w->hwnd);
-    assert(self != all.end());
+    CORE_CHECK(self != all.end());
     auto first = self;
     while (first != all.begin()) {
         CoreWindow* c = CoreFind(*first);
@@ -183,5 +186,5 @@ MRESULT EXPENTRY CheckBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case BM_CLICK: cb->button->click(); return nullptr;
     case BM_QUERYCHECKINDEX: return QueryCheckIndex(w);
     }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return CoreDefControlProc(kMessages, hwnd, msg, mp1, mp2);
 }

@@ -7,6 +7,7 @@
 #include "platform/pmcombo.h"
 #include "platform/res/resource_p.h"
 #include "platform/win/qtevents_p.h"
+#include "platform/win/trace_p.h"
 #include "platform/win/widget_p.h"
 
 #include <QKeyEvent>
@@ -17,6 +18,9 @@
 #include <algorithm>
 
 namespace {
+
+// The combination box's own messages (CBM_*): one it does not handle is traced.
+const CoreMessageRange kMessages = {"combination box", 0x0170, 0x017f};
 
 const int kDefaultLimit = 32;
 
@@ -229,7 +233,7 @@ MRESULT EXPENTRY ComboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case CBM_SHOWLIST: ShowList(hwnd, SHORT1FROMMP(mp1)); return (MRESULT)TRUE;
     case CBM_ISLISTSHOWING: return (MRESULT)(uintptr_t)(cb->list->isVisible() ? TRUE : FALSE);
     }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return CoreDefControlProc(kMessages, hwnd, msg, mp1, mp2);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/ctl/ctlsupport_p.h"
 #include "platform/pmentry.h"
 #include "platform/res/resource_p.h"
+#include "platform/win/trace_p.h"
 #include "platform/win/widget_p.h"
 
 #include <QLineEdit>
@@ -11,6 +12,9 @@
 #include <algorithm>
 
 namespace {
+
+// The entry field's own messages (EM_*): one it does not handle is traced.
+const CoreMessageRange kMessages = {"entry field", 0x0140, 0x015f};
 
 const int kDefaultLimit = 32;
 
@@ -144,7 +148,7 @@ MRESULT EXPENTRY EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case EM_SETREADONLY: return SetReadOnly(ef, SHORT1FROMMP(mp1));
     case EM_QUERYREADONLY: return (MRESULT)(uintptr_t)(ef->edit->isReadOnly() ? TRUE : FALSE);
     }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return CoreDefControlProc(kMessages, hwnd, msg, mp1, mp2);
 }
 
 } // namespace

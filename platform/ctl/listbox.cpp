@@ -5,11 +5,15 @@
 #include "platform/ctl/ctlsupport_p.h"
 #include "platform/ctl/listitems_p.h"
 #include "platform/res/resource_p.h"
+#include "platform/win/trace_p.h"
 #include "platform/win/widget_p.h"
 
 #include <QListWidget>
 
 namespace {
+
+// The list box's own messages (LM_*): one it does not handle is traced.
+const CoreMessageRange kMessages = {"list box", 0x0160, 0x016f};
 
 struct ListBox {
     QListWidget* list = nullptr;
@@ -70,7 +74,7 @@ MRESULT EXPENTRY ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SETFOCUS: CtlNotify(w, SHORT1FROMMP(mp2) ? LN_SETFOCUS : LN_KILLFOCUS); return nullptr;
     case WM_CHAR: return Char(w, lb, mp1, mp2);
     }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return CoreDefControlProc(kMessages, hwnd, msg, mp1, mp2);
 }
 
 } // namespace

@@ -4,12 +4,12 @@
 #include "platform/ctl/listitems_p.h"
 
 #include "platform/ctl/ctlsupport_p.h"
+#include "platform/win/trace_p.h"
 
 #include <QListWidget>
 #include <QSignalBlocker>
 
 #include <algorithm>
-#include <cassert>
 #include <vector>
 
 namespace {
@@ -187,6 +187,7 @@ bool IsListItemsMessage(ULONG msg) {
 }
 
 MRESULT ListItemsMessage(QListWidget* list, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    CORE_CHECK(IsListItemsMessage(msg));
     switch (msg) {
     case LM_QUERYITEMCOUNT: return MRFROMSHORT(Count(list));
     case LM_INSERTITEM: return Insert(list, (SHORT)SHORT1FROMMP(mp1), (const char*)mp2);
@@ -202,7 +203,6 @@ MRESULT ListItemsMessage(QListWidget* list, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case LM_SEARCHSTRING:
         return Search(list, SHORT1FROMMP(mp1), (SHORT)SHORT2FROMMP(mp1), (const char*)mp2);
     }
-    assert(!"not a list message");
     return nullptr;
 }
 

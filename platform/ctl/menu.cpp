@@ -15,6 +15,7 @@
 #include "platform/res/resource_p.h"
 #include "platform/win/accel_p.h"
 #include "platform/win/message_p.h"
+#include "platform/win/trace_p.h"
 #include "platform/win/widget_p.h"
 #include "platform/win/window_p.h"
 
@@ -28,11 +29,13 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 #include <memory>
 
 namespace {
+
+// The menu's own messages (MM_*): one it does not handle is traced.
+const CoreMessageRange kMessages = {"menu", 0x0180, 0x01af};
 
 struct MenuList;
 
@@ -235,7 +238,7 @@ MRESULT Create(HWND hwnd, const MenuCreate* create) {
             st->bar->addAction(MakeAction(st, st->top, i, st->bar));
         CoreAttachWidget(w, st->bar);
     } else {
-        assert(CoreIsGuiThread() && "pop-up menus are made by the GUI thread");
+        CORE_CHECK(CoreIsGuiThread()); // pop-up menus are made by the GUI thread
         st->popup = MakeQMenu(st, st->top, nullptr);
     }
     return 0;
@@ -338,7 +341,7 @@ MRESULT EXPENTRY MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case MM_INSERTITEM: return InsertItem(st, mp1, mp2);
     case WM_DESTROY: Destroy(hwnd, st); break;
     }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return CoreDefControlProc(kMessages, hwnd, msg, mp1, mp2);
 }
 
 MenuState* StateOf(HWND hwnd) {
@@ -369,7 +372,7 @@ HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu) {
 BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y, LONG idItem, ULONG fs) {
     MenuState* st = StateOf(hwndMenu);
     if (!st || !st->popup || !WinIsWindow(0, hwndOwner)) return FALSE;
-    assert(CoreIsGuiThread() && "pop-up menus are shown by the GUI thread");
+    CORE_CHECK(CoreIsGuiThread()); // pop-up menus are shown by the GUI thread
     WinSetOwner(hwndMenu, hwndOwner);
     // The owner's window is the pop-up's transient parent, so the desktop
     // keeps the menu with it.

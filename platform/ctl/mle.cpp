@@ -4,6 +4,7 @@
 #include "platform/ctl/ctlsupport_p.h"
 #include "platform/pmmle.h"
 #include "platform/res/resource_p.h"
+#include "platform/win/trace_p.h"
 #include "platform/win/widget_p.h"
 
 #include <QPlainTextEdit>
@@ -14,6 +15,9 @@
 #include <cstring>
 
 namespace {
+
+// The MLE's own messages (MLM_*): one it does not handle is traced.
+const CoreMessageRange kMessages = {"MLE", 0x01b0, 0x01df};
 
 struct Mle {
     QPlainTextEdit* edit = nullptr;
@@ -172,7 +176,7 @@ MRESULT EXPENTRY MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return Previous(was);
     }
     }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return CoreDefControlProc(kMessages, hwnd, msg, mp1, mp2);
 }
 
 } // namespace

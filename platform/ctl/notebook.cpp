@@ -6,6 +6,7 @@
 #include "platform/ctl/ctlsupport_p.h"
 #include "platform/pmnotebook.h"
 #include "platform/res/resource_p.h"
+#include "platform/win/trace_p.h"
 #include "platform/win/widget_p.h"
 
 #include <QFrame>
@@ -16,6 +17,9 @@
 #include <vector>
 
 namespace {
+
+// The notebook's own messages (BKM_*): one it does not handle is traced.
+const CoreMessageRange kMessages = {"notebook", 0x0355, 0x0384};
 
 const int kMargin = 4;
 const int kGap = 2;
@@ -321,7 +325,7 @@ MRESULT EXPENTRY NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case BKM_SETDIMENSIONS: return SetDimensions(w, nb, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), SHORT1FROMMP(mp2));
     case BKM_SETNOTEBOOKCOLORS: return (MRESULT)TRUE;
     }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return CoreDefControlProc(kMessages, hwnd, msg, mp1, mp2);
 }
 
 } // namespace

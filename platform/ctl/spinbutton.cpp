@@ -5,6 +5,7 @@
 #include "platform/pmspin.h"
 #include "platform/res/resource_p.h"
 #include "platform/win/qtevents_p.h"
+#include "platform/win/trace_p.h"
 #include "platform/win/widget_p.h"
 
 #include <QBoxLayout>
@@ -17,6 +18,9 @@
 #include <vector>
 
 namespace {
+
+// The spin button's own messages (SPBM_*): one it does not handle is traced.
+const CoreMessageRange kMessages = {"spin button", 0x0200, 0x021f};
 
 struct SpinButton {
     QLineEdit* edit = nullptr;
@@ -265,7 +269,7 @@ MRESULT EXPENTRY SpinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case SPBM_SPINUP: Step(hwnd, std::max<LONG>(1, (LONG)LONGFROMMP(mp1)), false); return (MRESULT)TRUE;
     case SPBM_SPINDOWN: Step(hwnd, -std::max<LONG>(1, (LONG)LONGFROMMP(mp1)), false); return (MRESULT)TRUE;
     }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return CoreDefControlProc(kMessages, hwnd, msg, mp1, mp2);
 }
 
 } // namespace

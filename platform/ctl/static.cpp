@@ -4,12 +4,16 @@
 #include "platform/res/resource_p.h"
 #include "platform/win/pointer_p.h"
 #include "platform/win/presparam_p.h"
+#include "platform/win/trace_p.h"
 #include "platform/win/widget_p.h"
 
 #include <QIcon>
 #include <QPainter>
 
 namespace {
+
+// The static's own messages (SM_*): one it does not handle is traced.
+const CoreMessageRange kMessages = {"static", 0x0100, 0x011f};
 
 struct StaticState {
     HPOINTER image = 0; // SS_ICON / SS_BITMAP
@@ -113,7 +117,7 @@ MRESULT StaticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case SM_QUERYHANDLE: return MRFROMLONG(static_cast<StaticState*>(w->control)->image);
     case WM_QUERYDLGCODE: return MRFROMLONG(0x0100); // static: never takes the focus
     }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return CoreDefControlProc(kMessages, hwnd, msg, mp1, mp2);
 }
 
 } // namespace

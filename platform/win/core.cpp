@@ -4,6 +4,7 @@
 
 #include "platform/res/resource_p.h"
 #include "platform/win/accel_p.h"
+#include "platform/win/trace_p.h"
 
 #include <QApplication>
 
@@ -41,6 +42,7 @@ void CoreRegister() {
 }
 
 HAB CoreInitialize() {
+    CoreReadTraceSwitch();
     if (!QCoreApplication::instance()) {
         static int argc = 1;
         static char name[] = "dovrel";

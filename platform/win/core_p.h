@@ -9,5 +9,6 @@
 // Once, before the first script is read.
 void CoreRegister();
 
-// Makes the Qt application on the first call; answers the anchor block.
+// Reads the trace switch, makes the Qt application on the first call;
+// answers the anchor block.
 HAB CoreInitialize();

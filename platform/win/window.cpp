@@ -3,13 +3,14 @@
 #include "platform/testhook.h"
 #include "platform/win/message_p.h"
 #include "platform/win/timer_p.h"
+#include "platform/win/trace_p.h"
 #include "platform/win/widget_p.h"
 #include "platform/win/window_p.h"
 
 #include <QWidget>
 
 #include <algorithm>
-#include <cassert>
+#include <cstdio>
 #include <cstring>
 #include <shared_mutex>
 #include <unordered_map>
@@ -95,6 +96,24 @@ HWND CreateOnThisThread(HWND hwndParent, const CoreClass* cls, PCSZ pszName, ULO
 
 PFNMSGSPY g_spy = nullptr;
 
+// Window procedures nested deeper than this on one thread are one that
+// sends to itself without end: further calls are refused (they answer 0)
+// before the stack runs out, and the first refusal is reported.
+const int kMaxNesting = 64;
+thread_local int t_nesting = 0;
+thread_local bool t_refusing = false;
+
+MRESULT RefuseNested(const CoreWindow* w, ULONG msg) {
+    if (!t_refusing) {
+        t_refusing = true;
+        std::fprintf(stderr,
+                     "dovrel: window procedures nested %d deep on one thread; message 0x%04x to window 0x%x "
+                     "and the calls below it are refused\n",
+                     kMaxNesting, (unsigned)msg, (unsigned)w->hwnd);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void PlatformSetMessageSpy(PFNMSGSPY spy) { g_spy = spy; }
@@ -107,9 +126,14 @@ CoreWindow* CoreFind(HWND hwnd) {
 }
 
 MRESULT CoreCallProc(CoreWindow* w, ULONG msg, MPARAM mp1, MPARAM mp2, bool posted) {
+    CORE_CHECK(w->proc);
+    if (t_nesting >= kMaxNesting) return RefuseNested(w, msg);
     if (g_spy) g_spy(w->hwnd, msg, mp1, mp2, posted);
-    assert(w->proc);
-    return w->proc(w->hwnd, msg, mp1, mp2);
+    if (CoreTracing(kTraceMessages)) CoreTraceMessage(w->hwnd, msg, mp1, mp2, posted);
+    ++t_nesting;
+    MRESULT result = w->proc(w->hwnd, msg, mp1, mp2);
+    if (--t_nesting == 0) t_refusing = false;
+    return result;
 }
 
 BOOL WinRegisterClass(HAB, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData) {

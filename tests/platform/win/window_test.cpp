@@ -9,15 +9,19 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
+#include <string>
 #include <thread>
 
 namespace {
 
 constexpr ULONG kEcho = WM_USER + 1;     // answers mp1 + 1 and notes its thread
 constexpr ULONG kPingBack = WM_USER + 2; // sends kEcho to the window in mp1 first
+constexpr ULONG kRecurse = WM_USER + 3;  // sends itself kRecurse again, without end
 
 std::atomic<std::thread::id> g_ranOn;
+int g_nesting = 0, g_deepest = 0;
 
 MRESULT TestProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
@@ -25,6 +29,11 @@ MRESULT TestProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         g_ranOn = std::this_thread::get_id();
         return MRFROMLONG(LONGFROMMP(mp1) + 1);
     case kPingBack: return WinSendMsg(HWNDFROMMP(mp1), kEcho, mp2, nullptr);
+    case kRecurse:
+        g_deepest = std::max(g_deepest, ++g_nesting);
+        WinSendMsg(hwnd, kRecurse, nullptr, nullptr);
+        --g_nesting;
+        return MRFROMLONG(1);
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -89,6 +98,18 @@ TEST_F(WindowCore, ThreadsSendingToEachOtherDoNotDeadlock) {
     MRESULT r = WinSendMsg(other.window, kPingBack, MPFROMHWND(parent), MPFROMLONG(7));
     EXPECT_EQ(LONGFROMMR(r), 8u);
     EXPECT_EQ(g_ranOn.load(), std::this_thread::get_id());
+}
+
+TEST_F(WindowCore, RunawayRecursionIsRefusedBeforeTheStackRunsOut) {
+    testing::internal::CaptureStderr();
+    MRESULT r = WinSendMsg(parent, kRecurse, nullptr, nullptr);
+    std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(LONGFROMMR(r), 1u) << "the outermost call returns as usual";
+    EXPECT_GE(g_deepest, 32) << "nesting a program may need is allowed";
+    EXPECT_EQ(g_nesting, 0);
+    EXPECT_NE(written.find("nested"), std::string::npos) << written;
+    EXPECT_EQ(written.find("nested"), written.rfind("nested")) << "the runaway is reported once";
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(parent, kEcho, MPFROMLONG(1), nullptr)), 2u) << "messages flow again after it";
 }
 
 TEST_F(WindowCore, PostedMessagesArriveInOrderAndQuitEndsTheLoop) {
