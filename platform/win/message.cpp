@@ -163,6 +163,35 @@ bool GetOnThread(CoreQueue* q, HAB hab, PQMSG out, HWND filter, ULONG first, ULO
     }
 }
 
+// Queues a send (or a call) to another thread's queue and waits for its
+// answer, answering the sends made to this thread meanwhile.
+MRESULT SendAndWait(CoreQueue* target, CoreSent* s) {
+    CoreQueue* me = CoreCurrentQueue();
+    s->replyTo = me;
+    {
+        std::lock_guard<std::mutex> guard(target->lock);
+        target->sent.push_back(s);
+        ++target->sentCount;
+    }
+    target->wake.notify_one();
+    if (target->gui) CoreWakeGui();
+
+    // A quick answer is waited for without sleeping: a thread wake-up costs
+    // more than most window procedures take.
+    for (int spin = 0; spin < 4000 && !s->done; ++spin) SpinPause();
+    std::unique_lock<std::mutex> guard(me->lock);
+    while (!s->done) {
+        if (!me->sent.empty()) {
+            guard.unlock();
+            CoreProcessSent(me);
+            guard.lock();
+            continue;
+        }
+        me->wake.wait(guard);
+    }
+    return s->result;
+}
+
 } // namespace
 
 CoreQueue* CoreCurrentQueue() {
@@ -199,8 +228,12 @@ void CoreProcessSent(CoreQueue* q) {
             q->sent.pop_front();
             --q->sentCount;
         }
-        CoreWindow* w = CoreFind(s->hwnd);
-        MRESULT r = w ? CoreCallProc(w, s->msg, s->mp1, s->mp2, false) : nullptr;
+        MRESULT r = nullptr;
+        if (s->call) {
+            (*s->call)();
+        } else if (CoreWindow* w = CoreFind(s->hwnd)) {
+            r = CoreCallProc(w, s->msg, s->mp1, s->mp2, false);
+        }
         CoreQueue* reply = s->replyTo;
         {
             std::lock_guard<std::mutex> guard(reply->lock);
@@ -282,43 +315,18 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     CoreWindow* w = CoreFind(hwnd);
     if (!w) return nullptr;
     if (CoreIsOwnerThread(w)) return CoreCallProc(w, msg, mp1, mp2, false);
-
-    CoreQueue* me = CoreCurrentQueue();
-    CoreQueue* target = w->queue;
     CoreSent s{hwnd, msg, mp1, mp2};
-    s.replyTo = me;
-    {
-        std::lock_guard<std::mutex> guard(target->lock);
-        target->sent.push_back(&s);
-        ++target->sentCount;
-    }
-    target->wake.notify_one();
-    if (target->gui) CoreWakeGui();
-
-    // A quick answer is waited for without sleeping: a thread wake-up costs
-    // more than most window procedures take.
-    for (int spin = 0; spin < 4000 && !s.done; ++spin) SpinPause();
-    // Wait for the answer, answering sends made to this thread meanwhile.
-    std::unique_lock<std::mutex> guard(me->lock);
-    while (!s.done) {
-        if (!me->sent.empty()) {
-            guard.unlock();
-            CoreProcessSent(me);
-            guard.lock();
-            continue;
-        }
-        me->wake.wait(guard);
-    }
-    return s.result;
+    return SendAndWait(w->queue, &s);
 }
 
-void CoreRunOnGuiThread(const std::function<void()>& fn) {
-    if (CoreIsGuiThread() || !g_guiQueue) {
+void CoreRunOnQueue(CoreQueue* q, const std::function<void()>& fn) {
+    if (!q || q->thread == std::this_thread::get_id()) {
         fn();
         return;
     }
-    extern HWND CoreGuiCallWindow();
-    WinSendMsg(CoreGuiCallWindow(), WM_NULL, MPFROMP(&fn), nullptr);
+    CoreSent s{0, WM_NULL, nullptr, nullptr};
+    s.call = &fn;
+    SendAndWait(q, &s);
 }
 
-ULONG WinGetLastError(HAB) { return 0; }
+void CoreRunOnGuiThread(const std::function<void()>& fn) { CoreRunOnQueue(g_guiQueue, fn); }

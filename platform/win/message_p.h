@@ -13,12 +13,14 @@
 #include <thread>
 #include <vector>
 
-// A send waiting for its answer on another thread.
+// A send waiting for its answer on another thread: a message for a window,
+// or a call the thread makes for the sender.
 struct CoreSent {
     HWND hwnd;
     ULONG msg;
     MPARAM mp1;
     MPARAM mp2;
+    const std::function<void()>* call = nullptr;
     MRESULT result = nullptr;
     std::atomic<bool> done{false};
     struct CoreQueue* replyTo = nullptr;
@@ -46,8 +48,11 @@ bool CoreIsGuiThread();
 // The thread that owns the window: whether the caller may touch it directly.
 bool CoreIsOwnerThread(const CoreWindow* w);
 
-// Runs fn on the GUI thread and waits for it (directly when already there).
-// Sends made to the waiting thread are still answered meanwhile.
+// Runs fn on q's thread and waits for it (directly when q is the caller's
+// own, or none). Sends made to the waiting thread are still answered
+// meanwhile; q's thread runs fn when it next answers sends.
+void CoreRunOnQueue(CoreQueue* q, const std::function<void()>& fn);
+// The same on the GUI thread.
 void CoreRunOnGuiThread(const std::function<void()>& fn);
 
 // Answers every send waiting in q (the caller is q's thread).

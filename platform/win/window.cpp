@@ -169,8 +169,10 @@ BOOL WinDestroyWindow(HWND hwnd) {
     CoreWindow* w = CoreFind(hwnd);
     if (!w || w->destroying) return FALSE;
     if (!CoreIsOwnerThread(w)) {
+        // Only the owner's thread takes a window apart: a widget's owner is
+        // the GUI thread, an object window's the thread that made it.
         BOOL ok = FALSE;
-        CoreRunOnGuiThread([&] { ok = WinDestroyWindow(hwnd); });
+        CoreRunOnQueue(w->queue, [&] { ok = WinDestroyWindow(hwnd); });
         return ok;
     }
     w->destroying = true;
@@ -441,32 +443,4 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_NULL: return nullptr;
     }
     return nullptr;
-}
-
-// ---- The GUI thread's call window -----------------------------------------------------------
-
-namespace {
-
-MRESULT GuiCallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_NULL && mp1) {
-        (*(const std::function<void()>*)mp1)();
-        return nullptr;
-    }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
-} // namespace
-
-// An invisible window of the GUI thread that runs functions sent to it.
-HWND CoreGuiCallWindow() {
-    static HWND call = [] {
-        WinRegisterClass(0, "CoreGuiCall", GuiCallProc, 0, 0);
-        auto* w = new CoreWindow;
-        w->cls = FindClass("CoreGuiCall");
-        w->proc = GuiCallProc;
-        w->parent = HWND_OBJECT;
-        w->queue = CoreGuiQueue();
-        return NewHandle(w);
-    }();
-    return call;
 }

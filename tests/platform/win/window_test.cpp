@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -21,6 +22,7 @@ constexpr ULONG kPingBack = WM_USER + 2; // sends kEcho to the window in mp1 fir
 constexpr ULONG kRecurse = WM_USER + 3;  // sends itself kRecurse again, without end
 
 std::atomic<std::thread::id> g_ranOn;
+std::atomic<std::thread::id> g_destroyedOn;
 int g_nesting = 0, g_deepest = 0;
 
 MRESULT TestProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -34,6 +36,7 @@ MRESULT TestProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         WinSendMsg(hwnd, kRecurse, nullptr, nullptr);
         --g_nesting;
         return MRFROMLONG(1);
+    case WM_DESTROY: g_destroyedOn = std::this_thread::get_id(); break;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -64,13 +67,14 @@ protected:
 // A thread with its own queue and object window, running its message loop.
 struct ObjectThread {
     HWND window = 0;
+    HMQ queue = 0;
     std::thread thread;
     std::thread::id id;
     ObjectThread() {
         std::atomic<bool> ready{false};
         thread = std::thread([this, &ready] {
             HAB hab = WinInitialize(0);
-            WinCreateMsgQueue(hab, 0);
+            queue = WinCreateMsgQueue(hab, 0);
             window = WinCreateWindow(HWND_OBJECT, "Test", nullptr, 0, 0, 0, 0, 0, 0, HWND_TOP, 50, nullptr, nullptr);
             id = std::this_thread::get_id();
             ready = true;
@@ -80,7 +84,7 @@ struct ObjectThread {
         while (!ready) std::this_thread::yield();
     }
     ~ObjectThread() {
-        WinPostMsg(window, WM_QUIT, nullptr, nullptr);
+        WinPostQueueMsg(queue, WM_QUIT, nullptr, nullptr);
         thread.join();
     }
 };
@@ -99,6 +103,30 @@ TEST_F(WindowCore, ThreadsSendingToEachOtherDoNotDeadlock) {
     EXPECT_EQ(LONGFROMMR(r), 8u);
     EXPECT_EQ(g_ranOn.load(), std::this_thread::get_id());
 }
+
+// A window of a task thread is taken apart by that thread, whichever thread
+// asks: the GUI thread, or a third thread with no windows of its own.
+enum class Destroyer { GuiThread, ThirdThread };
+const char* NameOf(Destroyer d) { return d == Destroyer::GuiThread ? "FromTheGuiThread" : "FromAThirdThread"; }
+void PrintTo(Destroyer d, std::ostream* os) { *os << NameOf(d); }
+
+class TaskWindowDestroy : public WindowCore, public ::testing::WithParamInterface<Destroyer> {};
+
+TEST_P(TaskWindowDestroy, RunsOnTheTaskThreadWhoeverCallsIt) {
+    ObjectThread task;
+    BOOL destroyed = FALSE;
+    if (GetParam() == Destroyer::GuiThread)
+        destroyed = WinDestroyWindow(task.window);
+    else
+        std::thread([&] { destroyed = WinDestroyWindow(task.window); }).join();
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(WinIsWindow(hab, task.window));
+    EXPECT_EQ(g_destroyedOn.load(), task.id) << "WM_DESTROY reaches the window on its own thread";
+    EXPECT_FALSE(WinDestroyWindow(task.window)) << "a second destroy finds no window";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowCore, TaskWindowDestroy, ::testing::Values(Destroyer::GuiThread, Destroyer::ThirdThread),
+                         [](const ::testing::TestParamInfo<Destroyer>& info) { return std::string(NameOf(info.param)); });
 
 TEST_F(WindowCore, RunawayRecursionIsRefusedBeforeTheStackRunsOut) {
     testing::internal::CaptureStderr();
