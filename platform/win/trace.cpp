@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-namespace {
+std::atomic<unsigned> g_coreTraceChannels{0};
 
-std::atomic<unsigned> g_channels{0};
+namespace {
 
 unsigned ChannelOf(const std::string& word) {
     if (word == "msg") return kTraceMessages;
@@ -39,10 +39,8 @@ bool InRange(const CoreMessageRange& range, ULONG msg) { return msg >= range.fir
 
 void CoreReadTraceSwitch() {
     const char* text = std::getenv("DOVREL_TRACE");
-    g_channels = text ? ParseChannels(text) : 0;
+    g_coreTraceChannels = text ? ParseChannels(text) : 0;
 }
-
-bool CoreTracing(CoreTraceChannel channel) { return (g_channels.load(std::memory_order_relaxed) & channel) != 0; }
 
 void CoreTraceMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool posted) {
     std::fprintf(stderr, "dovrel trace: window 0x%x %s message 0x%04x mp1 %p mp2 %p\n", (unsigned)hwnd,

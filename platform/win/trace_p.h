@@ -11,6 +11,8 @@
 
 #include "platform/pmwin.h"
 
+#include <atomic>
+
 enum CoreTraceChannel : unsigned {
     kTraceMessages = 1u << 0, // "msg"
     kTraceControls = 1u << 1, // "ctl"
@@ -18,7 +20,11 @@ enum CoreTraceChannel : unsigned {
 
 // Reads DOVREL_TRACE.
 void CoreReadTraceSwitch();
-bool CoreTracing(CoreTraceChannel channel);
+// Whether a channel is on; asked for every message, so it is inline.
+extern std::atomic<unsigned> g_coreTraceChannels;
+inline bool CoreTracing(CoreTraceChannel channel) {
+    return (g_coreTraceChannels.load(std::memory_order_relaxed) & channel) != 0;
+}
 
 // The message channel: one message as a window procedure is about to get it.
 void CoreTraceMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool posted);
