@@ -51,5 +51,7 @@ struct CoreWindow {
 // valid while the window exists; only the window's own thread changes it.
 CoreWindow* CoreFind(HWND hwnd);
 
-// Calls the message spy, then the window's procedure.
+// Calls the message spy and the trace, then the window's procedure; a call
+// nested too deep on one thread (a procedure sending to itself without end)
+// is refused and answers 0.
 MRESULT CoreCallProc(CoreWindow* w, ULONG msg, MPARAM mp1, MPARAM mp2, bool posted);
