@@ -107,9 +107,9 @@ struct UserProgram {
 
 // One FSINFO-shaped entry of the volume label table.
 struct VolumeLabel {
-    ULONG serial;   // volume serial date and time
-    UCHAR length;   // label length
-    char text[12];  // label text with its NUL
+    ULONG serial;  // volume serial date and time
+    UCHAR length;  // label length
+    char text[12]; // label text with its NUL
 };
 
 struct AppStateRecord {
@@ -156,8 +156,8 @@ struct AppStateRecord {
 
     // Settings.
     ULONG attributeFilter;
-    ULONG viewMode;  // 1 details, 2 details with headings, 4 flowed, 8 icons, 16 names
-    ULONG sortOrder; // 1 to 8
+    ULONG viewMode;   // 1 details, 2 details with headings, 4 flowed, 8 icons, 16 names
+    ULONG sortOrder;  // 1 to 8
     ULONG toolBarPos; // BarsVertical, ToolbarHidden
     ULONG dividerPos;
     ULONG activeTitleBackground, passiveTitleBackground;
@@ -170,8 +170,8 @@ struct AppStateRecord {
     UserProgram userPrograms[8];
     char bookmarks[10][PathSize];
     ULONG dirRefreshSeconds, driveRefreshSeconds;
-    char* viewerTypes;     // extension slots of 7 bytes
-    char* viewerPrograms;  // viewer slots of 51 bytes
+    char* viewerTypes;       // extension slots of 7 bytes
+    char* viewerPrograms;    // viewer slots of 51 bytes
     ULONG viewerTypesLength; // bytes of the extension array
 
     // Flags.

@@ -35,11 +35,13 @@ void SetSourcePathToRoot(ULONG drive) {
 }
 
 bool IsMarked(USHORT item) {
-    return WinSendMsg(AppState.menuBar, MM_QUERYITEMATTR, MPFROM2SHORT(item, TRUE), MPFROMSHORT(MIA_CHECKED)) != nullptr;
+    return WinSendMsg(AppState.menuBar, MM_QUERYITEMATTR, MPFROM2SHORT(item, TRUE), MPFROMSHORT(MIA_CHECKED)) !=
+           nullptr;
 }
 
 void Mark(USHORT item, bool on) {
-    WinSendMsg(AppState.menuBar, MM_SETITEMATTR, MPFROM2SHORT(item, TRUE), MPFROM2SHORT(MIA_CHECKED, on ? MIA_CHECKED : 0));
+    WinSendMsg(AppState.menuBar, MM_SETITEMATTR, MPFROM2SHORT(item, TRUE),
+               MPFROM2SHORT(MIA_CHECKED, on ? MIA_CHECKED : 0));
 }
 
 // ---- Drives -----------------------------------------------------------------------------
@@ -154,7 +156,8 @@ void RefreshLabels() {
     for (int index = 0; index < AppState.driveButtonCount && index < 26; ++index)
         if (tip == (1u << (index + 1))) {
             char letter = AppState.driveLabels[index * 4];
-            if (letter >= 'A' && letter <= 'Z') WinSetWindowText(AppState.statusLine2, AppState.volumeLabels[letter - 'A'].text);
+            if (letter >= 'A' && letter <= 'Z')
+                WinSetWindowText(AppState.statusLine2, AppState.volumeLabels[letter - 'A'].text);
         }
 }
 

@@ -45,7 +45,8 @@ void MarkToolbarItem(bool checked) {
 
 void PlaceAll() {
     SWP client = ClientSize();
-    if (AppState.stateFlags & DriveBarMade) *AppState.driveBarExtent = AppState.driveBar->PlaceBar(client.cx, client.cy);
+    if (AppState.stateFlags & DriveBarMade)
+        *AppState.driveBarExtent = AppState.driveBar->PlaceBar(client.cx, client.cy);
     if (AppState.stateFlags & ToolbarMade) *AppState.toolbarExtent = AppState.toolbar->PlaceBar(client.cx, client.cy);
     if ((AppState.stateFlags & (TreePaneMade | FilesPaneMade)) == (TreePaneMade | FilesPaneMade)) {
         LONG dx = WidthTaken(), dy = HeightTaken();
@@ -64,7 +65,8 @@ void Relayout() {
             AppState.driveButtonHeight, client);
     AppState.driveBarSpec->otherRows = USHORT(AppState.toolbarRows);
     AppState.driveBarSpec->otherColumns = USHORT(AppState.toolbarColumns);
-    *AppState.toolbarExtent = AppState.toolbar->SetRowsColumns(USHORT(AppState.toolbarRows), USHORT(AppState.toolbarColumns));
+    *AppState.toolbarExtent =
+        AppState.toolbar->SetRowsColumns(USHORT(AppState.toolbarRows), USHORT(AppState.toolbarColumns));
     *AppState.driveBarExtent =
         AppState.driveBar->SetRowsColumns(USHORT(AppState.driveBarRows), USHORT(AppState.driveBarColumns));
 

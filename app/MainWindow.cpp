@@ -50,8 +50,8 @@ const char* const kToolTips[IDT_DIVIDERLEFT - IDT_FLIP + 1] = {
 // ---- Timed refreshes ------------------------------------------------------------------
 
 bool AnyFileSelected() {
-    return WinSendMsg(AppState.fileContainer, CM_QUERYRECORDEMPHASIS, MPFROMP(CMA_FIRST),
-                      MPFROMSHORT(CRA_SELECTED)) != nullptr;
+    return WinSendMsg(AppState.fileContainer, CM_QUERYRECORDEMPHASIS, MPFROMP(CMA_FIRST), MPFROMSHORT(CRA_SELECTED)) !=
+           nullptr;
 }
 
 MRESULT DirectoryRefresh(HWND hwnd, MPARAM mp1, MPARAM mp2) {
@@ -258,8 +258,9 @@ void ControlPointer(USHORT id) {
 void PlainCharacter(USHORT ch) {
     FileRecord* r = nullptr;
     for (auto* q = (FileRecord*)WinSendMsg(AppState.fileContainer, CM_QUERYRECORD, nullptr,
-                                            MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER));
-         q; q = (FileRecord*)WinSendMsg(AppState.fileContainer, CM_QUERYRECORD, q, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
+                                           MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER));
+         q;
+         q = (FileRecord*)WinSendMsg(AppState.fileContainer, CM_QUERYRECORD, q, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
         if (q->core.flRecordAttr & CRA_CURSORED) {
             r = q;
             break;
@@ -283,8 +284,10 @@ void Char(MPARAM mp1, MPARAM mp2) {
     if (fs & KC_VIRTUALKEY) {
         USHORT vk = SHORT2FROMMP(mp2);
         if (!(fs & KC_KEYUP) && (vk == VK_TAB || vk == VK_BACKTAB)) {
-            if (focus == AppState.treeContainer) WinSetFocus(HWND_DESKTOP, AppState.fileContainer);
-            else if (focus == AppState.fileContainer) WinSetFocus(HWND_DESKTOP, AppState.treeContainer);
+            if (focus == AppState.treeContainer)
+                WinSetFocus(HWND_DESKTOP, AppState.fileContainer);
+            else if (focus == AppState.fileContainer)
+                WinSetFocus(HWND_DESKTOP, AppState.treeContainer);
         }
         return;
     }

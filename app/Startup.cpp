@@ -94,8 +94,8 @@ void ReadEarlySettings() {
     startupPaths.source =
         SettlePath(AppState.defaultSourcePath, sourceCount, &AppState.sourceDrive, &startupPaths.sourceDir);
     const char* destinationDir = "";
-    startupPaths.destination = SettlePath(AppState.defaultDestinationPath, destinationCount,
-                                          &AppState.destinationDrive, &destinationDir);
+    startupPaths.destination =
+        SettlePath(AppState.defaultDestinationPath, destinationCount, &AppState.destinationDrive, &destinationDir);
 }
 
 void TellSecondInstance() {
@@ -107,8 +107,8 @@ void MakeMainFrame() {
     WinRegisterClass(AppState.anchorBlock, "Dovrel", MainWindowProc, MainClassStyle, 8);
     ULONG flags = MainFrameFlags;
     AppState.mainFrame = new MainFrame{AppState.anchorBlock, 0, 0};
-    AppState.frameWindow = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Dovrel", "Dovrel", 0, 0, ID_MAINFRAME,
-                                              &AppState.clientWindow);
+    AppState.frameWindow =
+        WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Dovrel", "Dovrel", 0, 0, ID_MAINFRAME, &AppState.clientWindow);
     AppState.mainFrame->frameWindow = AppState.frameWindow;
     AppState.mainFrame->clientWindow = AppState.clientWindow;
     AppState.menuBar = WinWindowFromID(AppState.frameWindow, FID_MENU);
@@ -204,9 +204,8 @@ void MakePanes() {
     else
         snprintf(AppState.sourcePath, PathSize, "%c:\\", DriveLetter(AppState.sourceDrive));
 
-    AppState.filesPane = new TitledPane(AppState.clientWindow, ID_FILESPANE, AppState.treeWidth, 0,
-                                        AppState.filesWidth, AppState.filesHeight, client.cx, client.cy,
-                                        AppState.sourcePath);
+    AppState.filesPane = new TitledPane(AppState.clientWindow, ID_FILESPANE, AppState.treeWidth, 0, AppState.filesWidth,
+                                        AppState.filesHeight, client.cx, client.cy, AppState.sourcePath);
     if (startupPaths.destination)
         SetDestination(AppState.destinationDrive, AppState.defaultDestinationPath);
     else
@@ -294,8 +293,7 @@ int StartDovrel(int argc, char** argv) {
     AppState.statusLine2 = WinWindowFromID(AppState.frameWindow, ID_STATUSLINE2);
     FormatStatusLines();
     if (!AppState.defaultsSwitch)
-        WinRestoreWindowPos(PositionsApp, AppState.secondInstance ? "AltPosition" : "Position",
-                            AppState.frameWindow);
+        WinRestoreWindowPos(PositionsApp, AppState.secondInstance ? "AltPosition" : "Position", AppState.frameWindow);
     WinSetWindowPos(AppState.frameWindow, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_RESTORE);
 
     MakeToolbar();

@@ -5,10 +5,9 @@
 // and scrolling page by page from the top to the bottom.
 #include "platform/pmcnr.h"
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <atomic>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,18 +40,14 @@ struct FileRecord {
 };
 constexpr ULONG kExtra = sizeof(FileRecord) - sizeof(RECORDCORE);
 
-int Fold(unsigned char c) {
-    return c >= 'A' && c <= 'Z' ? c + 32 : c;
-}
+int Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 
 int CompareFields(const FileFields& x, const FileFields& y) {
     const bool dx = x.attributes & 0x10, dy = y.attributes & 0x10;
-    if (dx != dy)
-        return dx ? -1 : 1;
+    if (dx != dy) return dx ? -1 : 1;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(x.name);
     const unsigned char* q = reinterpret_cast<const unsigned char*>(y.name);
-    while (*p && Fold(*p) == Fold(*q))
-        ++p, ++q;
+    while (*p && Fold(*p) == Fold(*q)) ++p, ++q;
     return Fold(*p) - Fold(*q);
 }
 
@@ -75,8 +70,7 @@ void Fill(FileFields* f, int i) {
 }
 
 MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_DRAWITEM)
-        return MRFROMLONG(FALSE); // the container draws the names
+    if (msg == WM_DRAWITEM) return MRFROMLONG(FALSE); // the container draws the names
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
@@ -87,8 +81,8 @@ struct Fixture {
         hab = WinInitialize(0);
         WinCreateMsgQueue(hab, 0);
         WinRegisterClass(hab, "CnrBenchOwner", OwnerProc, 0, 0);
-        owner = WinCreateWindow(HWND_DESKTOP, "CnrBenchOwner", "", WS_VISIBLE, 0, 0, 600, 700, 0, HWND_TOP, 1,
-                                nullptr, nullptr);
+        owner = WinCreateWindow(HWND_DESKTOP, "CnrBenchOwner", "", WS_VISIBLE, 0, 0, 600, 700, 0, HWND_TOP, 1, nullptr,
+                                nullptr);
         cnr = WinCreateWindow(owner, WC_CONTAINER, "", WS_VISIBLE | CCS_MULTIPLESEL | CCS_READONLY, 0, 0, 600, 700,
                               owner, HWND_TOP, 302, nullptr, nullptr);
         CNRINFO info{};
@@ -101,11 +95,11 @@ struct Fixture {
             ULONG data;
             const char* title;
             ULONG offset;
-        } columns[] = {{CFA_OWNER | CFA_STRING | CFA_HORZSEPARATOR | CFA_LEFT, "File Name",
-                        offsetof(FileRecord, f.namePtr)},
-                       {CFA_ULONG | CFA_HORZSEPARATOR | CFA_RIGHT, "File Size", offsetof(FileRecord, f.size)},
-                       {CFA_STRING | CFA_HORZSEPARATOR | CFA_LEFT, "Attrib    Date     Time",
-                        offsetof(FileRecord, f.detailTextPtr)}};
+        } columns[] = {
+            {CFA_OWNER | CFA_STRING | CFA_HORZSEPARATOR | CFA_LEFT, "File Name", offsetof(FileRecord, f.namePtr)},
+            {CFA_ULONG | CFA_HORZSEPARATOR | CFA_RIGHT, "File Size", offsetof(FileRecord, f.size)},
+            {CFA_STRING | CFA_HORZSEPARATOR | CFA_LEFT, "Attrib    Date     Time",
+             offsetof(FileRecord, f.detailTextPtr)}};
         for (const auto& c : columns) {
             f->flData = c.data;
             f->flTitle = CFA_LEFT | CFA_FITITLEREADONLY;
@@ -118,8 +112,7 @@ struct Fixture {
     }
     void Pump() {
         QMSG q;
-        while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE))
-            WinDispatchMsg(hab, &q);
+        while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &q);
     }
     void InsertAll() {
         RECORDINSERT ins{sizeof ins, reinterpret_cast<PRECORDCORE>(uintptr_t(CMA_END)), nullptr, FALSE, CMO_TOP, 0};
@@ -194,8 +187,7 @@ void BM_ContainerFilledFromATaskThread(benchmark::State& state) {
             WinTerminate(h);
             done = true;
         });
-        while (!done)
-            c.Pump();
+        while (!done) c.Pump();
         task.join();
         c.Pump();
         state.PauseTiming();
@@ -218,8 +210,7 @@ void BM_PlainVectorBuildAndSort(benchmark::State& state) {
         }
         std::vector<FileRecord*> order;
         order.reserve(records.size());
-        for (FileRecord& r : records)
-            order.push_back(&r);
+        for (FileRecord& r : records) order.push_back(&r);
         std::stable_sort(order.begin(), order.end(),
                          [](FileRecord* a, FileRecord* b) { return CompareRecords(&a->core, &b->core, nullptr) < 0; });
         benchmark::DoNotOptimize(order.data());
@@ -240,8 +231,7 @@ void BM_ScrollTopToBottomByPages(benchmark::State& state) {
     for (PRECORDCORE r = nullptr;;) {
         r = static_cast<PRECORDCORE>(
             WinSendMsg(c.cnr, CM_QUERYRECORD, r, MPFROM2SHORT(r ? CMA_NEXT : CMA_FIRST, CMA_ITEMORDER)));
-        if (!r)
-            break;
+        if (!r) break;
         last = r;
     }
     RECTL view{};

@@ -6,11 +6,9 @@
 #include "platform/testhook.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
 #include <unistd.h>
 
 namespace {

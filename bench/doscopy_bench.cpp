@@ -1,7 +1,9 @@
 // Copying a 1 GiB file: DosCopy against cp on the same file system.
 // BENCH_DIR chooses the folder (default /tmp).
-#include <benchmark/benchmark.h>
+#include "platform/doscopy.h"
+#include "platform/dosfile.h"
 
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -9,9 +11,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-#include "platform/doscopy.h"
-#include "platform/dosfile.h"
 
 namespace {
 
@@ -43,7 +42,7 @@ void DosCopyFile(benchmark::State& state) {
 BENCHMARK(Cp)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(DosCopyFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     const char* base = getenv("BENCH_DIR");

@@ -1,7 +1,8 @@
 // Listing 100,000 entries: DosFindFirst/Next in batches of 100 against a
 // plain getdents64 + fstatat loop over the same directory.
-#include <benchmark/benchmark.h>
+#include "platform/dosfind.h"
 
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -11,8 +12,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
-
-#include "platform/dosfind.h"
 
 namespace {
 
@@ -60,8 +59,7 @@ void FindFirstNext(benchmark::State& state) {
         ULONG count = 100;
         long total = 0;
         unsigned long long bytes = 0;
-        APIRET rc = DosFindFirst("C:\\LIST\\*.*", &dir, 0x37, buffer.data(), buffer.size(), &count,
-                                 FIL_STANDARD);
+        APIRET rc = DosFindFirst("C:\\LIST\\*.*", &dir, 0x37, buffer.data(), buffer.size(), &count, FIL_STANDARD);
         while (rc == 0) {
             const char* at = buffer.data();
             for (ULONG i = 0; i < count; ++i) {
@@ -82,7 +80,7 @@ void FindFirstNext(benchmark::State& state) {
 BENCHMARK(PlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FindFirstNext)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     const char* base = getenv("BENCH_DIR");

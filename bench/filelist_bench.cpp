@@ -11,7 +11,6 @@
 #include "panels/StatusArea.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -50,8 +49,7 @@ void PlainLoop(benchmark::State& state) {
         unsigned long long bytes = 0;
         for (;;) {
             long n = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
+            if (n <= 0) break;
             for (long pos = 0; pos < n;) {
                 auto* entry = reinterpret_cast<LinuxDirent64*>(buffer + pos);
                 pos += entry->d_reclen;
@@ -97,8 +95,7 @@ void SortChange(benchmark::State& state) {
 
 void ShowPathFiveThousand(benchmark::State& state) {
     DirectoryTree tree(treeContainer, 4);
-    for (auto _ : state)
-        ShowPath(4, 1, treeContainer, &tree, "\\D02500\\INNER");
+    for (auto _ : state) ShowPath(4, 1, treeContainer, &tree, "\\D02500\\INNER");
     CNRINFO info{};
     WinSendMsg(treeContainer, CM_QUERYCNRINFO, &info, MPFROMSHORT(sizeof info));
     state.counters["records"] = double(info.cRecords);
@@ -111,8 +108,7 @@ BENCHMARK(ShowPathFiveThousand)->Unit(benchmark::kMillisecond);
 
 void Touch(const std::string& path, int bytes) {
     int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0644);
-    if (fd >= 0 && bytes && ftruncate(fd, bytes) != 0)
-        std::perror("ftruncate");
+    if (fd >= 0 && bytes && ftruncate(fd, bytes) != 0) std::perror("ftruncate");
     close(fd);
 }
 
@@ -147,8 +143,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const char* base = std::getenv("BENCH_DIR");
     std::string tmpl = std::string(base ? base : "/tmp") + "/dovrel-bench-XXXXXX";
-    if (!mkdtemp(tmpl.data()))
-        return 1;
+    if (!mkdtemp(tmpl.data())) return 1;
     root = tmpl;
     MakeFixtures();
     setenv("DOVREL_DRIVES", ("C=" + root + "/C;D=" + root + "/D").c_str(), 1);
@@ -156,10 +151,10 @@ int main(int argc, char** argv) {
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
     WinRegisterClass(hab, "BenchOwner", WinDefWindowProc, 0, 0);
-    owner = WinCreateWindow(HWND_DESKTOP, "BenchOwner", "", WS_VISIBLE, 0, 0, 800, 600, 0, HWND_TOP, 1, nullptr,
-                            nullptr);
-    fileContainer = WinCreateWindow(owner, WC_CONTAINER, "", WS_VISIBLE | CCS_MULTIPLESEL | CCS_READONLY, 200, 0,
-                                    600, 580, owner, HWND_TOP, 302, nullptr, nullptr);
+    owner =
+        WinCreateWindow(HWND_DESKTOP, "BenchOwner", "", WS_VISIBLE, 0, 0, 800, 600, 0, HWND_TOP, 1, nullptr, nullptr);
+    fileContainer = WinCreateWindow(owner, WC_CONTAINER, "", WS_VISIBLE | CCS_MULTIPLESEL | CCS_READONLY, 200, 0, 600,
+                                    580, owner, HWND_TOP, 302, nullptr, nullptr);
     treeContainer = WinCreateWindow(owner, WC_CONTAINER, "", WS_VISIBLE | CCS_MULTIPLESEL | CCS_READONLY, 0, 0, 200,
                                     580, owner, HWND_TOP, 202, nullptr, nullptr);
     AppState.sourceDrive = 3;

@@ -3,7 +3,6 @@
 #include "platform/pmlistbox.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,8 +20,7 @@ void Setup() {
     HAB hab = WinInitialize(0);
     WinCreateMsgQueue(hab, 0);
     WinRegisterClass(hab, "Owner", WinDefWindowProc, 0, 0);
-    g_owner = WinCreateWindow(HWND_DESKTOP, "Owner", "", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP, 1, nullptr,
-                              nullptr);
+    g_owner = WinCreateWindow(HWND_DESKTOP, "Owner", "", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP, 1, nullptr, nullptr);
 }
 
 // File names in no particular order, as a directory lists them.
@@ -61,8 +59,7 @@ void DeleteFromTheTop(benchmark::State& state) {
         state.PauseTiming();
         HWND list = WinCreateWindow(g_owner, WC_LISTBOX, "", WS_VISIBLE, 0, 0, 200, 200, g_owner, HWND_TOP, 902,
                                     nullptr, nullptr);
-        for (const std::string& n : names)
-            WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(n.c_str()));
+        for (const std::string& n : names) WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(n.c_str()));
         state.ResumeTiming();
         while (SHORT1FROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, nullptr, nullptr)))
             WinSendMsg(list, LM_DELETEITEM, MPFROMSHORT(0), nullptr);

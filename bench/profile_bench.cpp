@@ -4,7 +4,6 @@
 #include "platform/profile.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -46,7 +45,7 @@ void BM_QueryText(benchmark::State& state) {
     HINI hini = PrfOpenProfile(0, "Dovrel.ini");
     PrfWriteProfileString(hini, "Dovrel.exe", "EdName", "EPM.EXE");
     PrfCloseProfile(hini);
-    hini = PrfOpenProfile(0, "Dovrel.ini");  // clean: every query checks the file
+    hini = PrfOpenProfile(0, "Dovrel.ini"); // clean: every query checks the file
     char buffer[261];
     for (auto _ : state)
         benchmark::DoNotOptimize(PrfQueryProfileString(hini, "Dovrel.exe", "EdName", nullptr, buffer, sizeof buffer));
@@ -60,6 +59,6 @@ void BM_UserProfileWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_UserProfileWrite)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

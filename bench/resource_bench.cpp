@@ -5,7 +5,6 @@
 #include "platform/pmmenu.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdlib>
 
 extern const char dvResourceScript[];

@@ -2,9 +2,8 @@
 // dispatch, and a send to another thread's window and back.
 #include "platform/pmwin.h"
 
-#include <benchmark/benchmark.h>
-
 #include <atomic>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <thread>
 

@@ -17,6 +17,7 @@ void SetUserProgramMenuItem(PCSZ menuName, PCSZ acceleratorText, USHORT item, bo
     for (HWND menu : menus) {
         if (!menu) continue;
         WinSendMsg(menu, MM_SETITEMTEXT, MPFROMSHORT(item), MPFROMP(text));
-        WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(item, TRUE), MPFROM2SHORT(MIA_DISABLED, enabled ? 0 : MIA_DISABLED));
+        WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(item, TRUE),
+                   MPFROM2SHORT(MIA_DISABLED, enabled ? 0 : MIA_DISABLED));
     }
 }

@@ -11,8 +11,8 @@ struct DefaultEntry {
 };
 
 constexpr DefaultEntry Defaults[DefaultViewerEntries] = {
-    {"<none>", "<epm>"}, {"DOC", "<epm>"},   {"ICO", "ICONEDIT.EXE"}, {"GIF", "IB.EXE"}, {"BMP", "IB.EXE"},
-    {"PCX", "IB.EXE"},   {"TIF", "IB.EXE"},  {"AVI", "VB.EXE"},       {"WAV", "AB.EXE"}, {"JPG", "IB.EXE"},
+    {"<none>", "<epm>"}, {"DOC", "<epm>"},    {"ICO", "ICONEDIT.EXE"}, {"GIF", "IB.EXE"}, {"BMP", "IB.EXE"},
+    {"PCX", "IB.EXE"},   {"TIF", "IB.EXE"},   {"AVI", "VB.EXE"},       {"WAV", "AB.EXE"}, {"JPG", "IB.EXE"},
     {"MPG", "VB.EXE"},   {"INF", "VIEW.EXE"}, {"SND", "AB.EXE"},
 };
 

@@ -107,9 +107,7 @@ APIRET StartTask(TaskRequest* request) {
     return Start(CopyOf(request));
 }
 
-APIRET StartTask(CopyMoveRequest* request) {
-    return Start(reinterpret_cast<TaskRequest*>(CopyOfCopyMove(request)));
-}
+APIRET StartTask(CopyMoveRequest* request) { return Start(reinterpret_cast<TaskRequest*>(CopyOfCopyMove(request))); }
 
 APIRET StartTask(RestoreCursorRequest* request) { return Start(reinterpret_cast<TaskRequest*>(CopyOf(request))); }
 
@@ -138,6 +136,6 @@ bool OperationBusy() {
 }
 
 void ShowOperationBusy() {
-    WinMessageBox(HWND_DESKTOP, AppState.frameWindow, "Copy/Move Operation currently in progress!\n", "Please Wait!",
-                  0, MB_OK | MB_ERROR);
+    WinMessageBox(HWND_DESKTOP, AppState.frameWindow, "Copy/Move Operation currently in progress!\n", "Please Wait!", 0,
+                  MB_OK | MB_ERROR);
 }

@@ -22,8 +22,8 @@ APIRET StartTask(CopyMoveRequest* request);
 APIRET StartTask(RestoreCursorRequest* request);
 // Fills the copy/move request, starts the task, gives the focus back to the
 // active pane's container.
-void StartCopyMove(const char* renamePattern, const char* destination, USHORT copyOption,
-                   USHORT destinationLength, USHORT operation, HWND sourceContainer);
+void StartCopyMove(const char* renamePattern, const char* destination, USHORT copyOption, USHORT destinationLength,
+                   USHORT operation, HWND sourceContainer);
 // True while a copy or move owns the OperationLock.
 bool OperationBusy();
 // The "Please Wait!" box.

@@ -36,7 +36,8 @@ bool NextSubdirectory(char* path, HDIR* dir, bool first, FILEFINDBUF3* entry) {
             char pattern[CCHMAXPATH + 8];
             snprintf(pattern, sizeof pattern, "%s\\*.*", path);
             *dir = HDIR_CREATE;
-            rc = DosFindFirst(pattern, dir, MUST_HAVE_DIRECTORY | FILE_DIRECTORY, entry, sizeof *entry, &count, FIL_STANDARD);
+            rc = DosFindFirst(pattern, dir, MUST_HAVE_DIRECTORY | FILE_DIRECTORY, entry, sizeof *entry, &count,
+                              FIL_STANDARD);
             first = false;
             if (rc != NO_ERROR) return false; // nothing open to close
         } else {

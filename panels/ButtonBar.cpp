@@ -23,8 +23,7 @@ BarExtent ExtentOf(LONG across, LONG down) { return across > down ? BarExtent{do
 
 } // namespace
 
-void BarGrid(bool vertical, LONG n, LONG w, LONG h, LONG clientWidth, LONG clientHeight, SHORT* rows,
-             SHORT* columns) {
+void BarGrid(bool vertical, LONG n, LONG w, LONG h, LONG clientWidth, LONG clientHeight, SHORT* rows, SHORT* columns) {
     bool two = vertical ? (h + 2) * n > clientHeight : (w + 2) * n > clientWidth;
     SHORT along = SHORT(two ? (n + 1) / 2 : n);
     SHORT across = SHORT(two ? 2 : 1);

@@ -11,17 +11,17 @@
 #include "platform/os2def.h"
 
 struct ButtonBarSpec {
-    USHORT buttonWidth;       // pixels; 0 while the toolbar is hidden
+    USHORT buttonWidth; // pixels; 0 while the toolbar is hidden
     USHORT buttonHeight;
-    ULONG buttonStyle;        // push-button style bits of every button
+    ULONG buttonStyle; // push-button style bits of every button
     USHORT rows;
     USHORT columns;
     USHORT count;
-    ULONG otherButtonWidth;   // the drive bar's copy of the toolbar's values
-    ULONG otherButtonHeight;  //   (0 while the toolbar is hidden); 0 for the toolbar
+    ULONG otherButtonWidth;  // the drive bar's copy of the toolbar's values
+    ULONG otherButtonHeight; //   (0 while the toolbar is hidden); 0 for the toolbar
     USHORT otherRows;
     USHORT otherColumns;
-    const char* labels;       // text buttons: one label every labelStride bytes
+    const char* labels; // text buttons: one label every labelStride bytes
     USHORT labelStride;
 };
 
@@ -73,5 +73,4 @@ private:
 // The grid of a bar of n buttons w x h in a client W x H: a horizontal bar
 // gets 2 rows of ceiling(n / 2) when n * (w + 2) > W, else 1 row of n; a
 // vertical bar likewise 2 columns when n * (h + 2) > H.
-void BarGrid(bool vertical, LONG n, LONG w, LONG h, LONG clientWidth, LONG clientHeight, SHORT* rows,
-             SHORT* columns);
+void BarGrid(bool vertical, LONG n, LONG w, LONG h, LONG clientWidth, LONG clientHeight, SHORT* rows, SHORT* columns);

@@ -1,9 +1,9 @@
 // The directory tree: listing levels of a drive's directories into a tree
 // container, and the expansion along one path.
 #include "panels/DirectoryTree.h"
-#include "panels/RecordBatch.h"
 
 #include "panels/PathText.h"
+#include "panels/RecordBatch.h"
 #include "panels/SortViews.h"
 #include "panels/StatusArea.h"
 #include "platform/bseerr.h"
@@ -22,8 +22,7 @@ constexpr ULONG RemoveGroupSize = 100;
 constexpr LONG ShowPathRowHeight = 32;
 
 DirRecord* Query(HWND container, DirRecord* from, USHORT command) {
-    return static_cast<DirRecord*>(
-        WinSendMsg(container, CM_QUERYRECORD, from, MPFROM2SHORT(command, CMA_ITEMORDER)));
+    return static_cast<DirRecord*>(WinSendMsg(container, CM_QUERYRECORD, from, MPFROM2SHORT(command, CMA_ITEMORDER)));
 }
 
 void SendKey(HWND container, USHORT key) {
@@ -53,16 +52,14 @@ DirRecord* CursoredFrom(HWND container, DirRecord* r) {
 DirRecord* FindOnLevel(HWND container, DirRecord* parent, const char* path) {
     DirRecord* r = parent ? Query(container, parent, CMA_FIRSTCHILD) : Query(container, nullptr, CMA_FIRST);
     for (; r; r = Query(container, r, CMA_NEXT))
-        if (CompareNamesFolded(r->fullPath, path) == 0)
-            return r;
+        if (CompareNamesFolded(r->fullPath, path) == 0) return r;
     return nullptr;
 }
 
 // Collapses the expanded siblings of r in one direction.
 void CollapseSiblings(HWND container, DirRecord* r, USHORT direction) {
     for (DirRecord* s = Query(container, r, direction); s; s = Query(container, s, direction))
-        if (s->core.flRecordAttr & CRA_EXPANDED)
-            WinSendMsg(container, CM_COLLAPSETREE, s, nullptr);
+        if (s->core.flRecordAttr & CRA_EXPANDED) WinSendMsg(container, CM_COLLAPSETREE, s, nullptr);
 }
 
 } // namespace
@@ -89,9 +86,7 @@ DirectoryTree::DirectoryTree(HWND container, ULONG drive)
                           CMA_CXTREELINE | CMA_SLTREEBITMAPORICON));
 }
 
-DirectoryTree::~DirectoryTree() {
-    delete[] searchBuffer;
-}
+DirectoryTree::~DirectoryTree() { delete[] searchBuffer; }
 
 void DirectoryTree::ResetForDrive(ULONG newDrive) {
     drive = newDrive;
@@ -128,8 +123,7 @@ void DirectoryTree::ListLevel() {
             rc = 1;
     }
     // Every handle found is closed, also when the last batch was full.
-    if (searching)
-        DosFindClose(handle);
+    if (searching) DosFindClose(handle);
     WinSendMsg(container, CM_SORTRECORD, reinterpret_cast<MPARAM>(CompareTreeNames), nullptr);
     if (firstListing) {
         SendKey(container, VK_HOME);
@@ -153,10 +147,8 @@ bool DirectoryTree::FillRecord(DirRecord* r, const FILEFINDBUF3* entry) {
     const char* entryName = entry->achName;
     const bool parentEntry = std::strcmp(entryName, "..") == 0;
     // "." never; ".." only on the first level (a root listing that has one).
-    if (std::strcmp(entryName, ".") == 0 || (parentEntry && parent))
-        return false;
-    if (std::strlen(directory) + 1 + std::strlen(entryName) + 2 > PathSize - 1)
-        return false;
+    if (std::strcmp(entryName, ".") == 0 || (parentEntry && parent)) return false;
+    if (std::strlen(directory) + 1 + std::strlen(entryName) + 2 > PathSize - 1) return false;
     std::memset(r->name, 0, sizeof r->name);
     CopyText(r->name, sizeof r->name, entryName);
     CopyText(r->fullPath, sizeof r->fullPath, directory);
@@ -195,21 +187,19 @@ void DirectoryTree::RemoveChildren(DirRecord* record) {
     while (child) {
         PRECORDCORE group[RemoveGroupSize];
         USHORT n = 0;
-        for (; child && n < RemoveGroupSize; child = Query(container, child, CMA_NEXT))
-            group[n++] = &child->core;
+        for (; child && n < RemoveGroupSize; child = Query(container, child, CMA_NEXT)) group[n++] = &child->core;
         WinSendMsg(container, CM_REMOVERECORD, group, MPFROM2SHORT(n, CMA_FREE));
     }
     WinSendMsg(container, CM_INVALIDATERECORD, nullptr, MPFROM2SHORT(0, CMA_NOREPOSITION));
 }
 
 SHORT CompareTreeNames(PRECORDCORE first, PRECORDCORE second, PVOID) {
-    return SHORT(CompareNamesFolded(reinterpret_cast<DirRecord*>(first)->name,
-                                    reinterpret_cast<DirRecord*>(second)->name));
+    return SHORT(
+        CompareNamesFolded(reinterpret_cast<DirRecord*>(first)->name, reinterpret_cast<DirRecord*>(second)->name));
 }
 
 void ShowPath(ULONG drive, ULONG pathChoice, HWND treeContainer, DirectoryTree* tree, PCSZ path) {
-    if (!path)
-        path = (pathChoice ? AppState.sourcePath : AppState.destinationPath) + 2;
+    if (!path) path = (pathChoice ? AppState.sourcePath : AppState.destinationPath) + 2;
     char working[2 * PathSize];
     char pristine[2 * PathSize];
     CopyText(working, sizeof working, path);
@@ -226,10 +216,8 @@ void ShowPath(ULONG drive, ULONG pathChoice, HWND treeContainer, DirectoryTree* 
     const size_t length = std::strlen(working);
     for (size_t i = 1; i < length; ++i) {
         const bool last = i == length - 1;
-        if (working[i] != '\\' && !last)
-            continue;
-        if (!last)
-            working[i] = '\0';
+        if (working[i] != '\\' && !last) continue;
+        if (!last) working[i] = '\0';
         found = FindOnLevel(treeContainer, lastMatch, working);
         if (found) {
             lastMatch = found;
@@ -253,8 +241,7 @@ void ShowPath(ULONG drive, ULONG pathChoice, HWND treeContainer, DirectoryTree* 
         RECTL viewport{};
         WinSendMsg(treeContainer, CM_QUERYVIEWPORTRECT, &viewport, MPFROM2SHORT(CMA_WINDOW, FALSE));
         const LONG rows = (viewport.yTop - viewport.yBottom) / ShowPathRowHeight;
-        for (LONG i = 0; i <= rows; ++i)
-            SendKey(treeContainer, VK_DOWN);
+        for (LONG i = 0; i <= rows; ++i) SendKey(treeContainer, VK_DOWN);
         SetCursor(treeContainer, shown);
     }
     WinShowWindow(treeContainer, TRUE);
@@ -262,8 +249,7 @@ void ShowPath(ULONG drive, ULONG pathChoice, HWND treeContainer, DirectoryTree* 
 
 void TreeRecordChosen(HWND treeContainer, DirRecord* record, DirectoryTree* tree) {
     record = CursoredFrom(treeContainer, record);
-    if (!record || (record->core.flRecordAttr & CRA_INUSE))
-        return;
+    if (!record || (record->core.flRecordAttr & CRA_INUSE)) return;
     // ShowPath frees the record: keep its path.
     char path[PathSize];
     CopyText(path, sizeof path, record->fullPath);

@@ -35,14 +35,14 @@ public:
     void RemoveChildren(DirRecord* record);
 
     HWND container;
-    ULONG drive;                 // the drive listed (1 = A)
+    ULONG drive; // the drive listed (1 = A)
     CNRINFO cnrInfo;
-    DirRecord* parent;           // where ListLevel inserts; null for the first level
-    char directory[PathSize];    // listed directory without drive, "" for the root
-    char pattern[PathSize];      // the search pattern while a search starts
+    DirRecord* parent;        // where ListLevel inserts; null for the first level
+    char directory[PathSize]; // listed directory without drive, "" for the root
+    char pattern[PathSize];   // the search pattern while a search starts
     HPOINTER collapsedIcon;
     HPOINTER expandedIcon;
-    TREEITEMDESC treeItem;       // shared by all records of this tree
+    TREEITEMDESC treeItem; // shared by all records of this tree
     bool firstListing;
 
 private:

@@ -43,8 +43,8 @@ bool RemovableMedium(ULONG drive) {
     BYTE params[2] = {0, BYTE(drive - 1)};
     BIOSPARAMETERBLOCK bpb{};
     ULONG paramLength = sizeof params, dataLength = sizeof bpb;
-    APIRET rc = DosDevIOCtl(0, IOCTL_DISK, DSK_GETDEVICEPARAMS, params, sizeof params, &paramLength, &bpb,
-                            sizeof bpb, &dataLength);
+    APIRET rc = DosDevIOCtl(0, IOCTL_DISK, DSK_GETDEVICEPARAMS, params, sizeof params, &paramLength, &bpb, sizeof bpb,
+                            &dataLength);
     return rc == 0 && !(bpb.fsDeviceAttr & 1);
 }
 
@@ -76,8 +76,8 @@ void BuildDriveBar(bool rebuild) {
     SWP client{};
     WinQueryWindowPos(AppState.clientWindow, &client);
     SHORT rows, columns;
-    BarGrid(AppState.toolBarPos & BarsVertical, buttons, DriveButtonWidth, DriveButtonHeight, client.cx, client.cy, &rows,
-            &columns);
+    BarGrid(AppState.toolBarPos & BarsVertical, buttons, DriveButtonWidth, DriveButtonHeight, client.cx, client.cy,
+            &rows, &columns);
 
     if (rebuild) delete AppState.driveBarSpec;
     const ButtonBarSpec* toolbar = AppState.toolbarSpec;

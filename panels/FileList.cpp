@@ -1,9 +1,9 @@
 // The file list: reading the source directory into the files container.
 #include "panels/FileList.h"
-#include "panels/RecordBatch.h"
 
 #include "fileops/TaskThread.h"
 #include "panels/PathText.h"
+#include "panels/RecordBatch.h"
 #include "panels/SortViews.h"
 #include "panels/StatusArea.h"
 #include "platform/bseerr.h"
@@ -23,8 +23,7 @@ const char FileSizeTitle[] = "File Size";
 const char DetailTitle[] = "Attrib    Date     Time";
 
 FileRecord* QueryRecord(HWND container, FileRecord* from, USHORT command) {
-    return static_cast<FileRecord*>(
-        WinSendMsg(container, CM_QUERYRECORD, from, MPFROM2SHORT(command, CMA_ITEMORDER)));
+    return static_cast<FileRecord*>(WinSendMsg(container, CM_QUERYRECORD, from, MPFROM2SHORT(command, CMA_ITEMORDER)));
 }
 
 void TwoDigits(char* out, ULONG value) {
@@ -35,8 +34,7 @@ void TwoDigits(char* out, ULONG value) {
 // A leading digit of 0 shows as a blank.
 void BlankedTwoDigits(char* out, ULONG value) {
     TwoDigits(out, value);
-    if (out[0] == '0')
-        out[0] = ' ';
+    if (out[0] == '0') out[0] = ' ';
 }
 
 void PutDate(char* out, const FileRecord* r, ULONG dateFormat) {
@@ -97,14 +95,12 @@ void BuildDetailText(FileRecord* r, ULONG dateFormat) {
 
 FileList::FileList(HWND container, ULONG drive)
     : container(container), drive(drive), cnrInfo{}, sortType(1), countryInfo{}, directory{}, pattern{}, totals{},
-      searchHandle(HDIR_SYSTEM), entriesPerCall(FindBatchSize), lastResult(0),
-      searchBuffer(new char[FindBufferSize]),
+      searchHandle(HDIR_SYSTEM), entriesPerCall(FindBatchSize), lastResult(0), searchBuffer(new char[FindBufferSize]),
       recordExtraSize(USHORT(sizeof(FileRecord) - offsetof(FileRecord, namePtr))), recordInsert{}, fieldInsert{} {
     static_assert(offsetof(FileRecord, namePtr) == sizeof(RECORDCORE), "our fields follow the record core");
     COUNTRYCODE country{0, 0};
     ULONG length = 0;
-    if (DosQueryCtryInfo(sizeof countryInfo, &country, &countryInfo, &length) != NO_ERROR)
-        countryInfo.fsDateFmt = 0;
+    if (DosQueryCtryInfo(sizeof countryInfo, &country, &countryInfo, &length) != NO_ERROR) countryInfo.fsDateFmt = 0;
     DosSetDefaultDisk(drive);
 
     recordInsert.cb = sizeof recordInsert;
@@ -123,17 +119,14 @@ FileList::FileList(HWND container, ULONG drive)
     WinSendMsg(container, CM_SETCNRINFO, &cnrInfo, MPFROMLONG(CMA_FLWINDOWATTR | CMA_LINESPACING));
 }
 
-FileList::~FileList() {
-    delete[] searchBuffer;
-}
+FileList::~FileList() { delete[] searchBuffer; }
 
 void FileList::SetDirectory(PCSZ path, ULONG newDrive) {
     drive = newDrive;
     DosSetDefaultDisk(drive);
     // The root is the empty directory; "\.." (the parent of the root) and "\"
     // mean the root too, so the buffer never ends in a backslash.
-    if (!path || std::strcmp(path, "\\") == 0 ||
-        (std::strlen(path) == 3 && path[1] == '.' && path[2] == '.'))
+    if (!path || std::strcmp(path, "\\") == 0 || (std::strlen(path) == 3 && path[1] == '.' && path[2] == '.'))
         directory[0] = '\0';
     else
         CopyText(directory, sizeof directory, path);
@@ -148,8 +141,7 @@ void FileList::Clear() {
 
 void FileList::InsertColumns() {
     auto* field = static_cast<PFIELDINFO>(WinSendMsg(container, CM_ALLOCDETAILFIELDINFO, MPFROMSHORT(3), nullptr));
-    if (!field)
-        return;
+    if (!field) return;
     PFIELDINFO first = field;
     field->flData = CFA_OWNER | CFA_STRING | CFA_HORZSEPARATOR | CFA_LEFT;
     field->flTitle = CFA_LEFT | CFA_FITITLEREADONLY;
@@ -195,8 +187,7 @@ void FileList::Fill(ULONG attributeFilter) {
         else
             lastResult = 1;
     }
-    if (searching)
-        DosFindClose(searchHandle);
+    if (searching) DosFindClose(searchHandle);
     ApplySortType(this, sortType);
     WinSendMsg(container, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, VK_HOME));
 }
@@ -209,8 +200,7 @@ void FileList::InsertBatch(PFILEFINDBUF3 entries, ULONG count) {
 bool FileList::FillRecord(FileRecord* r, const FILEFINDBUF3* entry) {
     const char* entryName = entry->achName;
     const bool parent = std::strcmp(entryName, "..") == 0;
-    if (std::strcmp(entryName, ".") == 0)
-        return false;
+    if (std::strcmp(entryName, ".") == 0) return false;
     if (parent) {
         CopyText(r->fullPath, sizeof r->fullPath, directory);
         char* cut = std::strrchr(r->fullPath, '\\');
@@ -221,16 +211,14 @@ bool FileList::FillRecord(FileRecord* r, const FILEFINDBUF3* entry) {
     } else {
         // An entry whose path with drive letter would pass the path limit is
         // left out: no operation could reach it.
-        if (std::strlen(directory) + 1 + std::strlen(entryName) + 2 > PathSize - 1)
-            return false;
+        if (std::strlen(directory) + 1 + std::strlen(entryName) + 2 > PathSize - 1) return false;
         CopyText(r->fullPath, sizeof r->fullPath, directory);
         AppendText(r->fullPath, sizeof r->fullPath, "\\");
         AppendText(r->fullPath, sizeof r->fullPath, entryName);
     }
     std::memset(r->name, 0, sizeof r->name);
     CopyText(r->name, sizeof r->name, entryName);
-    if (entry->attrFile & FILE_DIRECTORY)
-        AppendText(r->name, sizeof r->name, "\\");
+    if (entry->attrFile & FILE_DIRECTORY) AppendText(r->name, sizeof r->name, "\\");
     r->size = entry->cbFile;
     r->namePtr = r->name;
     r->detailTextPtr = r->detailText;
@@ -285,8 +273,7 @@ void MarkAllFiles() {
     HWND container = AppState.fileContainer;
     ListingTotals sum{0, 0};
     for (FileRecord* r = QueryRecord(container, nullptr, CMA_FIRST); r; r = QueryRecord(container, r, CMA_NEXT)) {
-        if (r->attributes & FILE_DIRECTORY)
-            continue;
+        if (r->attributes & FILE_DIRECTORY) continue;
         r->core.flRecordAttr |= CRA_SELECTED;
         ++sum.count;
         sum.bytes += r->size;
@@ -306,8 +293,7 @@ void UnmarkAllFiles() {
 ULONG RefreshIfSameAsDestination() {
     const char* source = AppState.sourcePath;
     const char* destination = AppState.destinationPath;
-    if (std::strlen(source) != std::strlen(destination) || CompareNamesFolded(source, destination) != 0)
-        return 0;
+    if (std::strlen(source) != std::strlen(destination) || CompareNamesFolded(source, destination) != 0) return 0;
     AppState.fileList->Clear();
     AppState.fileList->Fill(AppState.attributeFilter);
     ShowSourceTotals(0, 0);
@@ -334,12 +320,10 @@ void RunRefreshList() {
 }
 
 BOOL DrawFileListItem(POWNERITEM item) {
-    if (item->idItem == LONG(CMA_ICON))
-        return FALSE;
+    if (item->idItem == LONG(CMA_ICON)) return FALSE;
     auto* info = reinterpret_cast<PCNRDRAWITEMINFO>(item->hItem);
     auto* r = reinterpret_cast<const FileRecord*>(info->pRecord);
-    if (!r || !(r->attributes & FILE_DIRECTORY))
-        return FALSE;
+    if (!r || !(r->attributes & FILE_DIRECTORY)) return FALSE;
     // A blank, the name, and blanks to 260 characters: the row is painted
     // across the whole item.
     char text[PathSize];
@@ -356,6 +340,4 @@ BOOL DrawFileListItem(POWNERITEM item) {
     return TRUE;
 }
 
-ListingTotals SourceListTotals() {
-    return AppState.fileList ? AppState.fileList->ListTotals() : ListingTotals{0, 0};
-}
+ListingTotals SourceListTotals() { return AppState.fileList ? AppState.fileList->ListTotals() : ListingTotals{0, 0}; }

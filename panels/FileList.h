@@ -69,12 +69,12 @@ public:
     ListingTotals ListTotals();
 
     HWND container;
-    ULONG drive;                 // the listed drive (1 = A)
-    CNRINFO cnrInfo;             // only flWindowAttr and cyLineSpacing are sent
-    USHORT sortType;             // 1..8: the order last applied (SortViews.h)
-    COUNTRYINFO countryInfo;     // fsDateFmt orders the date of the detail text
-    char directory[PathSize];    // "" for the root, else "\NAME\SUB"
-    char pattern[PathSize];      // the search pattern ("C:\DIR\*.*") while a search starts
+    ULONG drive;              // the listed drive (1 = A)
+    CNRINFO cnrInfo;          // only flWindowAttr and cyLineSpacing are sent
+    USHORT sortType;          // 1..8: the order last applied (SortViews.h)
+    COUNTRYINFO countryInfo;  // fsDateFmt orders the date of the detail text
+    char directory[PathSize]; // "" for the root, else "\NAME\SUB"
+    char pattern[PathSize];   // the search pattern ("C:\DIR\*.*") while a search starts
     ListingTotals totals;
 
 private:

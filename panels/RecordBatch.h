@@ -8,8 +8,8 @@
 #include "platform/pmcnr.h"
 
 template <typename Fill>
-void InsertSearchBatch(HWND container, USHORT recordExtraSize, PFILEFINDBUF3 entries, ULONG count,
-                       RECORDINSERT* insert, Fill fill) {
+void InsertSearchBatch(HWND container, USHORT recordExtraSize, PFILEFINDBUF3 entries, ULONG count, RECORDINSERT* insert,
+                       Fill fill) {
     auto* first = static_cast<FileRecord*>(
         WinSendMsg(container, CM_ALLOCRECORD, MPFROMSHORT(recordExtraSize), MPFROMSHORT(USHORT(count))));
     if (!first) return;

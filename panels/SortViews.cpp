@@ -9,34 +9,23 @@
 
 namespace {
 
-const FileRecord* RecordOf(PRECORDCORE r) {
-    return reinterpret_cast<const FileRecord*>(r);
-}
+const FileRecord* RecordOf(PRECORDCORE r) { return reinterpret_cast<const FileRecord*>(r); }
 
-bool IsDirectory(const FileRecord* r) {
-    return r->attributes & FILE_DIRECTORY;
-}
+bool IsDirectory(const FileRecord* r) { return r->attributes & FILE_DIRECTORY; }
 
 // -1 or 1 when exactly one of the records is a directory (it comes first),
 // else 0.
 SHORT DirectoriesFirst(const FileRecord* a, const FileRecord* b) {
-    if (IsDirectory(a) == IsDirectory(b))
-        return 0;
+    if (IsDirectory(a) == IsDirectory(b)) return 0;
     return IsDirectory(a) ? -1 : 1;
 }
 
-SHORT Signed(int value, PVOID descending) {
-    return SHORT(descending ? -value : value);
-}
+SHORT Signed(int value, PVOID descending) { return SHORT(descending ? -value : value); }
 
-SHORT Order(ULONG a, ULONG b) {
-    return a == b ? 0 : (a < b ? -1 : 1);
-}
+SHORT Order(ULONG a, ULONG b) { return a == b ? 0 : (a < b ? -1 : 1); }
 
 // The two-digit year in calendar order: 80-99 are 1980-1999, 0-79 2000-2079.
-ULONG CalendarYear(USHORT year) {
-    return year >= 80 ? year : year + 100u;
-}
+ULONG CalendarYear(USHORT year) { return year >= 80 ? year : year + 100u; }
 
 // The part of a name after its last dot, a leading dot not counting.
 const char* Extension(const char* name) {
@@ -70,16 +59,13 @@ void SetItemAttribute(HWND menu, USHORT id, USHORT mask, USHORT value) {
     WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE), MPFROM2SHORT(mask, value));
 }
 
-void Check(HWND menu, USHORT id, bool on) {
-    SetItemAttribute(menu, id, MIA_CHECKED, on ? MIA_CHECKED : 0);
-}
+void Check(HWND menu, USHORT id, bool on) { SetItemAttribute(menu, id, MIA_CHECKED, on ? MIA_CHECKED : 0); }
 
 // Bytes with A-Z folded to lower case; every other byte is itself.
 struct Folding {
     unsigned char fold[256];
     constexpr Folding() : fold{} {
-        for (int c = 0; c < 256; ++c)
-            fold[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+        for (int c = 0; c < 256; ++c) fold[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
     }
 };
 constexpr Folding FoldTable;
@@ -89,75 +75,57 @@ constexpr Folding FoldTable;
 int CompareNamesFolded(const char* a, const char* b) {
     const auto* x = reinterpret_cast<const unsigned char*>(a);
     const auto* y = reinterpret_cast<const unsigned char*>(b);
-    while (*x && FoldTable.fold[*x] == FoldTable.fold[*y])
-        ++x, ++y;
+    while (*x && FoldTable.fold[*x] == FoldTable.fold[*y]) ++x, ++y;
     return int(FoldTable.fold[*x]) - int(FoldTable.fold[*y]);
 }
 
 SHORT CompareByName(PRECORDCORE first, PRECORDCORE second, PVOID descending) {
     const FileRecord* a = RecordOf(first);
     const FileRecord* b = RecordOf(second);
-    if (SHORT d = DirectoriesFirst(a, b))
-        return d;
+    if (SHORT d = DirectoriesFirst(a, b)) return d;
     return Signed(CompareNamesFolded(a->name, b->name), descending);
 }
 
 SHORT CompareByAge(PRECORDCORE first, PRECORDCORE second, PVOID descending) {
     const FileRecord* a = RecordOf(first);
     const FileRecord* b = RecordOf(second);
-    if (SHORT d = DirectoriesFirst(a, b))
-        return d;
+    if (SHORT d = DirectoriesFirst(a, b)) return d;
     SHORT order = Order(CalendarYear(a->year), CalendarYear(b->year));
-    if (!order)
-        order = Order(a->month, b->month);
-    if (!order)
-        order = Order(a->day, b->day);
-    if (!order)
-        order = Order(a->hour, b->hour);
-    if (!order)
-        order = Order(a->minute, b->minute);
+    if (!order) order = Order(a->month, b->month);
+    if (!order) order = Order(a->day, b->day);
+    if (!order) order = Order(a->hour, b->hour);
+    if (!order) order = Order(a->minute, b->minute);
     return Signed(order, descending);
 }
 
 SHORT CompareBySize(PRECORDCORE first, PRECORDCORE second, PVOID descending) {
     const FileRecord* a = RecordOf(first);
     const FileRecord* b = RecordOf(second);
-    if (SHORT d = DirectoriesFirst(a, b))
-        return d;
-    if (IsDirectory(a))
-        return SHORT(CompareNamesFolded(a->name, b->name));
+    if (SHORT d = DirectoriesFirst(a, b)) return d;
+    if (IsDirectory(a)) return SHORT(CompareNamesFolded(a->name, b->name));
     return Signed(a->size == b->size ? 0 : (a->size < b->size ? -1 : 1), descending);
 }
 
 SHORT CompareByExtension(PRECORDCORE first, PRECORDCORE second, PVOID descending) {
     const FileRecord* a = RecordOf(first);
     const FileRecord* b = RecordOf(second);
-    if (SHORT d = DirectoriesFirst(a, b))
-        return d;
-    if (IsDirectory(a))
-        return SHORT(CompareNamesFolded(a->name, b->name));
+    if (SHORT d = DirectoriesFirst(a, b)) return d;
+    if (IsDirectory(a)) return SHORT(CompareNamesFolded(a->name, b->name));
     return Signed(CompareNamesFolded(Extension(a->name), Extension(b->name)), descending);
 }
 
-void SortByName(FileList* list, ULONG descending) {
-    Sort(list, CompareByName, descending, SortNameAscending);
-}
+void SortByName(FileList* list, ULONG descending) { Sort(list, CompareByName, descending, SortNameAscending); }
 
-void SortByAge(FileList* list, ULONG descending) {
-    Sort(list, CompareByAge, descending, SortAgeAscending);
-}
+void SortByAge(FileList* list, ULONG descending) { Sort(list, CompareByAge, descending, SortAgeAscending); }
 
-void SortBySize(FileList* list, ULONG descending) {
-    Sort(list, CompareBySize, descending, SortSizeAscending);
-}
+void SortBySize(FileList* list, ULONG descending) { Sort(list, CompareBySize, descending, SortSizeAscending); }
 
 void SortByExtension(FileList* list, ULONG descending) {
     Sort(list, CompareByExtension, descending, SortExtensionAscending);
 }
 
 void ApplySortType(FileList* list, ULONG sortType) {
-    if (sortType < SortNameAscending || sortType > SortExtensionDescending)
-        return;
+    if (sortType < SortNameAscending || sortType > SortExtensionDescending) return;
     const ULONG descending = sortType > SortExtensionAscending;
     switch ((sortType - 1) % 4 + 1) {
     case SortNameAscending: SortByName(list, descending); break;
@@ -169,23 +137,20 @@ void ApplySortType(FileList* list, ULONG sortType) {
 
 ULONG ViewWindowAttributes(ULONG view) {
     for (const ViewEntry& entry : Views)
-        if (entry.view == view)
-            return entry.attributes;
+        if (entry.view == view) return entry.attributes;
     return 0;
 }
 
 void SetView(FileList* list, ULONG view) {
     const ULONG attributes = ViewWindowAttributes(view);
-    if (!attributes)
-        return;
+    if (!attributes) return;
     list->cnrInfo.flWindowAttr = attributes;
     WinSendMsg(list->container, CM_SETCNRINFO, &list->cnrInfo, MPFROMLONG(CMA_FLWINDOWATTR));
 }
 
 void MarkView(ULONG view, HWND menu) {
     SetItemAttribute(menu, IDM_DETAILHEADINGS, MIA_CHECKED | MIA_DISABLED, MIA_DISABLED);
-    for (USHORT id : {IDM_FLOWEDVIEW, IDM_ICONSVIEW, IDM_DETAILSVIEW, IDM_NAMESVIEW})
-        Check(menu, id, false);
+    for (USHORT id : {IDM_FLOWEDVIEW, IDM_ICONSVIEW, IDM_DETAILSVIEW, IDM_NAMESVIEW}) Check(menu, id, false);
     switch (view) {
     case ViewDetails:
         SetItemAttribute(menu, IDM_DETAILHEADINGS, MIA_DISABLED, 0);
@@ -203,13 +168,10 @@ void MarkView(ULONG view, HWND menu) {
 
 void MarkSort(ULONG sortValue, HWND menu) {
     AppState.sortOrder = sortValue;
-    for (USHORT id : SortItems)
-        Check(menu, id, false);
-    if (sortValue < SortNameAscending || sortValue > SortExtensionDescending)
-        return;
+    for (USHORT id : SortItems) Check(menu, id, false);
+    if (sortValue < SortNameAscending || sortValue > SortExtensionDescending) return;
     Check(menu, SortItems[sortValue - 1], true);
-    if (menu == AppState.menuBar)
-        ApplySortType(AppState.fileList, sortValue);
+    if (menu == AppState.menuBar) ApplySortType(AppState.fileList, sortValue);
 }
 
 void ToggleDetailHeadings() {
@@ -225,14 +187,11 @@ void ToggleDetailHeadings() {
 void ApplyStartupViewAndSort() {
     const ULONG mode = AppState.viewMode;
     for (ULONG view : {ViewDetails, ViewDetailsWithTitles, ViewFlowed, ViewIcons, ViewNames}) {
-        if (!(mode & view))
-            continue;
+        if (!(mode & view)) continue;
         SetView(AppState.fileList, view);
         // The menu resource marks the details view with headings already.
-        if (view != ViewDetailsWithTitles)
-            MarkView(view, AppState.menuBar);
+        if (view != ViewDetailsWithTitles) MarkView(view, AppState.menuBar);
         break;
     }
-    if (AppState.sortOrder != SortNameAscending)
-        MarkSort(AppState.sortOrder, AppState.menuBar);
+    if (AppState.sortOrder != SortNameAscending) MarkSort(AppState.sortOrder, AppState.menuBar);
 }

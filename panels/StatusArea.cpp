@@ -18,8 +18,7 @@ namespace {
 constexpr ULONG LineStyle = WS_VISIBLE | WS_CLIPSIBLINGS | WS_PARENTCLIP | SS_TEXT | DT_VCENTER;
 
 HWND MakeLine(HWND frame, HWND owner, PCSZ text, ULONG id) {
-    return WinCreateWindow(frame, WC_STATIC, text, LineStyle, 0, 0, 0, 0, owner, HWND_BOTTOM, id, nullptr,
-                           nullptr);
+    return WinCreateWindow(frame, WC_STATIC, text, LineStyle, 0, 0, 0, 0, owner, HWND_BOTTOM, id, nullptr, nullptr);
 }
 
 void SetColours(HWND line, ULONG background, ULONG foreground) {
@@ -35,8 +34,8 @@ StatusArea* AreaOf(HWND frame) {
 
 // Appends a line's entry at the client's bottom and lifts the client above it.
 void FormatLine(PSWP swp, ULONG& count, SWP& client, HWND line) {
-    swp[count++] = SWP{SWP_SIZE | SWP_MOVE | SWP_SHOW, StatusLineHeight, client.cx, client.y, client.x, HWND_TOP,
-                       line, 0, 0};
+    swp[count++] =
+        SWP{SWP_SIZE | SWP_MOVE | SWP_SHOW, StatusLineHeight, client.cx, client.y, client.x, HWND_TOP, line, 0, 0};
     client.cy -= StatusLineHeight;
     client.y += StatusLineHeight;
 }
@@ -152,7 +151,8 @@ void ShowSourceFreeSpace(ULONG drive) {
     AppState.sourceDrive = drive;
     char number[ThousandsSize];
     char text[48];
-    snprintf(text, sizeof text, "%c:\\  %s bytes free", char(drive + 64), FormatThousands(DriveFreeBytes(drive), number));
+    snprintf(text, sizeof text, "%c:\\  %s bytes free", char(drive + 64),
+             FormatThousands(DriveFreeBytes(drive), number));
     if (AppState.treePane) AppState.treePane->SetTitleText(text);
 }
 

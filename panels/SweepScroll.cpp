@@ -23,8 +23,8 @@ void ScrollForSweep(bool down) {
 
 void RunScroll(bool down) {
     HWND container = AppState.fileContainer;
-    auto* cursored = (PRECORDCORE)WinSendMsg(container, CM_QUERYRECORDEMPHASIS, MPFROMP(CMA_FIRST),
-                                             MPFROMSHORT(CRA_CURSORED));
+    auto* cursored =
+        (PRECORDCORE)WinSendMsg(container, CM_QUERYRECORDEMPHASIS, MPFROMP(CMA_FIRST), MPFROMSHORT(CRA_CURSORED));
     if (cursored) {
         bool selected = cursored->flRecordAttr & CRA_SELECTED;
         auto* neighbour = (PRECORDCORE)WinSendMsg(container, CM_QUERYRECORD, cursored,

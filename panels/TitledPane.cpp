@@ -28,16 +28,16 @@ LONG ScaledShare(LONG available, LONG share, LONG referenceAvailable) {
     return (LONG)q;
 }
 
-TitledPane::TitledPane(HWND parent, ULONG id, LONG x, LONG y, LONG widthShare, LONG heightShare,
-                       LONG referenceWidth, LONG referenceHeight, PCSZ title)
+TitledPane::TitledPane(HWND parent, ULONG id, LONG x, LONG y, LONG widthShare, LONG heightShare, LONG referenceWidth,
+                       LONG referenceHeight, PCSZ title)
     : parent_(parent), rightAligned_(x), topAligned_(y), widthShare_(widthShare), heightShare_(heightShare),
       referenceWidth_(referenceWidth), referenceHeight_(referenceHeight) {
-    container_ = WinCreateWindow(parent, WC_CONTAINER, nullptr, ChildStyle | CCS_MULTIPLESEL | CCS_READONLY, 0, 0,
-                                 100, 100, parent, HWND_TOP, id + 2, nullptr, nullptr);
+    container_ = WinCreateWindow(parent, WC_CONTAINER, nullptr, ChildStyle | CCS_MULTIPLESEL | CCS_READONLY, 0, 0, 100,
+                                 100, parent, HWND_TOP, id + 2, nullptr, nullptr);
     title_ = WinCreateWindow(parent, WC_STATIC, title, ChildStyle | SS_TEXT | DT_VCENTER, 0, 0, 100, 100, parent,
                              HWND_BOTTOM, id + 1, nullptr, nullptr);
-    frame_ = WinCreateWindow(parent, WC_STATIC, nullptr, ChildStyle | SS_FGNDFRAME, 0, 0, 100, 100, parent,
-                             HWND_BOTTOM, id, nullptr, nullptr);
+    frame_ = WinCreateWindow(parent, WC_STATIC, nullptr, ChildStyle | SS_FGNDFRAME, 0, 0, 100, 100, parent, HWND_BOTTOM,
+                             id, nullptr, nullptr);
     SetTitleColours(0x040418, 0x8CBCDC);
     SetTitleFont(titleFont_);
 }

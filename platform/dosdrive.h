@@ -30,26 +30,22 @@ APIRET DosSetCurrentDir(PCSZ pszDir);
 // (statvfs available blocks times fragment size).
 typedef struct _FSALLOCATE {
     ULONG idFileSystem;
-    ULONG cSectorUnit;      // sectors per allocation unit
-    ULONGLONG cUnit;        // allocation units on the drive
-    ULONGLONG cUnitAvail;   // allocation units free
-    USHORT cbSector;        // bytes per sector
+    ULONG cSectorUnit;    // sectors per allocation unit
+    ULONGLONG cUnit;      // allocation units on the drive
+    ULONGLONG cUnitAvail; // allocation units free
+    USHORT cbSector;      // bytes per sector
 } FSALLOCATE, *PFSALLOCATE;
 
-inline ULONGLONG FsAllocFreeBytes(const FSALLOCATE& a) {
-    return a.cUnitAvail * a.cSectorUnit * a.cbSector;
-}
-inline ULONGLONG FsAllocTotalBytes(const FSALLOCATE& a) {
-    return a.cUnit * a.cSectorUnit * a.cbSector;
-}
+inline ULONGLONG FsAllocFreeBytes(const FSALLOCATE& a) { return a.cUnitAvail * a.cSectorUnit * a.cbSector; }
+inline ULONGLONG FsAllocTotalBytes(const FSALLOCATE& a) { return a.cUnit * a.cSectorUnit * a.cbSector; }
 
 typedef struct _VOLUMELABEL {
-    BYTE cch;              // length of the label, at most 11
-    CHAR szVolLabel[12];   // NUL-terminated
+    BYTE cch;            // length of the label, at most 11
+    CHAR szVolLabel[12]; // NUL-terminated
 } VOLUMELABEL, *PVOLUMELABEL;
 
 typedef struct _FSINFO {
-    FDATE fdateCreation;   // together the volume serial number
+    FDATE fdateCreation; // together the volume serial number
     FTIME ftimeCreation;
     VOLUMELABEL vol;
 } FSINFO, *PFSINFO;
@@ -105,6 +101,5 @@ typedef struct _BIOSPARAMETERBLOCK {
     USHORT fsDeviceAttr;
 } BIOSPARAMETERBLOCK, *PBIOSPARAMETERBLOCK;
 
-APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams,
-                   ULONG cbParmLenMax, PULONG pcbParmLen, PVOID pData, ULONG cbDataLenMax,
-                   PULONG pcbDataLen);
+APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams, ULONG cbParmLenMax, PULONG pcbParmLen,
+                   PVOID pData, ULONG cbDataLenMax, PULONG pcbDataLen);

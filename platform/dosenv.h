@@ -21,8 +21,8 @@
 APIRET DosScanEnv(PCSZ name, PCSZ* value);
 
 typedef struct _COUNTRYCODE {
-    ULONG country;   // 0: the current country
-    ULONG codepage;  // 0: the current code page
+    ULONG country;  // 0: the current country
+    ULONG codepage; // 0: the current code page
 } COUNTRYCODE, *PCOUNTRYCODE;
 
 // 44 bytes, the size the program passes; the reserved bytes stay 0.
@@ -36,7 +36,7 @@ typedef struct _COUNTRYINFO {
     CHAR szDateSeparator[2];
     CHAR szTimeSeparator[2];
     UCHAR reserved2[2];
-    UCHAR fsTimeFmt;  // 0 12-hour clock, 1 24-hour clock
+    UCHAR fsTimeFmt; // 0 12-hour clock, 1 24-hour clock
     UCHAR reserved3[16];
 } COUNTRYINFO, *PCOUNTRYINFO;
 
@@ -48,4 +48,4 @@ namespace platform {
 // format shows no day, month and year.
 ULONG DateOrderOfFormat(const char* format);
 
-}  // namespace platform
+} // namespace platform

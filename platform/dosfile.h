@@ -30,8 +30,7 @@ APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULO
 // attribute word (read-only, hidden, system,
 // archived; the directory bit and FILE_LINK are ignored). The creation stamp
 // cannot be set on the host and is ignored. flOptions is not used.
-APIRET DosSetPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf,
-                      ULONG flOptions);
+APIRET DosSetPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf, ULONG flOptions);
 
 // Open actions (fsOpenFlags) and the result in *pulAction.
 #define OPEN_ACTION_FAIL_IF_EXISTS 0x0000
@@ -61,8 +60,8 @@ APIRET DosSetPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG
 // ERROR_FILE_NOT_FOUND (or ERROR_PATH_NOT_FOUND); a directory
 // ERROR_ACCESS_DENIED. A created file gets ulAttribute and the size cbFile.
 // peaop2 must be null.
-APIRET DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cbFile, ULONG ulAttribute,
-               ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2);
+APIRET DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cbFile, ULONG ulAttribute, ULONG fsOpenFlags,
+               ULONG fsOpenMode, PVOID peaop2);
 APIRET DosClose(HFILE hFile);
 // Reads up to cbRead bytes; *pcbActual 0 at the end of the file.
 APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual);

@@ -44,15 +44,15 @@ typedef struct _FILEFINDBUF3 {
     FTIME ftimeLastAccess;
     FDATE fdateLastWrite;
     FTIME ftimeLastWrite;
-    ULONGLONG cbFile;       // size in bytes
-    ULONGLONG cbFileAlloc;  // bytes allocated on disk
+    ULONGLONG cbFile;      // size in bytes
+    ULONGLONG cbFileAlloc; // bytes allocated on disk
     ULONG attrFile;
     UCHAR cchName;
     CHAR achName[CCHMAXPATHCOMP];
 } FILEFINDBUF3, *PFILEFINDBUF3;
 
-APIRET DosFindFirst(PCSZ pszFileSpec, HDIR* phdir, ULONG flAttribute, PVOID pfindbuf,
-                    ULONG cbBuf, PULONG pcFileNames, ULONG ulInfoLevel);
+APIRET DosFindFirst(PCSZ pszFileSpec, HDIR* phdir, ULONG flAttribute, PVOID pfindbuf, ULONG cbBuf, PULONG pcFileNames,
+                    ULONG ulInfoLevel);
 APIRET DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilenames);
 APIRET DosFindClose(HDIR hDir);
 

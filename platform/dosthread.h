@@ -28,4 +28,4 @@ namespace platform {
 // The calling thread's TID (what DosQueryMutexSem reports as owner).
 TID CurrentThreadId();
 
-}  // namespace platform
+} // namespace platform

@@ -54,7 +54,7 @@ typedef struct _FILESTATUS3 {
     FTIME ftimeLastAccess;
     FDATE fdateLastWrite;
     FTIME ftimeLastWrite;
-    ULONGLONG cbFile;       // size in bytes
-    ULONGLONG cbFileAlloc;  // bytes allocated on disk
+    ULONGLONG cbFile;      // size in bytes
+    ULONGLONG cbFileAlloc; // bytes allocated on disk
     ULONG attrFile;
 } FILESTATUS3, *PFILESTATUS3;

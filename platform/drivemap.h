@@ -19,9 +19,9 @@
 // are safe to call from any thread.
 #pragma once
 
-#include <string>
-
 #include "platform/os2def.h"
+
+#include <string>
 
 // Reads the map. Returns 0, or 1 after writing a message naming the malformed
 // DOVREL_DRIVES entry to stderr; the program's start stops on 1. If the
@@ -40,7 +40,7 @@ bool DriveMapped(ULONG drive);
 std::string DriveRoot(ULONG drive);
 
 ULONG CurrentDrive();
-void SetCurrentDrive(ULONG drive);  // drive must be mapped
+void SetCurrentDrive(ULONG drive); // drive must be mapped
 // Current directory of a mapped drive, from its root without a leading
 // backslash ("" at the root, "DIR\SUB" below it).
 std::string CurrentDirOf(ULONG drive);
@@ -48,8 +48,8 @@ void SetCurrentDirOf(ULONG drive, const std::string& dir);
 
 struct Os2Path {
     ULONG drive = 0;
-    std::string dir;   // from the root, no leading backslash: "" or "DIR\FILE"
-    std::string host;  // the host path
+    std::string dir;  // from the root, no leading backslash: "" or "DIR\FILE"
+    std::string host; // the host path
 };
 
 // Resolves an OS/2 path. Errors: ERROR_INVALID_DRIVE (unmapped or bad

@@ -2,11 +2,10 @@
 // core knows none of the folders above it; they register here what they add
 // to it (window classes, the names resource scripts may use, the checks of
 // the statements they read, the help manager's way into frames).
-#include "platform/pmwin.h"
-
 #include "platform/cnr/container_p.h"
 #include "platform/ctl/controls_p.h"
 #include "platform/help/help_p.h"
+#include "platform/pmwin.h"
 #include "platform/res/resource_p.h"
 #include "platform/win/core_p.h"
 

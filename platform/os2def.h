@@ -10,7 +10,7 @@
 #include <cstdint>
 
 typedef uint32_t ULONG;
-typedef uint64_t ULONGLONG;  // byte counts: sizes, totals, free space
+typedef uint64_t ULONGLONG; // byte counts: sizes, totals, free space
 typedef int32_t LONG;
 typedef uint16_t USHORT;
 typedef int16_t SHORT;

@@ -67,7 +67,6 @@ typedef struct _FRAMECDATA {
 // Creates a frame (class WC_FRAME) with the controls of flCreateFlags and, when
 // pszClientClass is given, a client window (id FID_CLIENT) of that class.
 // Resources (menu, accelerator table, icon) are loaded by idResources.
-HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass,
-                        PCSZ pszTitle, ULONG flClientStyle, HMODULE hmod, ULONG idResources,
-                        PHWND phwndClient);
+HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass, PCSZ pszTitle,
+                        ULONG flClientStyle, HMODULE hmod, ULONG idResources, PHWND phwndClient);
 MRESULT WinDefFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -60,6 +60,5 @@ LONG GpiCharStringAt(HPS hps, const POINTL* pptl, LONG lCount, PCSZ pchString);
 // BOTTOM, in the given foreground and background colours (the background is
 // painted only with BM_OVERPAINT or DT_ERASERECT). Answers the characters
 // drawn.
-LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, const RECTL* prcl, LONG clrFore, LONG clrBack,
-                 ULONG flCmd);
+LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, const RECTL* prcl, LONG clrFore, LONG clrBack, ULONG flCmd);
 BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor);

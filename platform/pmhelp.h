@@ -75,9 +75,9 @@ typedef struct _HELPINIT {
 #define HM_RESOURCEID 0
 #define HM_PANELNAME 1
 
-#define HMERR_NO_LIBRARY 0x1001u    // the library is not found
-#define HMERR_LOAD_LIBRARY 0x1002u  // the library cannot be read
-#define HMERR_NO_PANEL 0x1003u      // no such panel, or none for the window
+#define HMERR_NO_LIBRARY 0x1001u   // the library is not found
+#define HMERR_LOAD_LIBRARY 0x1002u // the library cannot be read
+#define HMERR_NO_PANEL 0x1003u     // no such panel, or none for the window
 
 HWND WinCreateHelpInstance(HAB hab, PHELPINIT phinitHMInitStructure);
 BOOL WinDestroyHelpInstance(HWND hwndHelpInstance);

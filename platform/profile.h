@@ -38,8 +38,7 @@ BOOL PrfCloseProfile(HINI hini);
 // or, when the key is missing, the default text; always NUL-terminated.
 // Returns the bytes copied with the NUL; 0 when the key is missing and there
 // is no default (the buffer is then left as it was).
-ULONG PrfQueryProfileString(HINI hini, PCSZ app, PCSZ key, PCSZ defaultText, PVOID buffer,
-                            ULONG size);
+ULONG PrfQueryProfileString(HINI hini, PCSZ app, PCSZ key, PCSZ defaultText, PVOID buffer, ULONG size);
 // Copies up to *size bytes of the value and sets *size to the count copied.
 // TRUE when the whole value fitted; FALSE when it was cut or is missing
 // (missing: *size = 0).

@@ -9,7 +9,6 @@
 #include <QListView>
 #include <QStackedWidget>
 #include <QTreeView>
-
 #include <cstring>
 
 namespace {
@@ -51,8 +50,7 @@ void Destroy(CoreWindow* w, CnrState* s) {
 }
 
 LONG QueryInfo(CnrState* s, CNRINFO* info, ULONG cb) {
-    if (!info)
-        return 0;
+    if (!info) return 0;
     const ULONG n = std::min<ULONG>(cb, sizeof(CNRINFO));
     std::memcpy(info, &s->info, n);
     return LONG(n);
@@ -60,19 +58,14 @@ LONG QueryInfo(CnrState* s, CNRINFO* info, ULONG cb) {
 
 MRESULT Dispatch(CnrState* s, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-    case CM_ALLOCRECORD:
-        return MRFROMP(CnrAllocRecords(s, LONGFROMMP(mp1), LONGFROMMP(mp2)));
-    case CM_FREERECORD:
-        return MRFROMLONG(CnrFreeRecords(s, static_cast<RECORDCORE**>(mp1), SHORT1FROMMP(mp2)));
+    case CM_ALLOCRECORD: return MRFROMP(CnrAllocRecords(s, LONGFROMMP(mp1), LONGFROMMP(mp2)));
+    case CM_FREERECORD: return MRFROMLONG(CnrFreeRecords(s, static_cast<RECORDCORE**>(mp1), SHORT1FROMMP(mp2)));
     case CM_INSERTRECORD:
         return MRFROMLONG(CnrInsertRecords(s, static_cast<RECORDCORE*>(mp1), static_cast<RECORDINSERT*>(mp2)));
     case CM_REMOVERECORD:
-        return MRFROMLONG(
-            CnrRemoveRecords(s, static_cast<RECORDCORE**>(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)));
-    case CM_QUERYRECORD:
-        return MRFROMP(CnrQueryRecord(s, static_cast<RECORDCORE*>(mp1), SHORT1FROMMP(mp2)));
-    case CM_QUERYRECORDEMPHASIS:
-        return MRFROMP(CnrQueryEmphasis(s, static_cast<RECORDCORE*>(mp1), SHORT1FROMMP(mp2)));
+        return MRFROMLONG(CnrRemoveRecords(s, static_cast<RECORDCORE**>(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)));
+    case CM_QUERYRECORD: return MRFROMP(CnrQueryRecord(s, static_cast<RECORDCORE*>(mp1), SHORT1FROMMP(mp2)));
+    case CM_QUERYRECORDEMPHASIS: return MRFROMP(CnrQueryEmphasis(s, static_cast<RECORDCORE*>(mp1), SHORT1FROMMP(mp2)));
     case CM_SETRECORDEMPHASIS:
         return MRFROMLONG(CnrSetEmphasis(s, static_cast<RECORDCORE*>(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)));
     case CM_INVALIDATERECORD:
@@ -80,70 +73,46 @@ MRESULT Dispatch(CnrState* s, ULONG msg, MPARAM mp1, MPARAM mp2) {
         CnrTextsChanged(s);
         CnrRepaint(s);
         return MRFROMLONG(TRUE);
-    case CM_SORTRECORD:
-        CnrSortRecords(s, reinterpret_cast<PFNCNRSORT>(mp1), mp2);
-        return MRFROMLONG(TRUE);
+    case CM_SORTRECORD: CnrSortRecords(s, reinterpret_cast<PFNCNRSORT>(mp1), mp2); return MRFROMLONG(TRUE);
     case CM_SETCNRINFO:
-        if (!mp1)
-            return MRFROMLONG(FALSE);
+        if (!mp1) return MRFROMLONG(FALSE);
         CnrSetInfo(s, static_cast<CNRINFO*>(mp1), LONGFROMMP(mp2));
         return MRFROMLONG(TRUE);
-    case CM_QUERYCNRINFO:
-        return MRFROMLONG(QueryInfo(s, static_cast<CNRINFO*>(mp1), SHORT1FROMMP(mp2)));
-    case CM_ALLOCDETAILFIELDINFO:
-        return MRFROMP(CnrAllocFields(s, SHORT1FROMMP(mp1)));
+    case CM_QUERYCNRINFO: return MRFROMLONG(QueryInfo(s, static_cast<CNRINFO*>(mp1), SHORT1FROMMP(mp2)));
+    case CM_ALLOCDETAILFIELDINFO: return MRFROMP(CnrAllocFields(s, SHORT1FROMMP(mp1)));
     case CM_INSERTDETAILFIELDINFO:
         return MRFROMLONG(CnrInsertFields(s, static_cast<FIELDINFO*>(mp1), static_cast<FIELDINFOINSERT*>(mp2)));
     case CM_REMOVEDETAILFIELDINFO:
-        return MRFROMLONG(
-            CnrRemoveFields(s, static_cast<FIELDINFO**>(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)));
+        return MRFROMLONG(CnrRemoveFields(s, static_cast<FIELDINFO**>(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)));
     case CM_EXPANDTREE:
-    case CM_COLLAPSETREE:
-        return MRFROMLONG(CnrExpand(s, static_cast<RECORDCORE*>(mp1), msg == CM_EXPANDTREE));
-    case CM_SCROLLWINDOW:
-        CnrScroll(s, SHORT1FROMMP(mp1), LONG(LONGFROMMP(mp2)));
-        return MRFROMLONG(TRUE);
-    case CM_QUERYVIEWPORTRECT:
-        return MRFROMLONG(CnrViewportRect(s, static_cast<RECTL*>(mp1)));
+    case CM_COLLAPSETREE: return MRFROMLONG(CnrExpand(s, static_cast<RECORDCORE*>(mp1), msg == CM_EXPANDTREE));
+    case CM_SCROLLWINDOW: CnrScroll(s, SHORT1FROMMP(mp1), LONG(LONGFROMMP(mp2))); return MRFROMLONG(TRUE);
+    case CM_QUERYVIEWPORTRECT: return MRFROMLONG(CnrViewportRect(s, static_cast<RECTL*>(mp1)));
     case CM_QUERYRECORDRECT:
         return MRFROMLONG(CnrRecordRect(s, static_cast<RECTL*>(mp1), static_cast<QUERYRECORDRECT*>(mp2)));
-    default:
-        CoreTraceUnhandled(kMessages, s->hwnd, msg);
-        return nullptr;
+    default: CoreTraceUnhandled(kMessages, s->hwnd, msg); return nullptr;
     }
 }
 
 MRESULT EXPENTRY ContainerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     CoreWindow* w = CoreFind(hwnd);
-    if (msg == WM_CREATE && w)
-        return Create(hwnd, w, static_cast<CREATESTRUCT*>(mp2));
+    if (msg == WM_CREATE && w) return Create(hwnd, w, static_cast<CREATESTRUCT*>(mp2));
     auto* s = w ? static_cast<CnrState*>(w->control) : nullptr;
-    if (!s)
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    if (msg >= CM_ALLOCDETAILFIELDINFO && msg <= CM_EXPANDTREE)
-        return Dispatch(s, msg, mp1, mp2);
+    if (!s) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    if (msg >= CM_ALLOCDETAILFIELDINFO && msg <= CM_EXPANDTREE) return Dispatch(s, msg, mp1, mp2);
     switch (msg) {
     case WM_CHAR:
-        if (CnrKey(s, mp1, mp2))
-            return MRFROMLONG(TRUE);
-        if (HWND owner = WinQueryWindow(hwnd, QW_OWNER))
-            return WinSendMsg(owner, WM_CHAR, mp1, mp2);
+        if (CnrKey(s, mp1, mp2)) return MRFROMLONG(TRUE);
+        if (HWND owner = WinQueryWindow(hwnd, QW_OWNER)) return WinSendMsg(owner, WM_CHAR, mp1, mp2);
         return MRFROMLONG(FALSE);
-    case WM_HELP:
-        CnrNotifyHelp(s);
-        return nullptr;
-    case WM_CONTEXTMENU:
-        CnrNotifyContextMenu(s, s->cursor ? s->cursor->Record() : nullptr);
-        return MRFROMLONG(TRUE);
+    case WM_HELP: CnrNotifyHelp(s); return nullptr;
+    case WM_CONTEXTMENU: CnrNotifyContextMenu(s, s->cursor ? s->cursor->Record() : nullptr); return MRFROMLONG(TRUE);
     case WM_PRESPARAMCHANGED:
         // A new font changes every item's size.
         CnrTextsChanged(s);
         break;
-    case WM_DESTROY:
-        Destroy(w, s);
-        break;
-    default:
-        break;
+    case WM_DESTROY: Destroy(w, s); break;
+    default: break;
     }
     return CoreDefControlProc(kMessages, hwnd, msg, mp1, mp2);
 }
@@ -152,8 +121,8 @@ MRESULT EXPENTRY ContainerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 void ContainerRegister() {
     static const ResourceName names[] = {
-        RESOURCE_NAME(CCS_EXTENDSEL), RESOURCE_NAME(CCS_MULTIPLESEL), RESOURCE_NAME(CCS_SINGLESEL),
-        RESOURCE_NAME(CCS_AUTOPOSITION), RESOURCE_NAME(CCS_VERIFYPOINTERS), RESOURCE_NAME(CCS_READONLY),
+        RESOURCE_NAME(CCS_EXTENDSEL),      RESOURCE_NAME(CCS_MULTIPLESEL),    RESOURCE_NAME(CCS_SINGLESEL),
+        RESOURCE_NAME(CCS_AUTOPOSITION),   RESOURCE_NAME(CCS_VERIFYPOINTERS), RESOURCE_NAME(CCS_READONLY),
         RESOURCE_NAME(CCS_MINIRECORDCORE),
     };
     ResourceAddNames(names);

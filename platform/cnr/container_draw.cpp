@@ -14,8 +14,7 @@
 namespace {
 
 bool OwnerDraws(const CnrState* s, const FIELDINFO* field) {
-    if (field)
-        return field->flData & CFA_OWNER;
+    if (field) return field->flData & CFA_OWNER;
     return s->info.flWindowAttr & CA_OWNERDRAW;
 }
 
@@ -27,8 +26,7 @@ RECTL PmRect(const QRect& r, int height) {
 bool AskOwner(CnrState* s, QPainter* painter, const QStyleOptionViewItem& opt, const QRect& part, LONG kind,
               RECORDCORE* record, FIELDINFO* field) {
     HWND owner = WinQueryWindow(s->hwnd, QW_OWNER);
-    if (!owner || part.isEmpty())
-        return false;
+    if (!owner || part.isEmpty()) return false;
     const int height = painter->device()->height();
     painter->save();
     painter->setClipRect(part, Qt::IntersectClip);
@@ -135,6 +133,4 @@ private:
 
 } // namespace
 
-void CnrInstallDelegate(CnrState* s, QAbstractItemView* view) {
-    view->setItemDelegate(new CnrDelegate(s, view));
-}
+void CnrInstallDelegate(CnrState* s, QAbstractItemView* view) { view->setItemDelegate(new CnrDelegate(s, view)); }

@@ -5,7 +5,6 @@
 
 #include <QHeaderView>
 #include <QTreeView>
-
 #include <algorithm>
 #include <cstring>
 
@@ -72,8 +71,7 @@ FIELDINFO* CnrAllocFields(CnrState*, ULONG count) {
 }
 
 LONG CnrInsertFields(CnrState* s, FIELDINFO* first, const FIELDINFOINSERT* ins) {
-    if (!first || !ins || ins->cFieldInfoInsert == 0)
-        return 0;
+    if (!first || !ins || ins->cFieldInfoInsert == 0) return 0;
     size_t pos;
     uintptr_t order = reinterpret_cast<uintptr_t>(ins->pFieldInfoOrder);
     if (order == CMA_FIRST) {
@@ -82,15 +80,13 @@ LONG CnrInsertFields(CnrState* s, FIELDINFO* first, const FIELDINFOINSERT* ins) 
         pos = s->fields.size();
     } else {
         auto it = std::find(s->fields.begin(), s->fields.end(), ins->pFieldInfoOrder);
-        if (it == s->fields.end())
-            return 0;
+        if (it == s->fields.end()) return 0;
         pos = size_t(it - s->fields.begin()) + 1;
     }
     std::vector<FIELDINFO*> add;
     FIELDINFO* f = first;
     for (ULONG i = 0; i < ins->cFieldInfoInsert; ++i) {
-        if (!f || std::find(s->fields.begin(), s->fields.end(), f) != s->fields.end())
-            return 0;
+        if (!f || std::find(s->fields.begin(), s->fields.end(), f) != s->fields.end()) return 0;
         add.push_back(f);
         f = f->pNextFieldInfo;
     }
@@ -104,59 +100,48 @@ LONG CnrRemoveFields(CnrState* s, FIELDINFO** fields, ULONG count, ULONG flags) 
         gone = s->fields;
     } else {
         for (ULONG i = 0; i < count; ++i) {
-            if (std::find(s->fields.begin(), s->fields.end(), fields[i]) == s->fields.end())
-                return -1;
+            if (std::find(s->fields.begin(), s->fields.end(), fields[i]) == s->fields.end()) return -1;
             gone.push_back(fields[i]);
         }
     }
     Reshape(s, [&] {
-        for (FIELDINFO* f : gone)
-            s->fields.erase(std::find(s->fields.begin(), s->fields.end(), f));
+        for (FIELDINFO* f : gone) s->fields.erase(std::find(s->fields.begin(), s->fields.end(), f));
     });
     if (flags & CMA_FREE)
-        for (FIELDINFO* f : gone)
-            std::free(f);
+        for (FIELDINFO* f : gone) std::free(f);
     return LONG(s->fields.size());
 }
 
 void CnrDestroyFields(CnrState* s) {
-    for (FIELDINFO* f : s->fields)
-        std::free(f);
+    for (FIELDINFO* f : s->fields) std::free(f);
     s->fields.clear();
 }
 
 QVariant CnrFieldData(const FIELDINFO* field, const RECORDCORE* record, int role) {
-    if (role == Qt::TextAlignmentRole)
-        return Alignment(field->flData);
-    if (role != Qt::DisplayRole)
-        return QVariant();
+    if (role == Qt::TextAlignmentRole) return Alignment(field->flData);
+    if (role != Qt::DisplayRole) return QVariant();
     if (field->flData & CFA_STRING) {
         const char* text = ReadAt<const char*>(record, field->offStruct);
         return text ? QString::fromLocal8Bit(text) : QString();
     }
-    if (field->flData & CFA_ULONGLONG)
-        return QString::number(ReadAt<uint64_t>(record, field->offStruct));
-    if (field->flData & CFA_ULONG)
-        return QString::number(ReadAt<ULONG>(record, field->offStruct));
+    if (field->flData & CFA_ULONGLONG) return QString::number(ReadAt<uint64_t>(record, field->offStruct));
+    if (field->flData & CFA_ULONG) return QString::number(ReadAt<ULONG>(record, field->offStruct));
     return QVariant();
 }
 
 QVariant CnrFieldTitle(const FIELDINFO* field, int role) {
-    if (role == Qt::TextAlignmentRole)
-        return Alignment(field->flTitle);
+    if (role == Qt::TextAlignmentRole) return Alignment(field->flTitle);
     if (role == Qt::DisplayRole && field->pTitleData)
         return QString::fromLocal8Bit(static_cast<const char*>(field->pTitleData));
     return QVariant();
 }
 
 void CnrApplyColumns(CnrState* s) {
-    if (!CnrIsDetails(s))
-        return;
+    if (!CnrIsDetails(s)) return;
     s->tree->header()->setVisible(s->info.flWindowAttr & CA_DETAILSVIEWTITLES);
     for (size_t i = 0; i < s->fields.size(); ++i) {
         const FIELDINFO* f = s->fields[i];
         s->tree->setColumnHidden(int(i), f->flData & CFA_INVISIBLE);
-        if (f->cxWidth)
-            s->tree->setColumnWidth(int(i), int(f->cxWidth));
+        if (f->cxWidth) s->tree->setColumnWidth(int(i), int(f->cxWidth));
     }
 }

@@ -25,9 +25,7 @@ void NotifyEnter(CnrState* s, RECORDCORE* record, bool key) {
     CnrNotify(s, CN_ENTER, &n);
 }
 
-CnrNode* NodeAt(CnrState* s, const QModelIndex& index) {
-    return index.isValid() ? CnrModel::NodeOf(index) : nullptr;
-}
+CnrNode* NodeAt(CnrState* s, const QModelIndex& index) { return index.isValid() ? CnrModel::NodeOf(index) : nullptr; }
 
 // Records of selection ranges, in order.
 std::vector<CnrNode*> NodesOf(CnrState* s, const QItemSelection& sel) {
@@ -41,8 +39,7 @@ std::vector<CnrNode*> NodesOf(CnrState* s, const QItemSelection& sel) {
 }
 
 void OnSelectionChanged(CnrState* s, const QItemSelection& selected, const QItemSelection& deselected) {
-    if (s->syncing)
-        return;
+    if (s->syncing) return;
     std::vector<RECORDCORE*> changed;
     for (CnrNode* node : NodesOf(s, deselected)) {
         RECORDCORE* r = node->Record();
@@ -58,34 +55,26 @@ void OnSelectionChanged(CnrState* s, const QItemSelection& selected, const QItem
             changed.push_back(r);
         }
     }
-    for (RECORDCORE* r : changed)
-        NotifyEmphasis(s, r, CRA_SELECTED);
+    for (RECORDCORE* r : changed) NotifyEmphasis(s, r, CRA_SELECTED);
 }
 
 // Moves CRA_CURSORED; answers the record that lost it.
 RECORDCORE* MoveCursorTo(CnrState* s, CnrNode* node) {
     CnrNode* old = s->cursor;
-    if (old == node)
-        return nullptr;
-    if (old)
-        old->Record()->flRecordAttr &= ~CRA_CURSORED;
+    if (old == node) return nullptr;
+    if (old) old->Record()->flRecordAttr &= ~CRA_CURSORED;
     s->cursor = node;
-    if (node)
-        node->Record()->flRecordAttr |= CRA_CURSORED;
+    if (node) node->Record()->flRecordAttr |= CRA_CURSORED;
     return old ? old->Record() : nullptr;
 }
 
 void OnCurrentChanged(CnrState* s, const QModelIndex& current) {
-    if (s->syncing)
-        return;
+    if (s->syncing) return;
     CnrNode* node = NodeAt(s, current);
-    if (node == s->cursor)
-        return;
+    if (node == s->cursor) return;
     RECORDCORE* lost = MoveCursorTo(s, node);
-    if (lost)
-        NotifyEmphasis(s, lost, CRA_CURSORED);
-    if (node)
-        NotifyEmphasis(s, node->Record(), CRA_CURSORED);
+    if (lost) NotifyEmphasis(s, lost, CRA_CURSORED);
+    if (node) NotifyEmphasis(s, node->Record(), CRA_CURSORED);
 }
 
 void SetExpandedBits(RECORDCORE* r, bool expanded) {
@@ -96,8 +85,7 @@ void SetExpandedBits(RECORDCORE* r, bool expanded) {
 // The owner hears of a user's expansion once the view has finished with the
 // click or key: its answer usually inserts or removes the branch's records.
 void OnUserExpansion(CnrState* s, const QModelIndex& index, bool expanded) {
-    if (s->syncing || !index.isValid())
-        return;
+    if (s->syncing || !index.isValid()) return;
     SetExpandedBits(CnrModel::NodeOf(index)->Record(), expanded);
     QPersistentModelIndex record(index);
     QMetaObject::invokeMethod(
@@ -113,8 +101,7 @@ void OnUserExpansion(CnrState* s, const QModelIndex& index, bool expanded) {
 // selects the record with it.
 void MoveByKey(CnrState* s, CnrMove move) {
     QModelIndex to = CnrMoveCursor(s, move);
-    if (!to.isValid())
-        return;
+    if (!to.isValid()) return;
     to = to.sibling(to.row(), 0);
     auto flags = s->list->selectionMode() == QAbstractItemView::MultiSelection
                      ? QItemSelectionModel::NoUpdate
@@ -148,16 +135,14 @@ public:
         switch (event->type()) {
         case QEvent::MouseButtonDblClick: {
             auto* me = static_cast<QMouseEvent*>(event);
-            if (me->button() != Qt::LeftButton)
-                return false;
+            if (me->button() != Qt::LeftButton) return false;
             CnrNode* node = NodeAt(s_, view->indexAt(me->position().toPoint()));
             NotifyEnter(s_, node ? node->Record() : nullptr, false);
             return true;
         }
         case QEvent::MouseButtonPress: {
             auto* me = static_cast<QMouseEvent*>(event);
-            if (me->button() != Qt::RightButton)
-                return false;
+            if (me->button() != Qt::RightButton) return false;
             pressed_ = true;
             dragged_ = false;
             pressAt_ = me->position().toPoint();
@@ -166,9 +151,9 @@ public:
         }
         case QEvent::MouseMove: {
             auto* me = static_cast<QMouseEvent*>(event);
-            if (!pressed_ || !(me->buttons() & Qt::RightButton))
-                return false;
-            if (!dragged_ && (me->position().toPoint() - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+            if (!pressed_ || !(me->buttons() & Qt::RightButton)) return false;
+            if (!dragged_ &&
+                (me->position().toPoint() - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
                 dragged_ = true;
                 StartDrag(view, me);
             }
@@ -176,8 +161,7 @@ public:
         }
         case QEvent::MouseButtonRelease: {
             auto* me = static_cast<QMouseEvent*>(event);
-            if (me->button() != Qt::RightButton || !pressed_)
-                return false;
+            if (me->button() != Qt::RightButton || !pressed_) return false;
             pressed_ = false;
             if (!dragged_) {
                 CnrNode* node = NodeAt(s_, view->indexAt(me->position().toPoint()));
@@ -185,8 +169,7 @@ public:
             }
             return true;
         }
-        default:
-            return false;
+        default: return false;
         }
     }
 
@@ -196,8 +179,12 @@ private:
         const QRect r = node ? view->visualRect(pressIndex_) : QRect();
         const QPoint global = me->globalPosition().toPoint();
         const LONG screen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-        CNRDRAGINIT init{s_->hwnd, node ? node->Record() : nullptr, global.x(), screen - global.y(),
-                         node ? pressAt_.x() - r.left() : 0, node ? r.bottom() + 1 - pressAt_.y() : 0};
+        CNRDRAGINIT init{s_->hwnd,
+                         node ? node->Record() : nullptr,
+                         global.x(),
+                         screen - global.y(),
+                         node ? pressAt_.x() - r.left() : 0,
+                         node ? r.bottom() + 1 - pressAt_.y() : 0};
         CnrNotify(s_, CN_INITDRAG, &init);
     }
 
@@ -212,22 +199,16 @@ private:
 
 void CnrNotify(CnrState* s, USHORT code, PVOID data) {
     HWND owner = WinQueryWindow(s->hwnd, QW_OWNER);
-    if (owner)
-        WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(s->id, code), MPFROMP(data));
+    if (owner) WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(s->id, code), MPFROMP(data));
 }
 
-void CnrNotifyHelp(CnrState* s) {
-    CnrNotify(s, CN_HELP, s->cursor ? s->cursor->Record() : nullptr);
-}
+void CnrNotifyHelp(CnrState* s) { CnrNotify(s, CN_HELP, s->cursor ? s->cursor->Record() : nullptr); }
 
-void CnrNotifyContextMenu(CnrState* s, RECORDCORE* record) {
-    CnrNotify(s, CN_CONTEXTMENU, record);
-}
+void CnrNotifyContextMenu(CnrState* s, RECORDCORE* record) { CnrNotify(s, CN_CONTEXTMENU, record); }
 
 BOOL CnrSetEmphasis(CnrState* s, RECORDCORE* record, BOOL on, ULONG bits) {
     CnrNode* node = CnrNodeOf(s, record);
-    if (!node || !node->inserted)
-        return FALSE;
+    if (!node || !node->inserted) return FALSE;
     bits &= kEmphasisBits;
     const ULONG changed = on ? bits & ~record->flRecordAttr : bits & record->flRecordAttr;
     std::vector<std::pair<RECORDCORE*, ULONG>> notices;
@@ -241,18 +222,17 @@ BOOL CnrSetEmphasis(CnrState* s, RECORDCORE* record, BOOL on, ULONG bits) {
     }
     if (changed & CRA_CURSORED) {
         RECORDCORE* lost = MoveCursorTo(s, on ? node : nullptr);
-        if (lost && lost != record)
-            notices.emplace_back(lost, CRA_CURSORED);
+        if (lost && lost != record) notices.emplace_back(lost, CRA_CURSORED);
     }
     record->flRecordAttr = on ? record->flRecordAttr | changed : record->flRecordAttr & ~changed;
     if (changed & CRA_SELECTED) {
         ++s->syncing;
         QModelIndex index = s->model->IndexOf(node);
         const bool single = s->list->selectionMode() == QAbstractItemView::SingleSelection;
-        auto how = !on ? QItemSelectionModel::Deselect
-                       : single ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select;
-        if (index.isValid())
-            s->selection->select(index, how | QItemSelectionModel::Rows);
+        auto how = !on      ? QItemSelectionModel::Deselect
+                   : single ? QItemSelectionModel::ClearAndSelect
+                            : QItemSelectionModel::Select;
+        if (index.isValid()) s->selection->select(index, how | QItemSelectionModel::Rows);
         --s->syncing;
     }
     if (changed & CRA_CURSORED) {
@@ -261,17 +241,14 @@ BOOL CnrSetEmphasis(CnrState* s, RECORDCORE* record, BOOL on, ULONG bits) {
         --s->syncing;
     }
     s->model->Changed(node);
-    if (changed)
-        notices.emplace_back(record, changed);
-    for (const auto& [r, mask] : notices)
-        NotifyEmphasis(s, r, mask);
+    if (changed) notices.emplace_back(record, changed);
+    for (const auto& [r, mask] : notices) NotifyEmphasis(s, r, mask);
     return TRUE;
 }
 
 BOOL CnrExpand(CnrState* s, RECORDCORE* record, bool expand) {
     CnrNode* node = CnrNodeOf(s, record);
-    if (!node || !node->inserted)
-        return FALSE;
+    if (!node || !node->inserted) return FALSE;
     SetExpandedBits(record, expand);
     QModelIndex index = s->model->IndexOf(node);
     if (index.isValid() && CnrIsTreeView(s)) {
@@ -284,8 +261,9 @@ BOOL CnrExpand(CnrState* s, RECORDCORE* record, bool expand) {
 }
 
 void CnrConnectInput(CnrState* s) {
-    QObject::connect(s->selection, &QItemSelectionModel::selectionChanged, s->stack,
-                     [s](const QItemSelection& sel, const QItemSelection& desel) { OnSelectionChanged(s, sel, desel); });
+    QObject::connect(
+        s->selection, &QItemSelectionModel::selectionChanged, s->stack,
+        [s](const QItemSelection& sel, const QItemSelection& desel) { OnSelectionChanged(s, sel, desel); });
     QObject::connect(s->selection, &QItemSelectionModel::currentChanged, s->stack,
                      [s](const QModelIndex& current, const QModelIndex&) { OnCurrentChanged(s, current); });
     QObject::connect(s->tree, &QTreeView::expanded, s->stack,
@@ -299,34 +277,28 @@ void CnrConnectInput(CnrState* s) {
 bool CnrKey(CnrState* s, MPARAM mp1, MPARAM mp2) {
     const USHORT fs = SHORT1FROMMP(mp1);
     const USHORT vk = SHORT2FROMMP(mp2);
-    if (!(fs & KC_VIRTUALKEY) || (fs & KC_ALT))
-        return false;
+    if (!(fs & KC_VIRTUALKEY) || (fs & KC_ALT)) return false;
     const bool release = fs & KC_KEYUP;
     CnrMove move;
     if (MoveOf(vk, &move)) {
-        if (!release)
-            MoveByKey(s, move);
+        if (!release) MoveByKey(s, move);
         return true;
     }
     switch (vk) {
     case VK_ENTER:
     case VK_NEWLINE:
-        if (!release)
-            NotifyEnter(s, s->cursor ? s->cursor->Record() : nullptr, true);
+        if (!release) NotifyEnter(s, s->cursor ? s->cursor->Record() : nullptr, true);
         return true;
     case VK_SPACE:
-        if (s->list->selectionMode() == QAbstractItemView::SingleSelection || !s->cursor)
-            return false;
+        if (s->list->selectionMode() == QAbstractItemView::SingleSelection || !s->cursor) return false;
         if (!release) {
             RECORDCORE* r = s->cursor->Record();
             CnrSetEmphasis(s, r, !(r->flRecordAttr & CRA_SELECTED), CRA_SELECTED);
         }
         return true;
     case VK_F1:
-        if (!release)
-            CnrNotifyHelp(s);
+        if (!release) CnrNotifyHelp(s);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }

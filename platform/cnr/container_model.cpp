@@ -5,15 +5,11 @@
 
 CnrModel::CnrModel(CnrState* state) : state_(state) {}
 
-CnrNode* CnrModel::NodeOf(const QModelIndex& index) {
-    return static_cast<CnrNode*>(index.internalPointer());
-}
+CnrNode* CnrModel::NodeOf(const QModelIndex& index) { return static_cast<CnrNode*>(index.internalPointer()); }
 
 QModelIndex CnrModel::IndexOf(CnrNode* node, int column) const {
-    if (!node || node == &state_->root || !node->inserted)
-        return QModelIndex();
-    if (node->parent != &state_->root && !CnrIsTreeView(state_))
-        return QModelIndex();
+    if (!node || node == &state_->root || !node->inserted) return QModelIndex();
+    if (node->parent != &state_->root && !CnrIsTreeView(state_)) return QModelIndex();
     return createIndex(int(node->row), column, node);
 }
 
@@ -25,37 +21,26 @@ QModelIndex CnrModel::index(int row, int column, const QModelIndex& parent) cons
 }
 
 QModelIndex CnrModel::parent(const QModelIndex& child) const {
-    if (!child.isValid())
-        return QModelIndex();
+    if (!child.isValid()) return QModelIndex();
     return IndexOf(NodeOf(child)->parent);
 }
 
 int CnrModel::rowCount(const QModelIndex& parent) const {
-    if (!parent.isValid())
-        return int(state_->root.children.size());
-    if (parent.column() != 0 || !CnrIsTreeView(state_))
-        return 0;
+    if (!parent.isValid()) return int(state_->root.children.size());
+    if (parent.column() != 0 || !CnrIsTreeView(state_)) return 0;
     return int(NodeOf(parent)->children.size());
 }
 
-int CnrModel::columnCount(const QModelIndex&) const {
-    return CnrIsDetails(state_) ? int(state_->fields.size()) : 1;
-}
+int CnrModel::columnCount(const QModelIndex&) const { return CnrIsDetails(state_) ? int(state_->fields.size()) : 1; }
 
-bool CnrModel::hasChildren(const QModelIndex& parent) const {
-    return rowCount(parent) > 0;
-}
+bool CnrModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
 
 QVariant CnrModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid())
-        return QVariant();
+    if (!index.isValid()) return QVariant();
     const RECORDCORE* r = NodeOf(index)->Record();
-    if (CnrIsDetails(state_))
-        return CnrFieldData(state_->fields[size_t(index.column())], r, role);
-    if (role == Qt::DisplayRole)
-        return QString::fromLocal8Bit(CnrRecordText(state_, r));
-    if (role == Qt::DecorationRole && CnrShowsIcons(state_))
-        return CnrRecordIcon(state_, r);
+    if (CnrIsDetails(state_)) return CnrFieldData(state_->fields[size_t(index.column())], r, role);
+    if (role == Qt::DisplayRole) return QString::fromLocal8Bit(CnrRecordText(state_, r));
+    if (role == Qt::DecorationRole && CnrShowsIcons(state_)) return CnrRecordIcon(state_, r);
     return QVariant();
 }
 
@@ -67,11 +52,9 @@ QVariant CnrModel::headerData(int section, Qt::Orientation orientation, int role
 }
 
 Qt::ItemFlags CnrModel::flags(const QModelIndex& index) const {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
+    if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (!CnrIsTreeView(state_))
-        f |= Qt::ItemNeverHasChildren;
+    if (!CnrIsTreeView(state_)) f |= Qt::ItemNeverHasChildren;
     return f;
 }
 
@@ -111,15 +94,13 @@ void CnrModel::BeginLayout() {
     saved_ = persistentIndexList();
     savedNodes_.clear();
     savedNodes_.reserve(size_t(saved_.size()));
-    for (const QModelIndex& index : saved_)
-        savedNodes_.emplace_back(NodeOf(index), index.column());
+    for (const QModelIndex& index : saved_) savedNodes_.emplace_back(NodeOf(index), index.column());
 }
 
 void CnrModel::EndLayout() {
     QModelIndexList moved;
     moved.reserve(saved_.size());
-    for (const auto& [node, column] : savedNodes_)
-        moved.append(IndexOf(node, column));
+    for (const auto& [node, column] : savedNodes_) moved.append(IndexOf(node, column));
     changePersistentIndexList(saved_, moved);
     saved_.clear();
     savedNodes_.clear();
@@ -129,6 +110,5 @@ void CnrModel::EndLayout() {
 
 void CnrModel::Changed(CnrNode* node) {
     QModelIndex first = IndexOf(node, 0);
-    if (first.isValid())
-        emit dataChanged(first, IndexOf(node, columnCount() - 1));
+    if (first.isValid()) emit dataChanged(first, IndexOf(node, columnCount() - 1));
 }

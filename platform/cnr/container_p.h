@@ -13,7 +13,6 @@
 
 #include <QAbstractItemModel>
 #include <QIcon>
-
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -32,10 +31,10 @@ class QItemSelectionModel;
 class CnrModel;
 
 struct CnrNode {
-    CnrState* owner = nullptr;     // the container that allocated the record
-    CnrNode* parent = nullptr;     // the tree parent; the root node at the top level
+    CnrState* owner = nullptr; // the container that allocated the record
+    CnrNode* parent = nullptr; // the tree parent; the root node at the top level
     std::vector<CnrNode*> children;
-    uint32_t row = 0;              // index in parent->children
+    uint32_t row = 0; // index in parent->children
     bool inserted = false;
 
     RECORDCORE* Record();
@@ -96,24 +95,24 @@ struct CnrState {
     USHORT id = 0;
     ULONG style = 0;
     CNRINFO info{};
-    CnrNode root;                       // holds the top-level records
+    CnrNode root; // holds the top-level records
     // Every record this container allocated and has not freed: a record
     // pointer from a message is checked here before it is used, so a task
     // that still holds a record of an earlier listing gets an error answer.
     std::unordered_set<const CnrNode*> live;
     ULONG recordHeader = sizeof(RECORDCORE);
-    std::vector<FIELDINFO*> fields;     // inserted columns, in order
+    std::vector<FIELDINFO*> fields; // inserted columns, in order
     CnrModel* model = nullptr;
     QStackedWidget* stack = nullptr;
-    QTreeView* tree = nullptr;          // details and tree views
-    QListView* list = nullptr;          // text, name, flowed and icon views
+    QTreeView* tree = nullptr; // details and tree views
+    QListView* list = nullptr; // text, name, flowed and icon views
     QItemSelectionModel* selection = nullptr;
-    CnrNode* cursor = nullptr;          // the record with CRA_CURSORED
-    int syncing = 0;                    // >0 while Qt state is set from the records
+    CnrNode* cursor = nullptr; // the record with CRA_CURSORED
+    int syncing = 0;           // >0 while Qt state is set from the records
     // The list views' items share one width: the widest record text.
-    int layoutWidth = -1;               // the width the list view uses; -1: none yet
-    int measuredWidth = 0;              // the widest text known
-    bool widthStale = true;             // texts may have changed: measure them all
+    int layoutWidth = -1;   // the width the list view uses; -1: none yet
+    int measuredWidth = 0;  // the widest text known
+    bool widthStale = true; // texts may have changed: measure them all
     bool layoutPending = false;
     mutable std::unordered_map<HPOINTER, QIcon> icons; // pointer images, looked up once
 };

@@ -11,13 +11,10 @@
 
 namespace {
 
-bool IsPosition(const void* p) {
-    return reinterpret_cast<uintptr_t>(p) <= 0xffff;
-}
+bool IsPosition(const void* p) { return reinterpret_cast<uintptr_t>(p) <= 0xffff; }
 
 void Renumber(CnrNode* parent, size_t from) {
-    for (size_t i = from; i < parent->children.size(); ++i)
-        parent->children[i]->row = static_cast<uint32_t>(i);
+    for (size_t i = from; i < parent->children.size(); ++i) parent->children[i]->row = static_cast<uint32_t>(i);
 }
 
 void FreeNode(CnrNode* node) {
@@ -30,11 +27,9 @@ void FreeNode(CnrNode* node) {
 // records allocated and free-standing. Answers the records it held.
 ULONG Release(CnrState* s, CnrNode* node, bool free) {
     ULONG n = 1;
-    for (CnrNode* child : node->children)
-        n += Release(s, child, free);
+    for (CnrNode* child : node->children) n += Release(s, child, free);
     node->children.clear();
-    if (s->cursor == node)
-        s->cursor = nullptr;
+    if (s->cursor == node) s->cursor = nullptr;
     if (free) {
         FreeNode(node);
     } else {
@@ -47,16 +42,14 @@ ULONG Release(CnrState* s, CnrNode* node, bool free) {
 
 bool HasAncestorIn(const CnrNode* node, const std::unordered_set<const CnrNode*>& set) {
     for (const CnrNode* p = node->parent; p && p->owner; p = p->parent)
-        if (set.count(p))
-            return true;
+        if (set.count(p)) return true;
     return false;
 }
 
 // After removals: the cursor goes to the record that took the removed
 // cursor's place, as a user expects after deleting the cursored file.
 void ReplaceCursor(CnrState* s, CnrNode* parent, uint32_t row) {
-    if (s->cursor || !parent)
-        return;
+    if (s->cursor || !parent) return;
     CnrNode* next = nullptr;
     if (!parent->children.empty())
         next = parent->children[std::min<size_t>(row, parent->children.size() - 1)];
@@ -69,23 +62,19 @@ void ReplaceCursor(CnrState* s, CnrNode* parent, uint32_t row) {
 }
 
 void SortLevel(CnrNode* parent, PFNCNRSORT compare, PVOID arg) {
-    std::stable_sort(parent->children.begin(), parent->children.end(), [&](CnrNode* a, CnrNode* b) {
-        return compare(a->Record(), b->Record(), arg) < 0;
-    });
+    std::stable_sort(parent->children.begin(), parent->children.end(),
+                     [&](CnrNode* a, CnrNode* b) { return compare(a->Record(), b->Record(), arg) < 0; });
     Renumber(parent, 0);
     for (CnrNode* child : parent->children)
-        if (!child->children.empty())
-            SortLevel(child, compare, arg);
+        if (!child->children.empty()) SortLevel(child, compare, arg);
 }
 
 } // namespace
 
 CnrNode* CnrNodeOf(CnrState* s, const RECORDCORE* record) {
-    if (IsPosition(record))
-        return nullptr;
+    if (IsPosition(record)) return nullptr;
     CnrNode* node = CnrNode::Of(record);
-    if (!s->live.count(node))
-        return nullptr;
+    if (!s->live.count(node)) return nullptr;
     return node;
 }
 
@@ -134,26 +123,21 @@ RECORDCORE* CnrAllocRecords(CnrState* s, ULONG cbExtra, ULONG count) {
 }
 
 BOOL CnrFreeRecords(CnrState* s, RECORDCORE** records, ULONG count) {
-    if (!records)
-        return FALSE;
+    if (!records) return FALSE;
     for (ULONG i = 0; i < count; ++i) {
         CnrNode* node = CnrNodeOf(s, records[i]);
-        if (!node || node->inserted)
-            return FALSE;
+        if (!node || node->inserted) return FALSE;
     }
-    for (ULONG i = 0; i < count; ++i)
-        FreeNode(CnrNode::Of(records[i]));
+    for (ULONG i = 0; i < count; ++i) FreeNode(CnrNode::Of(records[i]));
     return TRUE;
 }
 
 LONG CnrInsertRecords(CnrState* s, RECORDCORE* first, const RECORDINSERT* ins) {
-    if (!first || !ins || ins->cRecordsInsert == 0)
-        return 0;
+    if (!first || !ins || ins->cRecordsInsert == 0) return 0;
     CnrNode* parent = &s->root;
     if (ins->pRecordParent) {
         parent = CnrNodeOf(s, ins->pRecordParent);
-        if (!parent || !parent->inserted)
-            return 0;
+        if (!parent || !parent->inserted) return 0;
     }
     size_t pos;
     uintptr_t order = reinterpret_cast<uintptr_t>(ins->pRecordOrder);
@@ -163,8 +147,7 @@ LONG CnrInsertRecords(CnrState* s, RECORDCORE* first, const RECORDINSERT* ins) {
         pos = parent->children.size();
     } else {
         CnrNode* after = CnrNodeOf(s, ins->pRecordOrder);
-        if (!after || !after->inserted || after->parent != parent)
-            return 0;
+        if (!after || !after->inserted || after->parent != parent) return 0;
         pos = after->row + 1;
     }
     std::vector<CnrNode*> nodes;
@@ -172,8 +155,7 @@ LONG CnrInsertRecords(CnrState* s, RECORDCORE* first, const RECORDINSERT* ins) {
     RECORDCORE* r = first;
     for (ULONG i = 0; i < ins->cRecordsInsert; ++i) {
         CnrNode* node = CnrNodeOf(s, r);
-        if (!node || node->inserted)
-            return 0;
+        if (!node || node->inserted) return 0;
         nodes.push_back(node);
         r = r->preccNextRecord;
     }
@@ -194,8 +176,7 @@ LONG CnrRemoveRecords(CnrState* s, RECORDCORE** records, ULONG count, ULONG flag
     const bool free = flags & CMA_FREE;
     if (!records || count == 0) {
         s->model->BeginReset();
-        for (CnrNode* node : s->root.children)
-            Release(s, node, free);
+        for (CnrNode* node : s->root.children) Release(s, node, free);
         s->root.children.clear();
         s->info.cRecords = 0;
         s->cursor = nullptr;
@@ -209,8 +190,7 @@ LONG CnrRemoveRecords(CnrState* s, RECORDCORE** records, ULONG count, ULONG flag
     std::unordered_set<const CnrNode*> set;
     for (ULONG i = 0; i < count; ++i) {
         CnrNode* node = CnrNodeOf(s, records[i]);
-        if (!node || !node->inserted)
-            return -1;
+        if (!node || !node->inserted) return -1;
         // The removal goes by the node's row: a broken tree would take
         // another record with it.
         CORE_CHECK(node->row < node->parent->children.size() && node->parent->children[node->row] == node);
@@ -219,8 +199,7 @@ LONG CnrRemoveRecords(CnrState* s, RECORDCORE** records, ULONG count, ULONG flag
     // A record removed with its parent goes with the parent.
     std::vector<CnrNode*> nodes;
     for (const CnrNode* node : set)
-        if (!HasAncestorIn(node, set))
-            nodes.push_back(const_cast<CnrNode*>(node));
+        if (!HasAncestorIn(node, set)) nodes.push_back(const_cast<CnrNode*>(node));
     std::sort(nodes.begin(), nodes.end(), [](const CnrNode* a, const CnrNode* b) {
         return a->parent != b->parent ? a->parent < b->parent : a->row > b->row;
     });
@@ -229,8 +208,7 @@ LONG CnrRemoveRecords(CnrState* s, RECORDCORE** records, ULONG count, ULONG flag
     for (size_t i = 0; i < nodes.size();) {
         // A run of neighbours under one parent, highest rows first.
         size_t j = i + 1;
-        while (j < nodes.size() && nodes[j]->parent == nodes[i]->parent && nodes[j]->row + 1 == nodes[j - 1]->row)
-            ++j;
+        while (j < nodes.size() && nodes[j]->parent == nodes[i]->parent && nodes[j]->row + 1 == nodes[j - 1]->row) ++j;
         CnrNode* parent = nodes[i]->parent;
         const uint32_t lo = nodes[j - 1]->row, hi = nodes[i]->row;
         s->model->BeginRemove(parent, int(lo), int(hi));
@@ -250,14 +228,12 @@ LONG CnrRemoveRecords(CnrState* s, RECORDCORE** records, ULONG count, ULONG flag
     }
     ReplaceCursor(s, cursorParent, cursorRow);
     CnrSyncFromRecords(s);
-    if (flags & CMA_INVALIDATE)
-        CnrTextsChanged(s);
+    if (flags & CMA_INVALIDATE) CnrTextsChanged(s);
     return LONG(s->info.cRecords);
 }
 
 void CnrDestroyRecords(CnrState* s) {
-    for (CnrNode* node : s->root.children)
-        Release(s, node, true);
+    for (CnrNode* node : s->root.children) Release(s, node, true);
     s->root.children.clear();
     s->info.cRecords = 0;
     s->cursor = nullptr;
@@ -268,54 +244,42 @@ RECORDCORE* CnrQueryRecord(CnrState* s, RECORDCORE* from, ULONG cmd) {
     CnrNode* node = nullptr;
     if (cmd != CMA_FIRST) {
         node = CnrNodeOf(s, from);
-        if (!node || !node->inserted)
-            return nullptr;
+        if (!node || !node->inserted) return nullptr;
         level = &node->parent->children;
     }
     switch (cmd) {
-    case CMA_FIRST:
-        return level->empty() ? nullptr : level->front()->Record();
-    case CMA_NEXT:
-        return node->row + 1 < level->size() ? (*level)[node->row + 1]->Record() : nullptr;
-    case CMA_PREV:
-        return node->row > 0 ? (*level)[node->row - 1]->Record() : nullptr;
-    case CMA_FIRSTCHILD:
-        return node->children.empty() ? nullptr : node->children.front()->Record();
-    default:
-        return nullptr;
+    case CMA_FIRST: return level->empty() ? nullptr : level->front()->Record();
+    case CMA_NEXT: return node->row + 1 < level->size() ? (*level)[node->row + 1]->Record() : nullptr;
+    case CMA_PREV: return node->row > 0 ? (*level)[node->row - 1]->Record() : nullptr;
+    case CMA_FIRSTCHILD: return node->children.empty() ? nullptr : node->children.front()->Record();
+    default: return nullptr;
     }
 }
 
 CnrNode* CnrNextInTree(CnrState* s, CnrNode* node) {
-    if (!node->children.empty())
-        return node->children.front();
+    if (!node->children.empty()) return node->children.front();
     for (; node != &s->root; node = node->parent)
-        if (node->row + 1 < node->parent->children.size())
-            return node->parent->children[node->row + 1];
+        if (node->row + 1 < node->parent->children.size()) return node->parent->children[node->row + 1];
     return nullptr;
 }
 
 RECORDCORE* CnrQueryEmphasis(CnrState* s, RECORDCORE* after, ULONG mask) {
     CnrNode* node;
     if (reinterpret_cast<uintptr_t>(after) == CMA_FIRST) {
-        if (mask == CRA_CURSORED)
-            return s->cursor ? s->cursor->Record() : nullptr;
+        if (mask == CRA_CURSORED) return s->cursor ? s->cursor->Record() : nullptr;
         node = s->root.children.empty() ? nullptr : s->root.children.front();
     } else {
         CnrNode* from = CnrNodeOf(s, after);
-        if (!from || !from->inserted)
-            return nullptr;
+        if (!from || !from->inserted) return nullptr;
         node = CnrNextInTree(s, from);
     }
     for (; node; node = CnrNextInTree(s, node))
-        if ((node->Record()->flRecordAttr & mask) == mask)
-            return node->Record();
+        if ((node->Record()->flRecordAttr & mask) == mask) return node->Record();
     return nullptr;
 }
 
 void CnrSortRecords(CnrState* s, PFNCNRSORT compare, PVOID arg) {
-    if (!compare)
-        return;
+    if (!compare) return;
     s->model->BeginLayout();
     SortLevel(&s->root, compare, arg);
     s->model->EndLayout();

@@ -26,9 +26,8 @@ public:
     using View::View;
     QModelIndex Move(CnrMove move) {
         using A = QAbstractItemView;
-        static constexpr typename A::CursorAction actions[] = {A::MoveHome,   A::MoveEnd,      A::MoveUp,
-                                                               A::MoveDown,   A::MovePageUp,   A::MovePageDown,
-                                                               A::MoveLeft,   A::MoveRight};
+        static constexpr typename A::CursorAction actions[] = {
+            A::MoveHome, A::MoveEnd, A::MoveUp, A::MoveDown, A::MovePageUp, A::MovePageDown, A::MoveLeft, A::MoveRight};
         return this->moveCursor(actions[int(move)], Qt::NoModifier);
     }
 };
@@ -42,20 +41,16 @@ public:
 
 protected:
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override {
-        if (!CnrIsTreeView(s_))
-            return QTreeView::drawBranches(painter, rect, index);
+        if (!CnrIsTreeView(s_)) return QTreeView::drawBranches(painter, rect, index);
         CnrNode* node = CnrModel::NodeOf(index);
         const int indent = indentation();
         QRect cell(rect.right() + 1 - indent, rect.top(), indent, rect.height());
-        if (s_->info.flWindowAttr & CA_TREELINE)
-            DrawLines(painter, node, cell);
-        if (node->children.empty())
-            return;
+        if (s_->info.flWindowAttr & CA_TREELINE) DrawLines(painter, node, cell);
+        if (node->children.empty()) return;
         const bool open = isExpanded(index);
         const TREEITEMDESC* desc = node->Record()->pTreeItemDesc;
         HPOINTER button = desc ? (open ? desc->hptrExpanded : desc->hptrCollapsed) : 0;
-        if (!button)
-            button = open ? s_->info.hptrExpanded : s_->info.hptrCollapsed;
+        if (!button) button = open ? s_->info.hptrExpanded : s_->info.hptrCollapsed;
         if (button && !CnrPointerIcon(s_, button).isNull()) {
             const SIZEL size = s_->info.slTreeBitmapOrIcon;
             QSize side(size.cx > 0 ? int(size.cx) : 12, size.cy > 0 ? int(size.cy) : 12);
@@ -95,10 +90,8 @@ private:
 constexpr ULONG kViewBits = CV_TEXT | CV_NAME | CV_ICON | CV_DETAIL | CV_FLOW | CV_MINI | CV_TREE;
 
 QAbstractItemView::SelectionMode SelectionModeOf(ULONG style) {
-    if (style & CCS_MULTIPLESEL)
-        return QAbstractItemView::MultiSelection;
-    if (style & CCS_EXTENDSEL)
-        return QAbstractItemView::ExtendedSelection;
+    if (style & CCS_MULTIPLESEL) return QAbstractItemView::MultiSelection;
+    if (style & CCS_EXTENDSEL) return QAbstractItemView::ExtendedSelection;
     return QAbstractItemView::SingleSelection;
 }
 
@@ -123,21 +116,18 @@ void CollectSelection(CnrState* s, CnrNode* parent, int lastColumn, bool tree, Q
             continue;
         }
         size_t j = i;
-        while (j + 1 < kids.size() && (kids[j + 1]->Record()->flRecordAttr & CRA_SELECTED))
-            ++j;
+        while (j + 1 < kids.size() && (kids[j + 1]->Record()->flRecordAttr & CRA_SELECTED)) ++j;
         sel->append(QItemSelectionRange(s->model->IndexOf(kids[i], 0), s->model->IndexOf(kids[j], lastColumn)));
         i = j + 1;
     }
     if (tree)
         for (CnrNode* child : kids)
-            if (!child->children.empty())
-                CollectSelection(s, child, lastColumn, tree, sel);
+            if (!child->children.empty()) CollectSelection(s, child, lastColumn, tree, sel);
 }
 
 void SyncExpansion(CnrState* s, CnrNode* parent) {
     for (CnrNode* child : parent->children) {
-        if (child->children.empty())
-            continue;
+        if (child->children.empty()) continue;
         s->tree->setExpanded(s->model->IndexOf(child), child->Record()->flRecordAttr & CRA_EXPANDED);
         SyncExpansion(s, child);
     }
@@ -155,8 +145,7 @@ void Layout(CnrState* s) {
     s->layoutPending = false;
     if (CnrIsDetails(s)) {
         for (size_t i = 0; i < s->fields.size(); ++i)
-            if (!s->fields[i]->cxWidth)
-                s->tree->resizeColumnToContents(int(i));
+            if (!s->fields[i]->cxWidth) s->tree->resizeColumnToContents(int(i));
     } else if (!CnrIsTreeView(s)) {
         if (s->widthStale) {
             s->measuredWidth = WidestText(s);
@@ -172,13 +161,9 @@ void Layout(CnrState* s) {
 
 } // namespace
 
-bool CnrIsDetails(const CnrState* s) {
-    return (s->info.flWindowAttr & CV_DETAIL) && !(s->info.flWindowAttr & CV_TREE);
-}
+bool CnrIsDetails(const CnrState* s) { return (s->info.flWindowAttr & CV_DETAIL) && !(s->info.flWindowAttr & CV_TREE); }
 
-bool CnrIsTreeView(const CnrState* s) {
-    return s->info.flWindowAttr & CV_TREE;
-}
+bool CnrIsTreeView(const CnrState* s) { return s->info.flWindowAttr & CV_TREE; }
 
 bool CnrShowsIcons(const CnrState* s) {
     ULONG a = s->info.flWindowAttr;
@@ -186,16 +171,14 @@ bool CnrShowsIcons(const CnrState* s) {
 }
 
 QAbstractItemView* CnrCurrentView(const CnrState* s) {
-    if (CnrIsDetails(s) || CnrIsTreeView(s))
-        return s->tree;
+    if (CnrIsDetails(s) || CnrIsTreeView(s)) return s->tree;
     return s->list;
 }
 
 QModelIndex CnrMoveCursor(CnrState* s, CnrMove move) {
     QModelIndex to = CnrCurrentView(s) == s->tree ? static_cast<CnrTreeView*>(s->tree)->Move(move)
                                                   : static_cast<CnrListView*>(s->list)->Move(move);
-    if (to.isValid() || s->root.children.empty())
-        return to;
+    if (to.isValid() || s->root.children.empty()) return to;
     // A details view without columns has no cells to move over: the keys
     // still walk the records' own order.
     const CnrNode* c = s->cursor;
@@ -223,8 +206,7 @@ void CnrCreateViews(CnrState* s, QWidget* parent) {
     s->selection = new QItemSelectionModel(s->model, s->stack);
     s->tree->setSelectionModel(s->selection);
     s->list->setSelectionModel(s->selection);
-    for (QItemSelectionModel* m : own)
-        delete m;
+    for (QItemSelectionModel* m : own) delete m;
     s->tree->setUniformRowHeights(true);
     s->tree->setExpandsOnDoubleClick(false);
     s->tree->setAllColumnsShowFocus(true);
@@ -257,12 +239,10 @@ void CnrApplyView(CnrState* s) {
     }
     QAbstractItemView* view = CnrCurrentView(s);
     const SIZEL icon = s->info.slBitmapOrIcon;
-    if (icon.cx > 0 && icon.cy > 0)
-        view->setIconSize(QSize(int(icon.cx), int(icon.cy)));
+    if (icon.cx > 0 && icon.cy > 0) view->setIconSize(QSize(int(icon.cx), int(icon.cy)));
     s->stack->setCurrentWidget(view);
     s->stack->setFocusProxy(view);
-    if (hadFocus && view != old)
-        view->setFocus();
+    if (hadFocus && view != old) view->setFocus();
     CnrApplyColumns(s);
     CnrTextsChanged(s);
 }
@@ -272,25 +252,18 @@ void CnrSetInfo(CnrState* s, const CNRINFO* info, ULONG mask) {
     // take the records' emphasis again. Attribute changes only redraw.
     const ULONG attr = (mask & CMA_FLWINDOWATTR) ? info->flWindowAttr : s->info.flWindowAttr;
     const bool reshape = ((attr ^ s->info.flWindowAttr) & (kViewBits | CA_DRAWICON)) != 0;
-    if (reshape)
-        s->model->BeginReset();
+    if (reshape) s->model->BeginReset();
     s->info.flWindowAttr = attr;
-    if (mask & CMA_LINESPACING)
-        s->info.cyLineSpacing = info->cyLineSpacing;
-    if (mask & CMA_CXTREEINDENT)
-        s->info.cxTreeIndent = info->cxTreeIndent;
-    if (mask & CMA_CXTREELINE)
-        s->info.cxTreeLine = info->cxTreeLine;
-    if (mask & CMA_SLBITMAPORICON)
-        s->info.slBitmapOrIcon = info->slBitmapOrIcon;
-    if (mask & CMA_SLTREEBITMAPORICON)
-        s->info.slTreeBitmapOrIcon = info->slTreeBitmapOrIcon;
+    if (mask & CMA_LINESPACING) s->info.cyLineSpacing = info->cyLineSpacing;
+    if (mask & CMA_CXTREEINDENT) s->info.cxTreeIndent = info->cxTreeIndent;
+    if (mask & CMA_CXTREELINE) s->info.cxTreeLine = info->cxTreeLine;
+    if (mask & CMA_SLBITMAPORICON) s->info.slBitmapOrIcon = info->slBitmapOrIcon;
+    if (mask & CMA_SLTREEBITMAPORICON) s->info.slTreeBitmapOrIcon = info->slTreeBitmapOrIcon;
     if (mask & CMA_TREEICON) {
         s->info.hptrExpanded = info->hptrExpanded;
         s->info.hptrCollapsed = info->hptrCollapsed;
     }
-    if (reshape)
-        s->model->EndReset();
+    if (reshape) s->model->EndReset();
     // The views take the records' cursor before the new one gets the focus,
     // which would otherwise put a cursor of its own on the first record.
     ++s->syncing;
@@ -303,8 +276,7 @@ void CnrSetInfo(CnrState* s, const CNRINFO* info, ULONG mask) {
 void CnrSyncFromRecords(CnrState* s) {
     ++s->syncing;
     const bool tree = CnrIsTreeView(s);
-    if (tree)
-        SyncExpansion(s, &s->root);
+    if (tree) SyncExpansion(s, &s->root);
     QItemSelection sel;
     CollectSelection(s, &s->root, std::max(0, s->model->columnCount() - 1), tree, &sel);
     if (sel.isEmpty())
@@ -320,16 +292,13 @@ void CnrNoteInserted(CnrState* s, const std::vector<CnrNode*>& nodes, bool inval
         QFontMetrics fm(s->list->font());
         for (const CnrNode* node : nodes)
             if (node->parent == &s->root)
-                s->measuredWidth = std::max(
-                    s->measuredWidth,
-                    fm.horizontalAdvance(QString::fromLocal8Bit(CnrRecordText(s, const_cast<CnrNode*>(node)->Record()))));
-        if (s->measuredWidth > s->layoutWidth)
-            CnrScheduleLayout(s);
+                s->measuredWidth = std::max(s->measuredWidth, fm.horizontalAdvance(QString::fromLocal8Bit(CnrRecordText(
+                                                                  s, const_cast<CnrNode*>(node)->Record()))));
+        if (s->measuredWidth > s->layoutWidth) CnrScheduleLayout(s);
     }
     // Batches inserted without invalidation wait for the caller's sort or
     // invalidation: 1,000 batches are not laid out 1,000 times.
-    if (invalidate)
-        CnrScheduleLayout(s);
+    if (invalidate) CnrScheduleLayout(s);
 }
 
 void CnrTextsChanged(CnrState* s) {
@@ -338,8 +307,7 @@ void CnrTextsChanged(CnrState* s) {
 }
 
 void CnrScheduleLayout(CnrState* s) {
-    if (s->layoutPending || !s->stack)
-        return;
+    if (s->layoutPending || !s->stack) return;
     s->layoutPending = true;
     QTimer::singleShot(0, s->stack, [s] { Layout(s); });
 }
@@ -347,53 +315,43 @@ void CnrScheduleLayout(CnrState* s) {
 void CnrScroll(CnrState* s, ULONG direction, LONG pixels) {
     QAbstractItemView* v = CnrCurrentView(s);
     QScrollBar* bar = (direction & CMA_VERTICAL) ? v->verticalScrollBar() : v->horizontalScrollBar();
-    bar->setValue(int(std::clamp<long long>(static_cast<long long>(bar->value()) + pixels, bar->minimum(),
-                                            bar->maximum())));
+    bar->setValue(
+        int(std::clamp<long long>(static_cast<long long>(bar->value()) + pixels, bar->minimum(), bar->maximum())));
 }
 
 BOOL CnrViewportRect(CnrState* s, RECTL* rect) {
-    if (!rect)
-        return FALSE;
+    if (!rect) return FALSE;
     QWidget* vp = CnrCurrentView(s)->viewport();
     *rect = RECTL{0, 0, vp->width(), vp->height()};
     return TRUE;
 }
 
 BOOL CnrRecordRect(CnrState* s, RECTL* rect, const QUERYRECORDRECT* q) {
-    if (!rect || !q)
-        return FALSE;
+    if (!rect || !q) return FALSE;
     CnrNode* node = CnrNodeOf(s, q->pRecord);
-    if (!node)
-        return FALSE;
+    if (!node) return FALSE;
     QModelIndex index = s->model->IndexOf(node);
-    if (!index.isValid())
-        return FALSE;
+    if (!index.isValid()) return FALSE;
     QAbstractItemView* v = CnrCurrentView(s);
     QRect r = v->visualRect(index);
     if (CnrIsDetails(s))
-        for (int c = 1; c < s->model->columnCount(); ++c)
-            r = r.united(v->visualRect(s->model->IndexOf(node, c)));
-    if (r.isEmpty())
-        return FALSE;
+        for (int c = 1; c < s->model->columnCount(); ++c) r = r.united(v->visualRect(s->model->IndexOf(node, c)));
+    if (r.isEmpty()) return FALSE;
     const int h = v->viewport()->height();
     *rect = RECTL{r.left(), h - (r.top() + r.height()), r.left() + r.width(), h - r.top()};
     return TRUE;
 }
 
-void CnrRepaint(CnrState* s) {
-    CnrCurrentView(s)->viewport()->update();
-}
+void CnrRepaint(CnrState* s) { CnrCurrentView(s)->viewport()->update(); }
 
 QIcon CnrPointerIcon(const CnrState* s, HPOINTER hptr) {
     auto it = s->icons.find(hptr);
-    if (it == s->icons.end())
-        it = s->icons.emplace(hptr, CoreIconOf(hptr)).first;
+    if (it == s->icons.end()) it = s->icons.emplace(hptr, CoreIconOf(hptr)).first;
     return it->second;
 }
 
 QVariant CnrRecordIcon(const CnrState* s, const RECORDCORE* r) {
     HPOINTER hptr = (s->info.flWindowAttr & CV_MINI) && r->hptrMiniIcon ? r->hptrMiniIcon : r->hptrIcon;
-    if (!hptr)
-        return QVariant();
+    if (!hptr) return QVariant();
     return CnrPointerIcon(s, hptr);
 }

@@ -7,7 +7,6 @@
 #include <QColor>
 #include <QFontMetrics>
 #include <QPainter>
-
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -17,7 +16,7 @@ namespace {
 struct Space {
     QPainter* painter;
     int height;
-    QColor fore, back;               // what CLR_DEFAULT means
+    QColor fore, back; // what CLR_DEFAULT means
     LONG color = CLR_DEFAULT;
     LONG backColor = CLR_DEFAULT;
     LONG backMix = BM_LEAVEALONE;
@@ -34,16 +33,13 @@ Space* Find(HPS hps) {
 }
 
 QColor Colour(const Space& s, LONG index, bool foreground) {
-    if (index == CLR_DEFAULT)
-        return foreground ? s.fore : s.back;
-    if (index == CLR_BACKGROUND)
-        return s.back;
+    if (index == CLR_DEFAULT) return foreground ? s.fore : s.back;
+    if (index == CLR_BACKGROUND) return s.back;
     return CoreColourFromIndex(index);
 }
 
 QString Text(LONG count, PCSZ text) {
-    if (!text)
-        return QString();
+    if (!text) return QString();
     // A count never reaches past the text's NUL.
     size_t n = count < 0 ? std::strlen(text) : strnlen(text, size_t(count));
     return QString::fromLocal8Bit(text, qsizetype(n));
@@ -58,8 +54,7 @@ template <typename F>
 BOOL With(HPS hps, F f) {
     std::lock_guard lock(gMutex);
     Space* s = Find(hps);
-    if (!s)
-        return FALSE;
+    if (!s) return FALSE;
     f(*s);
     return TRUE;
 }
@@ -109,14 +104,12 @@ LONG GpiQueryBackMix(HPS hps) {
 }
 
 BOOL GpiMove(HPS hps, const POINTL* pptl) {
-    if (!pptl)
-        return FALSE;
+    if (!pptl) return FALSE;
     return With(hps, [&](Space& s) { s.position = *pptl; });
 }
 
 LONG GpiCharStringAt(HPS hps, const POINTL* pptl, LONG lCount, PCSZ pchString) {
-    if (!pptl)
-        return GPI_ERROR;
+    if (!pptl) return GPI_ERROR;
     return With(hps, [&](Space& s) {
         const QString text = Text(lCount, pchString);
         const QFontMetrics fm(s.painter->font());
@@ -131,14 +124,14 @@ LONG GpiCharStringAt(HPS hps, const POINTL* pptl, LONG lCount, PCSZ pchString) {
     });
 }
 
-LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, const RECTL* prcl, LONG clrFore, LONG clrBack,
-                 ULONG flCmd) {
-    if (!prcl || !lpchText)
-        return 0;
+LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, const RECTL* prcl, LONG clrFore, LONG clrBack, ULONG flCmd) {
+    if (!prcl || !lpchText) return 0;
     const QString text = Text(cchText, lpchText);
     BOOL ok = With(hps, [&](Space& s) {
         const QRect rect = QtRect(s, *prcl);
-        Qt::Alignment align = (flCmd & DT_RIGHT) ? Qt::AlignRight : (flCmd & DT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
+        Qt::Alignment align = (flCmd & DT_RIGHT)    ? Qt::AlignRight
+                              : (flCmd & DT_CENTER) ? Qt::AlignHCenter
+                                                    : Qt::AlignLeft;
         align |= (flCmd & DT_BOTTOM) ? Qt::AlignBottom : (flCmd & DT_VCENTER) ? Qt::AlignVCenter : Qt::AlignTop;
         if (flCmd & DT_TEXTATTRS) {
             clrFore = s.color;
@@ -147,11 +140,9 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, const RECTL* prcl, LONG c
         s.painter->save();
         s.painter->setClipRect(rect, Qt::IntersectClip);
         const QColor back = Colour(s, clrBack, false);
-        if (flCmd & DT_ERASERECT)
-            s.painter->fillRect(rect, back);
+        if (flCmd & DT_ERASERECT) s.painter->fillRect(rect, back);
         const QRect bounds = s.painter->boundingRect(rect, int(align), text);
-        if (s.backMix == BM_OVERPAINT)
-            s.painter->fillRect(bounds & rect, back);
+        if (s.backMix == BM_OVERPAINT) s.painter->fillRect(bounds & rect, back);
         s.painter->setPen(Colour(s, clrFore, true));
         s.painter->drawText(rect, int(align), text);
         s.painter->restore();
@@ -160,7 +151,6 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, const RECTL* prcl, LONG c
 }
 
 BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor) {
-    if (!prcl)
-        return FALSE;
+    if (!prcl) return FALSE;
     return With(hps, [&](Space& s) { s.painter->fillRect(QtRect(s, *prcl), Colour(s, lColor, false)); });
 }

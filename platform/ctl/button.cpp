@@ -64,7 +64,10 @@ MRESULT ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     auto* b = w ? qobject_cast<QPushButton*>(w->widget) : nullptr;
     switch (msg) {
     case WM_CREATE: return Create(w, (const BTNCDATA*)mp1);
-    case WM_DESTROY: delete static_cast<ButtonState*>(w->control); w->control = nullptr; return nullptr;
+    case WM_DESTROY:
+        delete static_cast<ButtonState*>(w->control);
+        w->control = nullptr;
+        return nullptr;
     case WM_SIZE: FitIcon(w); return nullptr;
     case WM_SETWINDOWPARAMS: {
         MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -101,11 +104,11 @@ MRESULT ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 void ButtonRegister() {
     static const ResourceName names[] = {
-        RESOURCE_NAME(BS_PUSHBUTTON), RESOURCE_NAME(BS_CHECKBOX), RESOURCE_NAME(BS_AUTOCHECKBOX),
-        RESOURCE_NAME(BS_RADIOBUTTON), RESOURCE_NAME(BS_AUTORADIOBUTTON), RESOURCE_NAME(BS_3STATE),
-        RESOURCE_NAME(BS_AUTO3STATE), RESOURCE_NAME(BS_BITMAP), RESOURCE_NAME(BS_ICON), RESOURCE_NAME(BS_HELP),
-        RESOURCE_NAME(BS_SYSCOMMAND), RESOURCE_NAME(BS_DEFAULT), RESOURCE_NAME(BS_NOPOINTERFOCUS),
-        RESOURCE_NAME(BS_NOBORDER), RESOURCE_NAME(BS_AUTOSIZE),
+        RESOURCE_NAME(BS_PUSHBUTTON),     RESOURCE_NAME(BS_CHECKBOX),        RESOURCE_NAME(BS_AUTOCHECKBOX),
+        RESOURCE_NAME(BS_RADIOBUTTON),    RESOURCE_NAME(BS_AUTORADIOBUTTON), RESOURCE_NAME(BS_3STATE),
+        RESOURCE_NAME(BS_AUTO3STATE),     RESOURCE_NAME(BS_BITMAP),          RESOURCE_NAME(BS_ICON),
+        RESOURCE_NAME(BS_HELP),           RESOURCE_NAME(BS_SYSCOMMAND),      RESOURCE_NAME(BS_DEFAULT),
+        RESOURCE_NAME(BS_NOPOINTERFOCUS), RESOURCE_NAME(BS_NOBORDER),        RESOURCE_NAME(BS_AUTOSIZE),
     };
     ResourceAddNames(names);
     WinRegisterClass(0, WC_BUTTON, ButtonProc, 0, 8);

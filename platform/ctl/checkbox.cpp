@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QRadioButton>
-
 #include <algorithm>
 #include <type_traits>
 #include <vector>

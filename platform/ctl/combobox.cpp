@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QToolButton>
-
 #include <algorithm>
 
 namespace {
@@ -47,8 +46,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         auto* cb = CtlState<ComboBox>(hwnd_);
         if (!cb) return false;
-        if (o == cb->list && e->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+        if (o == cb->list && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
             ShowList(hwnd_, false);
             return true;
         }
@@ -128,8 +126,7 @@ void Chosen(HWND hwnd) {
     CoreWindow* w = CoreFind(hwnd);
     auto* cb = CtlState<ComboBox>(hwnd);
     if (!w || !cb || (!cb->simple && !cb->list->isVisible())) return; // one choice per drop
-    if (cb->list->currentItem() && !cb->list->currentItem()->isSelected())
-        cb->list->currentItem()->setSelected(true);
+    if (cb->list->currentItem() && !cb->list->currentItem()->isSelected()) cb->list->currentItem()->setSelected(true);
     ShowList(hwnd, false);
     CtlNotify(w, CBN_ENTER);
 }
@@ -240,7 +237,9 @@ MRESULT EXPENTRY ComboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 void ComboBoxRegister() {
     static const ResourceName names[] = {
-        RESOURCE_NAME(CBS_SIMPLE), RESOURCE_NAME(CBS_DROPDOWN), RESOURCE_NAME(CBS_DROPDOWNLIST),
+        RESOURCE_NAME(CBS_SIMPLE),
+        RESOURCE_NAME(CBS_DROPDOWN),
+        RESOURCE_NAME(CBS_DROPDOWNLIST),
     };
     ResourceAddNames(names);
     WinRegisterClass(0, WC_COMBOBOX, ComboBoxProc, 0, 0);

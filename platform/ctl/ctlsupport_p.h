@@ -6,7 +6,6 @@
 #include "platform/win/widget_p.h"
 
 #include <QString>
-
 #include <string>
 
 // The control's state record, or null once WM_DESTROY has dropped it.

@@ -1,11 +1,10 @@
 // Dialogs: loading from templates, the modal loop, dismissal and the default
 // dialog procedure with its keyboard interface.
-#include "platform/pmdlg.h"
-
 #include "platform/ctl/controls_p.h"
 #include "platform/ctl/dlgtemplate_p.h"
 #include "platform/ctl/frame_p.h"
 #include "platform/pmbutton.h"
+#include "platform/pmdlg.h"
 #include "platform/res/resource_p.h"
 #include "platform/testhook.h"
 #include "platform/win/message_p.h"
@@ -13,7 +12,6 @@
 
 #include <QWidget>
 #include <QWindow>
-
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -54,8 +52,7 @@ bool IsClass(HWND hwnd, PCSZ cls) {
 }
 
 bool IsPushButton(HWND hwnd) {
-    return IsClass(hwnd, WC_BUTTON) &&
-           (WinQueryWindowULong(hwnd, QWL_STYLE) & BS_PRIMARYSTYLES) == BS_PUSHBUTTON;
+    return IsClass(hwnd, WC_BUTTON) && (WinQueryWindowULong(hwnd, QWL_STYLE) & BS_PRIMARYSTYLES) == BS_PUSHBUTTON;
 }
 
 ULONG StyleOf(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }

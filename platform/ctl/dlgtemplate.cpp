@@ -1,7 +1,6 @@
 // Dialog templates: reading DLGTEMPLATE statements of the resource script
 // and building the dialog frame with its controls in pixels.
 #include "platform/ctl/dlgtemplate_p.h"
-
 #include "platform/pmbutton.h"
 #include "platform/pmdlg.h"
 #include "platform/pmframe.h"
@@ -14,7 +13,6 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QWidget>
-
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -23,9 +21,9 @@ namespace {
 
 const std::map<std::string, PCSZ>& ClassNames() {
     static const std::map<std::string, PCSZ> names = {
-        {"WC_FRAME", WC_FRAME},       {"WC_COMBOBOX", WC_COMBOBOX},     {"WC_BUTTON", WC_BUTTON},
-        {"WC_MENU", WC_MENU},         {"WC_STATIC", WC_STATIC},         {"WC_ENTRYFIELD", WC_ENTRYFIELD},
-        {"WC_LISTBOX", WC_LISTBOX},   {"WC_MLE", WC_MLE},               {"WC_SPINBUTTON", WC_SPINBUTTON},
+        {"WC_FRAME", WC_FRAME},         {"WC_COMBOBOX", WC_COMBOBOX}, {"WC_BUTTON", WC_BUTTON},
+        {"WC_MENU", WC_MENU},           {"WC_STATIC", WC_STATIC},     {"WC_ENTRYFIELD", WC_ENTRYFIELD},
+        {"WC_LISTBOX", WC_LISTBOX},     {"WC_MLE", WC_MLE},           {"WC_SPINBUTTON", WC_SPINBUTTON},
         {"WC_CONTAINER", WC_CONTAINER}, {"WC_NOTEBOOK", WC_NOTEBOOK},
     };
     return names;
@@ -195,8 +193,7 @@ bool ReadDialog(const ResourceNode& d, DlgTemplate* t, int* badLine) {
 }
 
 void ApplyPresParams(HWND hwnd, const std::vector<DlgPresParam>& params) {
-    for (const DlgPresParam& p : params)
-        WinSetPresParam(hwnd, p.id, (ULONG)p.value.size(), (PVOID)p.value.data());
+    for (const DlgPresParam& p : params) WinSetPresParam(hwnd, p.id, (ULONG)p.value.size(), (PVOID)p.value.data());
 }
 
 // The top-level window of a window (itself when it is top-level).

@@ -13,7 +13,7 @@ struct DlgPresParam {
 };
 
 struct DlgItemTemplate {
-    std::string cls;   // a class name as WinCreateWindow takes it ("#3", "Dovrel")
+    std::string cls; // a class name as WinCreateWindow takes it ("#3", "Dovrel")
     std::string text;
     ULONG id = 0;
     LONG x = 0, y = 0, cx = 0, cy = 0; // dialog units
@@ -26,7 +26,7 @@ struct DlgTemplate {
     std::string title;
     LONG x = 0, y = 0, cx = 0, cy = 0; // dialog units
     ULONG style = 0;
-    ULONG frameFlags = 0;              // FCF_*
+    ULONG frameFlags = 0; // FCF_*
     std::vector<DlgPresParam> presParams;
     std::vector<DlgItemTemplate> items;
 };

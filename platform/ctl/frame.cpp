@@ -13,7 +13,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
-
 #include <vector>
 
 namespace {
@@ -40,14 +39,28 @@ ULONG FormatControls(HWND frame, PSWP swp, const RECTL* inside) {
     LONG top = inside->yTop;
     if (HWND menu = WinWindowFromID(frame, FID_MENU)) {
         LONG h = MenuHeight(frame);
-        swp[n] = SWP{SWP_MOVE | SWP_SIZE | SWP_SHOW, h, inside->xRight - inside->xLeft, top - h, inside->xLeft,
-                     HWND_TOP, menu, 0, 0};
+        swp[n] = SWP{SWP_MOVE | SWP_SIZE | SWP_SHOW,
+                     h,
+                     inside->xRight - inside->xLeft,
+                     top - h,
+                     inside->xLeft,
+                     HWND_TOP,
+                     menu,
+                     0,
+                     0};
         top -= h;
         ++n;
     }
     if (HWND client = WinWindowFromID(frame, FID_CLIENT)) {
-        swp[n] = SWP{SWP_MOVE | SWP_SIZE | SWP_SHOW, top - inside->yBottom, inside->xRight - inside->xLeft,
-                     inside->yBottom, inside->xLeft, HWND_BOTTOM, client, 0, 0};
+        swp[n] = SWP{SWP_MOVE | SWP_SIZE | SWP_SHOW,
+                     top - inside->yBottom,
+                     inside->xRight - inside->xLeft,
+                     inside->yBottom,
+                     inside->xLeft,
+                     HWND_BOTTOM,
+                     client,
+                     0,
+                     0};
         ++n;
     }
     return n;
@@ -125,26 +138,25 @@ MRESULT WinDefFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) { return F
 
 void FrameRegister() {
     static const ResourceName names[] = {
-        RESOURCE_NAME(FCF_TITLEBAR), RESOURCE_NAME(FCF_SYSMENU), RESOURCE_NAME(FCF_MENU),
-        RESOURCE_NAME(FCF_SIZEBORDER), RESOURCE_NAME(FCF_MINBUTTON), RESOURCE_NAME(FCF_MAXBUTTON),
-        RESOURCE_NAME(FCF_MINMAX), RESOURCE_NAME(FCF_VERTSCROLL), RESOURCE_NAME(FCF_HORZSCROLL),
-        RESOURCE_NAME(FCF_DLGBORDER), RESOURCE_NAME(FCF_BORDER), RESOURCE_NAME(FCF_SHELLPOSITION),
-        RESOURCE_NAME(FCF_TASKLIST), RESOURCE_NAME(FCF_NOBYTEALIGN), RESOURCE_NAME(FCF_NOMOVEWITHOWNER),
-        RESOURCE_NAME(FCF_ICON), RESOURCE_NAME(FCF_ACCELTABLE), RESOURCE_NAME(FCF_SYSMODAL),
-        RESOURCE_NAME(FCF_AUTOICON), RESOURCE_NAME(FCF_STANDARD), RESOURCE_NAME(FID_SYSMENU),
-        RESOURCE_NAME(FID_TITLEBAR), RESOURCE_NAME(FID_MINMAX), RESOURCE_NAME(FID_MENU),
-        RESOURCE_NAME(FID_VERTSCROLL), RESOURCE_NAME(FID_HORZSCROLL), RESOURCE_NAME(FID_CLIENT),
-        RESOURCE_NAME(FS_ICON), RESOURCE_NAME(FS_ACCELTABLE), RESOURCE_NAME(FS_SHELLPOSITION),
-        RESOURCE_NAME(FS_TASKLIST), RESOURCE_NAME(FS_NOBYTEALIGN), RESOURCE_NAME(FS_SIZEBORDER),
-        RESOURCE_NAME(FS_DLGBORDER), RESOURCE_NAME(FS_BORDER), RESOURCE_NAME(FS_SYSMODAL),
+        RESOURCE_NAME(FCF_TITLEBAR),   RESOURCE_NAME(FCF_SYSMENU),     RESOURCE_NAME(FCF_MENU),
+        RESOURCE_NAME(FCF_SIZEBORDER), RESOURCE_NAME(FCF_MINBUTTON),   RESOURCE_NAME(FCF_MAXBUTTON),
+        RESOURCE_NAME(FCF_MINMAX),     RESOURCE_NAME(FCF_VERTSCROLL),  RESOURCE_NAME(FCF_HORZSCROLL),
+        RESOURCE_NAME(FCF_DLGBORDER),  RESOURCE_NAME(FCF_BORDER),      RESOURCE_NAME(FCF_SHELLPOSITION),
+        RESOURCE_NAME(FCF_TASKLIST),   RESOURCE_NAME(FCF_NOBYTEALIGN), RESOURCE_NAME(FCF_NOMOVEWITHOWNER),
+        RESOURCE_NAME(FCF_ICON),       RESOURCE_NAME(FCF_ACCELTABLE),  RESOURCE_NAME(FCF_SYSMODAL),
+        RESOURCE_NAME(FCF_AUTOICON),   RESOURCE_NAME(FCF_STANDARD),    RESOURCE_NAME(FID_SYSMENU),
+        RESOURCE_NAME(FID_TITLEBAR),   RESOURCE_NAME(FID_MINMAX),      RESOURCE_NAME(FID_MENU),
+        RESOURCE_NAME(FID_VERTSCROLL), RESOURCE_NAME(FID_HORZSCROLL),  RESOURCE_NAME(FID_CLIENT),
+        RESOURCE_NAME(FS_ICON),        RESOURCE_NAME(FS_ACCELTABLE),   RESOURCE_NAME(FS_SHELLPOSITION),
+        RESOURCE_NAME(FS_TASKLIST),    RESOURCE_NAME(FS_NOBYTEALIGN),  RESOURCE_NAME(FS_SIZEBORDER),
+        RESOURCE_NAME(FS_DLGBORDER),   RESOURCE_NAME(FS_BORDER),       RESOURCE_NAME(FS_SYSMODAL),
     };
     ResourceAddNames(names);
     WinRegisterClass(0, WC_FRAME, FrameProc, 0, 8);
 }
 
-HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass,
-                        PCSZ pszTitle, ULONG flClientStyle, HMODULE hmod, ULONG idResources,
-                        PHWND phwndClient) {
+HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass, PCSZ pszTitle,
+                        ULONG flClientStyle, HMODULE hmod, ULONG idResources, PHWND phwndClient) {
     ULONG fcf = pflCreateFlags ? *pflCreateFlags : 0;
     LONG x = 0, y = 0, cx = 0, cy = 0;
     if (fcf & FCF_SHELLPOSITION) ShellPosition(&x, &y, &cx, &cy);
@@ -155,7 +167,8 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
     CoreTextChanged(f);
     if (fcf & FCF_MENU) WinLoadMenu(frame, hmod, idResources);
     if (fcf & FCF_ACCELTABLE) f->accel = WinLoadAccelTable(0, hmod, idResources);
-    if ((fcf & FCF_ICON) && f->widget) f->widget->setWindowIcon(CoreIconOf(WinLoadPointer(HWND_DESKTOP, hmod, idResources)));
+    if ((fcf & FCF_ICON) && f->widget)
+        f->widget->setWindowIcon(CoreIconOf(WinLoadPointer(HWND_DESKTOP, hmod, idResources)));
     HWND client = 0;
     if (pszClientClass) {
         client = WinCreateWindow(frame, pszClientClass, nullptr, flClientStyle, 0, 0, 0, 0, frame, HWND_BOTTOM,

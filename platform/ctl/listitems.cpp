@@ -1,14 +1,12 @@
 // The items of a list on a QListWidget, as the LM_* messages see them:
 // sorted insertion, item handles, texts, selection, searching and the
 // cursor keys. The list box and the combination box's list share them.
-#include "platform/ctl/listitems_p.h"
-
 #include "platform/ctl/ctlsupport_p.h"
+#include "platform/ctl/listitems_p.h"
 #include "platform/win/trace_p.h"
 
 #include <QListWidget>
 #include <QSignalBlocker>
-
 #include <algorithm>
 #include <vector>
 
@@ -200,8 +198,7 @@ MRESULT ListItemsMessage(QListWidget* list, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case LM_SETITEMTEXT: return SetText(list, (SHORT)SHORT1FROMMP(mp1), (const char*)mp2);
     case LM_SETITEMHANDLE: return SetHandle(list, (SHORT)SHORT1FROMMP(mp1), mp2);
     case LM_QUERYITEMHANDLE: return QueryHandle(list, (SHORT)SHORT1FROMMP(mp1));
-    case LM_SEARCHSTRING:
-        return Search(list, SHORT1FROMMP(mp1), (SHORT)SHORT2FROMMP(mp1), (const char*)mp2);
+    case LM_SEARCHSTRING: return Search(list, SHORT1FROMMP(mp1), (SHORT)SHORT2FROMMP(mp1), (const char*)mp2);
     }
     return nullptr;
 }

@@ -23,12 +23,10 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
-
-#include <cctype>
 #include <QScreen>
 #include <QWindow>
-
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 
@@ -43,9 +41,9 @@ struct MenuEntry {
     USHORT id = 0;
     USHORT style = MIS_TEXT;
     USHORT attr = 0;
-    std::string text;                 // as the program gives it: "~" marks the mnemonic
+    std::string text;                  // as the program gives it: "~" marks the mnemonic
     std::unique_ptr<MenuList> submenu; // with MIS_SUBMENU
-    QAction* action = nullptr;        // what Qt shows for the entry
+    QAction* action = nullptr;         // what Qt shows for the entry
 };
 
 struct MenuList {
@@ -145,9 +143,12 @@ bool ItemSelectable(const MenuList& list, USHORT id, bool includeSubmenus) {
 QString QtText(const std::string& text) {
     std::string s;
     for (char c : text) {
-        if (c == '~') s += '&';
-        else if (c == '&') s += "&&";
-        else s += c;
+        if (c == '~')
+            s += '&';
+        else if (c == '&')
+            s += "&&";
+        else
+            s += c;
     }
     return QString::fromLocal8Bit(s.c_str()); // as the core shows window texts
 }
@@ -234,8 +235,7 @@ MRESULT Create(HWND hwnd, const MenuCreate* create) {
     if (create->bar) {
         st->bar = new QMenuBar(CoreParentWidget(CoreFind(w->parent)));
         st->bar->setNativeMenuBar(false); // it is the frame's own control, placed by the frame
-        for (size_t i = 0; i < st->top.entries.size(); ++i)
-            st->bar->addAction(MakeAction(st, st->top, i, st->bar));
+        for (size_t i = 0; i < st->top.entries.size(); ++i) st->bar->addAction(MakeAction(st, st->top, i, st->bar));
         CoreAttachWidget(w, st->bar);
     } else {
         CORE_CHECK(CoreIsGuiThread()); // pop-up menus are made by the GUI thread
@@ -290,8 +290,10 @@ MRESULT DeleteItem(MenuState* st, MPARAM mp1) {
     Found f = FindItem(st->top, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
     if (!f.list) return MRFROMSHORT(st->top.entries.size());
     MenuEntry* e = f.entry();
-    if (e->submenu) delete e->submenu->qmenu; // its menu action goes with it
-    else delete e->action;
+    if (e->submenu)
+        delete e->submenu->qmenu; // its menu action goes with it
+    else
+        delete e->action;
     f.list->entries.erase(f.list->entries.begin() + (long)f.index);
     return MRFROMSHORT(f.list->entries.size());
 }
@@ -302,8 +304,8 @@ MRESULT InsertItem(MenuState* st, MPARAM mp1, MPARAM mp2) {
     const MENUITEM* mi = (const MENUITEM*)mp1;
     if (!mi || (mi->afStyle & MIS_SUBMENU)) return MRFROMSHORT(MIT_ERROR);
     MenuList& list = st->top;
-    size_t pos = mi->iPosition < 0 || (size_t)mi->iPosition > list.entries.size() ? list.entries.size()
-                                                                                   : (size_t)mi->iPosition;
+    size_t pos =
+        mi->iPosition < 0 || (size_t)mi->iPosition > list.entries.size() ? list.entries.size() : (size_t)mi->iPosition;
     MenuEntry e;
     e.id = mi->id;
     e.style = mi->afStyle;
@@ -363,10 +365,9 @@ HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu) {
     // which is a window of its own (the QMenu is a top-level window).
     MenuCreate create{node, IsFrame(hwndFrame)};
     if (create.bar)
-        return WinCreateWindow(hwndFrame, WC_MENU, "", WS_VISIBLE, 0, 0, 0, 0, hwndFrame, HWND_TOP, FID_MENU,
-                               &create, nullptr);
-    return WinCreateWindow(HWND_OBJECT, WC_MENU, "", 0, 0, 0, 0, 0, hwndFrame, HWND_BOTTOM, FID_MENU, &create,
-                           nullptr);
+        return WinCreateWindow(hwndFrame, WC_MENU, "", WS_VISIBLE, 0, 0, 0, 0, hwndFrame, HWND_TOP, FID_MENU, &create,
+                               nullptr);
+    return WinCreateWindow(HWND_OBJECT, WC_MENU, "", 0, 0, 0, 0, 0, hwndFrame, HWND_BOTTOM, FID_MENU, &create, nullptr);
 }
 
 BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y, LONG idItem, ULONG fs) {
@@ -448,11 +449,11 @@ bool CommandDisabled(HWND hwndFrame, USHORT cmd) {
 
 void MenuRegister() {
     static const ResourceName names[] = {
-        RESOURCE_NAME(MIS_TEXT), RESOURCE_NAME(MIS_BITMAP), RESOURCE_NAME(MIS_SEPARATOR),
+        RESOURCE_NAME(MIS_TEXT),      RESOURCE_NAME(MIS_BITMAP),  RESOURCE_NAME(MIS_SEPARATOR),
         RESOURCE_NAME(MIS_OWNERDRAW), RESOURCE_NAME(MIS_SUBMENU), RESOURCE_NAME(MIS_SYSCOMMAND),
-        RESOURCE_NAME(MIS_HELP), RESOURCE_NAME(MIS_STATIC), RESOURCE_NAME(MIS_BREAK),
-        RESOURCE_NAME(MIA_NODISMISS), RESOURCE_NAME(MIA_FRAMED), RESOURCE_NAME(MIA_CHECKED),
-        RESOURCE_NAME(MIA_DISABLED), RESOURCE_NAME(MIA_HILITED),
+        RESOURCE_NAME(MIS_HELP),      RESOURCE_NAME(MIS_STATIC),  RESOURCE_NAME(MIS_BREAK),
+        RESOURCE_NAME(MIA_NODISMISS), RESOURCE_NAME(MIA_FRAMED),  RESOURCE_NAME(MIA_CHECKED),
+        RESOURCE_NAME(MIA_DISABLED),  RESOURCE_NAME(MIA_HILITED),
     };
     ResourceAddNames(names);
     ResourceAddCheck("MENU", CheckMenu);

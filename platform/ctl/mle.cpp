@@ -10,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
-
 #include <algorithm>
 #include <cstring>
 
@@ -183,8 +182,8 @@ MRESULT EXPENTRY MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 void MleRegister() {
     static const ResourceName names[] = {
-        RESOURCE_NAME(MLS_WORDWRAP), RESOURCE_NAME(MLS_BORDER), RESOURCE_NAME(MLS_VSCROLL),
-        RESOURCE_NAME(MLS_HSCROLL), RESOURCE_NAME(MLS_READONLY), RESOURCE_NAME(MLS_IGNORETAB),
+        RESOURCE_NAME(MLS_WORDWRAP),    RESOURCE_NAME(MLS_BORDER),   RESOURCE_NAME(MLS_VSCROLL),
+        RESOURCE_NAME(MLS_HSCROLL),     RESOURCE_NAME(MLS_READONLY), RESOURCE_NAME(MLS_IGNORETAB),
         RESOURCE_NAME(MLS_DISABLEUNDO),
     };
     ResourceAddNames(names);

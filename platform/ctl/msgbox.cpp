@@ -2,7 +2,6 @@
 // loop; a caller on another thread waits for the answer while the GUI thread
 // keeps running.
 #include "platform/pmmsgbox.h"
-
 #include "platform/testhook.h"
 #include "platform/win/message_p.h"
 #include "platform/win/window_p.h"

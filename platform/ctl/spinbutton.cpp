@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
-
 #include <algorithm>
 #include <vector>
 
@@ -61,8 +60,8 @@ qsizetype Digits(LONG value) { return QString::number(value < 0 ? -(qint64)value
 QString TextOf(const SpinButton* sb, LONG value) {
     if (sb->isArray) return value >= 0 && value < (LONG)sb->array.size() ? sb->array[value] : QString();
     QString digits = QString::number(value < 0 ? -(qint64)value : (qint64)value);
-    qsizetype width = sb->textLimit ? sb->textLimit - (value < 0 ? 1 : 0)
-                                    : std::max(Digits(sb->lower), Digits(sb->upper));
+    qsizetype width =
+        sb->textLimit ? sb->textLimit - (value < 0 ? 1 : 0) : std::max(Digits(sb->lower), Digits(sb->upper));
     if (sb->pad && digits.size() < width) digits = QString(width - digits.size(), QLatin1Char('0')) + digits;
     return value < 0 ? QLatin1Char('-') + digits : digits;
 }
@@ -276,10 +275,10 @@ MRESULT EXPENTRY SpinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 void SpinButtonRegister() {
     static const ResourceName names[] = {
-        RESOURCE_NAME(SPBS_ALLCHARACTERS), RESOURCE_NAME(SPBS_NUMERICONLY), RESOURCE_NAME(SPBS_READONLY),
-        RESOURCE_NAME(SPBS_MASTER), RESOURCE_NAME(SPBS_SERVANT), RESOURCE_NAME(SPBS_JUSTDEFAULT),
-        RESOURCE_NAME(SPBS_JUSTLEFT), RESOURCE_NAME(SPBS_JUSTRIGHT), RESOURCE_NAME(SPBS_JUSTCENTER),
-        RESOURCE_NAME(SPBS_NOBORDER), RESOURCE_NAME(SPBS_PADWITHZEROS), RESOURCE_NAME(SPBS_FASTSPIN),
+        RESOURCE_NAME(SPBS_ALLCHARACTERS), RESOURCE_NAME(SPBS_NUMERICONLY),  RESOURCE_NAME(SPBS_READONLY),
+        RESOURCE_NAME(SPBS_MASTER),        RESOURCE_NAME(SPBS_SERVANT),      RESOURCE_NAME(SPBS_JUSTDEFAULT),
+        RESOURCE_NAME(SPBS_JUSTLEFT),      RESOURCE_NAME(SPBS_JUSTRIGHT),    RESOURCE_NAME(SPBS_JUSTCENTER),
+        RESOURCE_NAME(SPBS_NOBORDER),      RESOURCE_NAME(SPBS_PADWITHZEROS), RESOURCE_NAME(SPBS_FASTSPIN),
     };
     ResourceAddNames(names);
     WinRegisterClass(0, WC_SPINBUTTON, SpinButtonProc, 0, 0);

@@ -109,7 +109,10 @@ MRESULT StaticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     CoreWindow* w = CoreFind(hwnd);
     switch (msg) {
     case WM_CREATE: return Create(w);
-    case WM_DESTROY: delete static_cast<StaticState*>(w->control); w->control = nullptr; return nullptr;
+    case WM_DESTROY:
+        delete static_cast<StaticState*>(w->control);
+        w->control = nullptr;
+        return nullptr;
     case SM_SETHANDLE:
         static_cast<StaticState*>(w->control)->image = LONGFROMMP(mp1);
         if (w->widget) w->widget->update();
@@ -124,13 +127,13 @@ MRESULT StaticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 void StaticRegister() {
     static const ResourceName names[] = {
-        RESOURCE_NAME(SS_TEXT), RESOURCE_NAME(SS_GROUPBOX), RESOURCE_NAME(SS_ICON), RESOURCE_NAME(SS_BITMAP),
-        RESOURCE_NAME(SS_FGNDRECT), RESOURCE_NAME(SS_HALFTONERECT), RESOURCE_NAME(SS_BKGNDRECT),
-        RESOURCE_NAME(SS_FGNDFRAME), RESOURCE_NAME(SS_HALFTONEFRAME), RESOURCE_NAME(SS_BKGNDFRAME),
-        RESOURCE_NAME(SS_SYSICON), RESOURCE_NAME(SS_AUTOSIZE), RESOURCE_NAME(DT_LEFT),
-        RESOURCE_NAME(DT_CENTER), RESOURCE_NAME(DT_RIGHT), RESOURCE_NAME(DT_TOP), RESOURCE_NAME(DT_VCENTER),
-        RESOURCE_NAME(DT_BOTTOM), RESOURCE_NAME(DT_HALFTONE), RESOURCE_NAME(DT_MNEMONIC),
-        RESOURCE_NAME(DT_WORDBREAK),
+        RESOURCE_NAME(SS_TEXT),       RESOURCE_NAME(SS_GROUPBOX),  RESOURCE_NAME(SS_ICON),
+        RESOURCE_NAME(SS_BITMAP),     RESOURCE_NAME(SS_FGNDRECT),  RESOURCE_NAME(SS_HALFTONERECT),
+        RESOURCE_NAME(SS_BKGNDRECT),  RESOURCE_NAME(SS_FGNDFRAME), RESOURCE_NAME(SS_HALFTONEFRAME),
+        RESOURCE_NAME(SS_BKGNDFRAME), RESOURCE_NAME(SS_SYSICON),   RESOURCE_NAME(SS_AUTOSIZE),
+        RESOURCE_NAME(DT_LEFT),       RESOURCE_NAME(DT_CENTER),    RESOURCE_NAME(DT_RIGHT),
+        RESOURCE_NAME(DT_TOP),        RESOURCE_NAME(DT_VCENTER),   RESOURCE_NAME(DT_BOTTOM),
+        RESOURCE_NAME(DT_HALFTONE),   RESOURCE_NAME(DT_MNEMONIC),  RESOURCE_NAME(DT_WORDBREAK),
     };
     ResourceAddNames(names);
     WinRegisterClass(0, WC_STATIC, StaticProc, 0, 8);

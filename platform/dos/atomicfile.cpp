@@ -40,7 +40,7 @@ int MoveIntoPlace(const std::string& temp, const std::string& path, bool replace
     return rename(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
 }
 
-}  // namespace
+} // namespace
 
 int WriteFileAtomically(const std::string& path, const std::string& bytes, mode_t mode, bool replace) {
     size_t slash = path.rfind('/');
@@ -63,4 +63,4 @@ int WriteFileAtomically(const std::string& path, const std::string& bytes, mode_
     return 0;
 }
 
-}  // namespace platform
+} // namespace platform

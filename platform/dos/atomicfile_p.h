@@ -14,7 +14,6 @@
 
 namespace platform {
 
-int WriteFileAtomically(const std::string& path, const std::string& bytes, mode_t mode,
-                        bool replace = true);
+int WriteFileAtomically(const std::string& path, const std::string& bytes, mode_t mode, bool replace = true);
 
-}  // namespace platform
+} // namespace platform

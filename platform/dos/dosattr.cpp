@@ -1,4 +1,7 @@
+#include "platform/bseerr.h"
 #include "platform/dos/dosattr_p.h"
+#include "platform/dos/errnomap_p.h"
+#include "platform/dostypes.h"
 
 #include <atomic>
 #include <cerrno>
@@ -10,14 +13,10 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include "platform/bseerr.h"
-#include "platform/dostypes.h"
-#include "platform/dos/errnomap_p.h"
-
 namespace {
 
 const char kDosAttrib[] = "user.DOSATTRIB";
-const long kSysGetxattrat = 464;  // the same number on every architecture
+const long kSysGetxattrat = 464; // the same number on every architecture
 const ULONG kStoredBits = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED;
 
 // Length of the hex string at the start of a value, NUL included, or 0.
@@ -26,14 +25,13 @@ size_t HexStringLength(const char* value, size_t length) {
     size_t i = 2;
     while (i < length && isxdigit(static_cast<unsigned char>(value[i]))) ++i;
     if (i == 2) return 0;
-    if (i == length) return length;  // an old form without the NUL
+    if (i == length) return length; // an old form without the NUL
     return value[i] == '\0' ? i + 1 : 0;
 }
 
 uint32_t ReadLe(const std::string& bytes, size_t at, size_t width) {
     uint32_t v = 0;
-    for (size_t i = 0; i < width; ++i)
-        v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    for (size_t i = 0; i < width; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
     return v;
 }
 
@@ -53,15 +51,14 @@ size_t RecordAttribOffset(const std::string& value, size_t stringLength) {
     return at + 10;
 }
 
-}  // namespace
+} // namespace
 
 long ParseDosAttrib(const char* value, size_t length) {
     if (!HexStringLength(value, length)) return -1;
     return strtol(std::string(value, strnlen(value, length)).c_str(), nullptr, 16);
 }
 
-ssize_t ReadDosAttrib(int dirfd, const std::string& hostDir, const char* name, char* value,
-                      size_t size) {
+ssize_t ReadDosAttrib(int dirfd, const std::string& hostDir, const char* name, char* value, size_t size) {
     // getxattrat (Linux 6.13) reads relative to the directory, without walking
     // the whole path again for every entry of a listing.
     static std::atomic<bool> haveAt{true};
@@ -71,16 +68,15 @@ ssize_t ReadDosAttrib(int dirfd, const std::string& hostDir, const char* name, c
             uint32_t size;
             uint32_t flags;
         } args = {reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(size), 0};
-        long n = syscall(kSysGetxattrat, dirfd, name, AT_SYMLINK_NOFOLLOW, kDosAttrib, &args,
-                         sizeof args);
+        long n = syscall(kSysGetxattrat, dirfd, name, AT_SYMLINK_NOFOLLOW, kDosAttrib, &args, sizeof args);
         if (n >= 0 || errno != ENOSYS) return n;
         haveAt.store(false, std::memory_order_relaxed);
     }
     return lgetxattr((hostDir + name).c_str(), kDosAttrib, value, size);
 }
 
-ULONG AttributesOf(const char* name, const struct stat& lst, const struct stat* statTarget,
-                   const char* value, ssize_t length) {
+ULONG AttributesOf(const char* name, const struct stat& lst, const struct stat* statTarget, const char* value,
+                   ssize_t length) {
     ULONG attributes = name[0] == '.' ? FILE_HIDDEN : 0;
     if (S_ISLNK(lst.st_mode)) {
         attributes |= FILE_LINK;
@@ -103,7 +99,7 @@ ULONG AttributesOfPath(const char* hostPath, const struct stat& lst) {
     struct stat target;
     const struct stat* statTarget = nullptr;
     if (S_ISLNK(lst.st_mode) && stat(hostPath, &target) == 0) statTarget = &target;
-    char value[4096];  // Samba's longer forms fit
+    char value[4096]; // Samba's longer forms fit
     ssize_t length = S_ISLNK(lst.st_mode) ? -1 : lgetxattr(hostPath, kDosAttrib, value, sizeof value);
     return AttributesOf(name, lst, statTarget, value, length);
 }

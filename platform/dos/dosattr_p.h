@@ -10,11 +10,11 @@
 // FILE_DIRECTORY.
 #pragma once
 
+#include "platform/os2def.h"
+
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
-
-#include "platform/os2def.h"
 
 // Bits of a user.DOSATTRIB value, or -1 when it is not in a known form.
 long ParseDosAttrib(const char* value, size_t length);
@@ -22,14 +22,13 @@ long ParseDosAttrib(const char* value, size_t length);
 // Reads user.DOSATTRIB of name in the directory dirfd, whose host path is
 // hostDir (ending with '/', used on hosts without getxattrat). Returns the
 // length read or -1 with errno set (ENODATA when the file has none).
-ssize_t ReadDosAttrib(int dirfd, const std::string& hostDir, const char* name, char* value,
-                      size_t size);
+ssize_t ReadDosAttrib(int dirfd, const std::string& hostDir, const char* name, char* value, size_t size);
 
 // Attributes of an entry from its lstat() and, for a link, the stat() of its
 // target (statTarget may be null for a dangling link). value/length is the
 // entry's user.DOSATTRIB (length < 0: none); links need none.
-ULONG AttributesOf(const char* name, const struct stat& lst, const struct stat* statTarget,
-                   const char* value, ssize_t length);
+ULONG AttributesOf(const char* name, const struct stat& lst, const struct stat* statTarget, const char* value,
+                   ssize_t length);
 
 // The same for a path, reading the attribute itself.
 ULONG AttributesOfPath(const char* hostPath, const struct stat& lst);

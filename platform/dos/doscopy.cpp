@@ -1,23 +1,23 @@
 #include "platform/doscopy.h"
 
+#include "platform/bseerr.h"
+#include "platform/dos/dosattr_p.h"
+#include "platform/dos/errnomap_p.h"
+#include "platform/drivemap.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <memory>
 #include <string>
-#include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
-
-#include "platform/bseerr.h"
-#include "platform/dos/dosattr_p.h"
-#include "platform/drivemap.h"
-#include "platform/dos/errnomap_p.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ int CopyData(int in, int out) {
         ssize_t n;
         if (kernel) {
             n = copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
-            if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
-                          errno == EOPNOTSUPP || errno == EBADF)) {
+            if (n < 0 &&
+                (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF)) {
                 kernel = false;
                 continue;
             }
@@ -77,8 +77,8 @@ int CopyXattrs(int in, int out) {
         value.resize(static_cast<size_t>(length));
         length = fgetxattr(in, name, value.data(), value.size());
         if (length < 0) continue;
-        if (fsetxattr(out, name, value.data(), static_cast<size_t>(length), 0) != 0 &&
-            errno != ENOTSUP && errno != EPERM && errno != EACCES)
+        if (fsetxattr(out, name, value.data(), static_cast<size_t>(length), 0) != 0 && errno != ENOTSUP &&
+            errno != EPERM && errno != EACCES)
             return errno;
     }
     return 0;
@@ -102,8 +102,7 @@ APIRET Publish(const std::string& temporary, const std::string& target, bool rep
     if (replace) {
         if (rename(temporary.c_str(), target.c_str()) == 0) return NO_ERROR;
     } else {
-        if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-            return NO_ERROR;
+        if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return NO_ERROR;
         if (errno == EINVAL || errno == ENOSYS) {
             // No RENAME_NOREPLACE here: link() refuses an existing name too.
             if (link(temporary.c_str(), target.c_str()) == 0) {
@@ -166,7 +165,7 @@ APIRET Append(int in, const std::string& target) {
     return NO_ERROR;
 }
 
-}  // namespace
+} // namespace
 
 APIRET DosCopy(PCSZ pszOld, PCSZ pszNew, ULONG option) {
     Os2Path from, to;
@@ -180,8 +179,7 @@ APIRET DosCopy(PCSZ pszOld, PCSZ pszNew, ULONG option) {
     if (S_ISDIR(source.st_mode)) return ERROR_ACCESS_DENIED;
 
     struct stat folder;
-    if (stat(Folder(to.host).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
-        return ERROR_PATH_NOT_FOUND;
+    if (stat(Folder(to.host).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) return ERROR_PATH_NOT_FOUND;
     struct stat target;
     bool exists = lstat(to.host.c_str(), &target) == 0;
     if (!exists && errno != ENOENT) return ApiretFromPathErrno(errno, to.host.c_str());

@@ -1,5 +1,8 @@
 #include "platform/dosdrive.h"
 
+#include "platform/bseerr.h"
+#include "platform/drivemap.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,9 +15,6 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "platform/bseerr.h"
-#include "platform/drivemap.h"
-
 namespace {
 
 // The drive's number after resolving 0 to the default drive; 0 if unmapped.
@@ -24,9 +24,7 @@ ULONG MappedDrive(ULONG disknum) {
 }
 
 // Stat of a drive's folder; false when the drive is not ready.
-bool ReadyRoot(ULONG drive, struct stat* st) {
-    return stat(DriveRoot(drive).c_str(), st) == 0 && S_ISDIR(st->st_mode);
-}
+bool ReadyRoot(ULONG drive, struct stat* st) { return stat(DriveRoot(drive).c_str(), st) == 0 && S_ISDIR(st->st_mode); }
 
 std::string LabelFile() {
     const char* config = getenv("XDG_CONFIG_HOME");
@@ -46,8 +44,7 @@ std::map<char, std::string> ReadLabels() {
     std::ifstream in(LabelFile());
     std::string line;
     while (std::getline(in, line))
-        if (line.size() >= 2 && line[1] == '=' && line[0] >= 'A' && line[0] <= 'Z')
-            labels[line[0]] = line.substr(2);
+        if (line.size() >= 2 && line[1] == '=' && line[0] >= 'A' && line[0] <= 'Z') labels[line[0]] = line.substr(2);
     return labels;
 }
 
@@ -87,8 +84,7 @@ std::string DecodeUdevName(const char* name) {
 std::string FileSystemLabel(const std::string& root, const struct stat& rootStat) {
     struct stat parent;
     std::string up = root == "/" ? "/" : root + "/..";
-    if (root != "/" && stat(up.c_str(), &parent) == 0 && parent.st_dev == rootStat.st_dev)
-        return "";
+    if (root != "/" && stat(up.c_str(), &parent) == 0 && parent.st_dev == rootStat.st_dev) return "";
     DIR* dir = opendir("/dev/disk/by-label");
     if (!dir) return "";
     std::string label;
@@ -96,8 +92,7 @@ std::string FileSystemLabel(const std::string& root, const struct stat& rootStat
         if (entry->d_name[0] == '.') continue;
         struct stat device;
         std::string path = std::string("/dev/disk/by-label/") + entry->d_name;
-        if (stat(path.c_str(), &device) == 0 && S_ISBLK(device.st_mode) &&
-            device.st_rdev == rootStat.st_dev) {
+        if (stat(path.c_str(), &device) == 0 && S_ISBLK(device.st_mode) && device.st_rdev == rootStat.st_dev) {
             label = DecodeUdevName(entry->d_name);
             break;
         }
@@ -136,8 +131,7 @@ APIRET QueryVolume(ULONG drive, PVOID pBuf, ULONG cbBuf) {
     memcpy(&info.fdateCreation, &serial, sizeof serial);
     auto labels = ReadLabels();
     auto stored = labels.find(static_cast<char>('A' + drive - 1));
-    std::string label = stored != labels.end() ? stored->second
-                                               : FileSystemLabel(DriveRoot(drive), st);
+    std::string label = stored != labels.end() ? stored->second : FileSystemLabel(DriveRoot(drive), st);
     if (label.size() > 11) label.resize(11);
     info.vol.cch = static_cast<BYTE>(label.size());
     memcpy(info.vol.szVolLabel, label.c_str(), label.size() + 1);
@@ -145,9 +139,7 @@ APIRET QueryVolume(ULONG drive, PVOID pBuf, ULONG cbBuf) {
     return NO_ERROR;
 }
 
-bool FatLabelChar(unsigned char c) {
-    return c >= 0x20 && c != 0x7f && !strchr("\"*+,./:;<=>?[\\]|", c);
-}
+bool FatLabelChar(unsigned char c) { return c >= 0x20 && c != 0x7f && !strchr("\"*+,./:;<=>?[\\]|", c); }
 
 // Does the host mark the block device holding st as removable?
 bool RemovableDevice(const struct stat& st) {
@@ -156,8 +148,7 @@ bool RemovableDevice(const struct stat& st) {
     char resolved[4096];
     if (!realpath(path, resolved)) return false;
     std::string device = resolved;
-    if (access((device + "/partition").c_str(), F_OK) == 0)
-        device = device.substr(0, device.find_last_of('/'));
+    if (access((device + "/partition").c_str(), F_OK) == 0) device = device.substr(0, device.find_last_of('/'));
     std::ifstream in(device + "/removable");
     int removable = 0;
     return (in >> removable) && removable == 1;
@@ -168,7 +159,7 @@ bool UnderRemovableMediaRoot(const std::string& root) {
     return root.rfind("/media/", 0) == 0 || root.rfind("/run/media/", 0) == 0;
 }
 
-}  // namespace
+} // namespace
 
 APIRET DosQueryCurrentDisk(PULONG pdisknum, PULONG plogical) {
     if (!pdisknum || !plogical) return ERROR_INVALID_PARAMETER;
@@ -238,9 +229,8 @@ APIRET DosSetFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf) {
 
 APIRET DosError(ULONG error) { return NO_ERROR; }
 
-APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams,
-                   ULONG cbParmLenMax, PULONG pcbParmLen, PVOID pData, ULONG cbDataLenMax,
-                   PULONG pcbDataLen) {
+APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams, ULONG cbParmLenMax, PULONG pcbParmLen,
+                   PVOID pData, ULONG cbDataLenMax, PULONG pcbDataLen) {
     if (category != IOCTL_DISK || function != DSK_GETDEVICEPARAMS) return ERROR_INVALID_FUNCTION;
     if (!pParams || cbParmLenMax < 2 || !pData || cbDataLenMax < sizeof(BIOSPARAMETERBLOCK))
         return ERROR_INVALID_PARAMETER;
@@ -251,7 +241,7 @@ APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams,
     if (ReadyRoot(drive, &st))
         removable = RemovableDevice(st);
     else if (UnderRemovableMediaRoot(DriveRoot(drive)))
-        removable = true;  // the medium is out: its mount point is gone
+        removable = true; // the medium is out: its mount point is gone
     else
         return ERROR_NOT_READY;
     BIOSPARAMETERBLOCK block = {};

@@ -1,10 +1,10 @@
 #include "platform/dosedit.h"
 
+#include "platform/bseerr.h"
+
 #include <cctype>
 #include <cstring>
 #include <string>
-
-#include "platform/bseerr.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ std::string Edit(const char* source, const char* edit) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 APIRET DosEditName(ULONG metalevel, PCSZ pszSource, PCSZ pszEdit, PBYTE pszTarget, ULONG cbTarget) {
     if (metalevel != 1 || !pszSource || !pszEdit || !pszTarget) return ERROR_INVALID_PARAMETER;

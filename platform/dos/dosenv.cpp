@@ -29,12 +29,20 @@ ULONG DateOrderOfFormat(const char* format) {
         while (*p == 'E' || *p == 'O' || *p == '-' || *p == '_' || *p == '0' || *p == '^' || *p == '#') ++p;
         int* field = nullptr;
         switch (*p) {
-            case 'd': case 'e': field = &day; break;
-            case 'm': case 'b': case 'B': case 'h': field = &month; break;
-            case 'y': case 'Y': case 'C': case 'G': case 'g': field = &year; break;
-            case 'D': return 0;  // %m/%d/%y
-            case 'F': return 2;  // %Y-%m-%d
-            default: break;
+        case 'd':
+        case 'e': field = &day; break;
+        case 'm':
+        case 'b':
+        case 'B':
+        case 'h': field = &month; break;
+        case 'y':
+        case 'Y':
+        case 'C':
+        case 'G':
+        case 'g': field = &year; break;
+        case 'D': return 0; // %m/%d/%y
+        case 'F': return 2; // %Y-%m-%d
+        default: break;
         }
         if (field && *field < 0) *field = position++;
         if (!*p) break;
@@ -44,7 +52,7 @@ ULONG DateOrderOfFormat(const char* format) {
     return month < day ? 0 : 1;
 }
 
-}  // namespace platform
+} // namespace platform
 
 namespace {
 
@@ -64,8 +72,7 @@ ULONG DateOrderOfTerritory(const std::string& name) {
     if (underscore == std::string::npos) return 1;
     std::string territory = name.substr(underscore + 1, 2);
     static const char* const monthFirst[] = {"US", "PH"};
-    static const char* const yearFirst[] = {"CA", "CN", "HU", "IR", "JP", "KP",
-                                            "KR", "LT", "MN", "SE", "TW", "ZA"};
+    static const char* const yearFirst[] = {"CA", "CN", "HU", "IR", "JP", "KP", "KR", "LT", "MN", "SE", "TW", "ZA"};
     for (const char* t : monthFirst)
         if (territory == t) return 0;
     for (const char* t : yearFirst)
@@ -106,7 +113,7 @@ void FillNumbers(COUNTRYINFO& info, locale_t numeric) {
     SetText(info.szDecimal, nl_langinfo_l(RADIXCHAR, numeric), '.');
 }
 
-}  // namespace
+} // namespace
 
 // Every country asked for is answered with the user's.
 APIRET DosQueryCtryInfo(ULONG cb, PCOUNTRYCODE, PCOUNTRYINFO pci, PULONG pcbActual) {

@@ -1,5 +1,11 @@
 #include "platform/dosfile.h"
 
+#include "platform/bseerr.h"
+#include "platform/dos/dosattr_p.h"
+#include "platform/dos/dostime_p.h"
+#include "platform/dos/errnomap_p.h"
+#include "platform/drivemap.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -10,12 +16,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
-
-#include "platform/bseerr.h"
-#include "platform/dos/dosattr_p.h"
-#include "platform/dos/dostime_p.h"
-#include "platform/drivemap.h"
-#include "platform/dos/errnomap_p.h"
 
 namespace {
 
@@ -52,8 +52,8 @@ void FillStatus(const struct statx& stx, ULONG attributes, FILESTATUS3* status) 
     status->attrFile = attributes;
 }
 
-const unsigned kStatxMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_ATIME |
-                            STATX_MTIME | STATX_BTIME;
+const unsigned kStatxMask =
+    STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_ATIME | STATX_MTIME | STATX_BTIME;
 
 APIRET QueryStatus(const std::string& host, FILESTATUS3* status) {
     struct stat lst;
@@ -92,18 +92,15 @@ APIRET SetStamps(int dirfd, const char* path, const FILESTATUS3& status) {
     struct stat st;
     if ((path ? fstatat(dirfd, path, &st, 0) : fstat(dirfd, &st)) != 0) return ApiretFromErrno(errno);
     struct timespec times[2];
-    if (APIRET rc = StampTime(status.fdateLastAccess, status.ftimeLastAccess, st.st_atime, &times[0]))
-        return rc;
-    if (APIRET rc = StampTime(status.fdateLastWrite, status.ftimeLastWrite, st.st_mtime, &times[1]))
-        return rc;
+    if (APIRET rc = StampTime(status.fdateLastAccess, status.ftimeLastAccess, st.st_atime, &times[0])) return rc;
+    if (APIRET rc = StampTime(status.fdateLastWrite, status.ftimeLastWrite, st.st_mtime, &times[1])) return rc;
     if (times[0].tv_nsec == UTIME_OMIT && times[1].tv_nsec == UTIME_OMIT) return NO_ERROR;
     int rc = path ? utimensat(dirfd, path, times, 0) : futimens(dirfd, times);
     return rc == 0 ? NO_ERROR : ApiretFromErrno(errno);
 }
 
 APIRET ApplyStatus(const std::string& host, int fd, const FILESTATUS3& status) {
-    if (APIRET rc = fd >= 0 ? SetStamps(fd, nullptr, status) : SetStamps(AT_FDCWD, host.c_str(), status))
-        return rc;
+    if (APIRET rc = fd >= 0 ? SetStamps(fd, nullptr, status) : SetStamps(AT_FDCWD, host.c_str(), status)) return rc;
     return SetAttributes(host.c_str(), status.attrFile);
 }
 
@@ -113,7 +110,10 @@ bool WantsWrite(ULONG mode) {
 }
 
 APIRET Seek(HFILE hFile, LONGLONG ib, ULONG method, LONGLONG* position) {
-    int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : method == FILE_END ? SEEK_END : -1;
+    int whence = method == FILE_BEGIN     ? SEEK_SET
+                 : method == FILE_CURRENT ? SEEK_CUR
+                 : method == FILE_END     ? SEEK_END
+                                          : -1;
     if (whence < 0) return ERROR_INVALID_FUNCTION;
     off_t at = lseek(static_cast<int>(hFile), ib, whence);
     if (at < 0) return errno == EINVAL ? ERROR_NEGATIVE_SEEK : ApiretFromErrno(errno);
@@ -121,7 +121,7 @@ APIRET Seek(HFILE hFile, LONGLONG ib, ULONG method, LONGLONG* position) {
     return NO_ERROR;
 }
 
-}  // namespace
+} // namespace
 
 APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf) {
     if (ulInfoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;
@@ -132,8 +132,7 @@ APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULO
     return QueryStatus(path.host, static_cast<FILESTATUS3*>(pInfoBuf));
 }
 
-APIRET DosSetPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf,
-                      ULONG flOptions) {
+APIRET DosSetPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf, ULONG flOptions) {
     if (ulInfoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;
     if (!pInfoBuf || cbInfoBuf < sizeof(FILESTATUS3)) return ERROR_INVALID_PARAMETER;
     Os2Path path;
@@ -143,8 +142,8 @@ APIRET DosSetPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG
     return ApplyStatus(path.host, -1, *static_cast<const FILESTATUS3*>(pInfoBuf));
 }
 
-APIRET DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cbFile, ULONG ulAttribute,
-               ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2) {
+APIRET DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cbFile, ULONG ulAttribute, ULONG fsOpenFlags,
+               ULONG fsOpenMode, PVOID peaop2) {
     if (!pHf || !pulAction || peaop2) return ERROR_INVALID_PARAMETER;
     ULONG ifExists = fsOpenFlags & 0x0f, ifNew = fsOpenFlags & 0xf0;
     if (ifExists > OPEN_ACTION_REPLACE_IF_EXISTS || (ifNew != 0 && ifNew != OPEN_ACTION_CREATE_IF_NEW) ||
@@ -260,8 +259,7 @@ APIRET DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBu
     std::string host = PathOf(static_cast<int>(hf));
     struct stat lst = {};
     lst.st_mode = stx.stx_mode;
-    ULONG attributes = host.empty() ? AttributesOf("", lst, nullptr, nullptr, -1)
-                                    : AttributesOfPath(host.c_str(), lst);
+    ULONG attributes = host.empty() ? AttributesOf("", lst, nullptr, nullptr, -1) : AttributesOfPath(host.c_str(), lst);
     FillStatus(stx, attributes, static_cast<FILESTATUS3*>(pInfo));
     return NO_ERROR;
 }
@@ -292,8 +290,10 @@ APIRET DosDupHandle(HFILE hFile, PHFILE pHfile) {
     }
     if (fd < 0) return ApiretFromErrno(errno);
     std::string host = PathOf(from);
-    if (host.empty()) Forget(fd);
-    else Remember(fd, host);
+    if (host.empty())
+        Forget(fd);
+    else
+        Remember(fd, host);
     *pHfile = static_cast<HFILE>(fd);
     return NO_ERROR;
 }
@@ -306,8 +306,7 @@ APIRET DosMove(PCSZ pszOld, PCSZ pszNew) {
     struct stat st;
     if (lstat(from.host.c_str(), &st) != 0) return ApiretFromPathErrno(errno, from.host.c_str());
     if (from.dir.empty() || to.dir.empty()) return ERROR_ACCESS_DENIED;
-    if (renameat2(AT_FDCWD, from.host.c_str(), AT_FDCWD, to.host.c_str(), RENAME_NOREPLACE) == 0)
-        return NO_ERROR;
+    if (renameat2(AT_FDCWD, from.host.c_str(), AT_FDCWD, to.host.c_str(), RENAME_NOREPLACE) == 0) return NO_ERROR;
     if (errno != EINVAL && errno != ENOSYS) return ApiretFromPathErrno(errno, to.host.c_str());
     // File systems without RENAME_NOREPLACE: check, then rename.
     if (lstat(to.host.c_str(), &st) == 0) return ERROR_ACCESS_DENIED;

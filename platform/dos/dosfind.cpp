@@ -1,5 +1,12 @@
 #include "platform/dosfind.h"
 
+#include "platform/bseerr.h"
+#include "platform/dos/dosattr_p.h"
+#include "platform/dos/dostime_p.h"
+#include "platform/dos/errnomap_p.h"
+#include "platform/dos/parallelfor_p.h"
+#include "platform/drivemap.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -14,13 +21,6 @@
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
-
-#include "platform/bseerr.h"
-#include "platform/dos/dosattr_p.h"
-#include "platform/dos/dostime_p.h"
-#include "platform/drivemap.h"
-#include "platform/dos/errnomap_p.h"
-#include "platform/dos/parallelfor_p.h"
 
 namespace {
 
@@ -44,29 +44,29 @@ const size_t kFirstBatch = 32;
 const size_t kLargestBatch = 1024;
 
 struct Candidate {
-    uint32_t nameAt;  // offset of the name in Search::names
+    uint32_t nameAt; // offset of the name in Search::names
     bool admitted;
     ULONG attributes;
-    struct statx stx;  // the entry's, or a link's target's
+    struct statx stx; // the entry's, or a link's target's
 };
 
 struct Search {
     int dirfd = -1;
-    std::string hostDir;  // ends with '/'
+    std::string hostDir; // ends with '/'
     std::string pattern;
     bool matchAll = false;
-    ULONG allowed = 0;  // hidden, system, directory bits an entry may have
+    ULONG allowed = 0; // hidden, system, directory bits an entry may have
     ULONG must = 0;
-    int dots = 0;  // "." and ".." still to give: 2, 1 or 0
+    int dots = 0; // "." and ".." still to give: 2, 1 or 0
     bool eof = false;
-    std::atomic<bool> xattrs{true};  // false once the file system refused them
+    std::atomic<bool> xattrs{true}; // false once the file system refused them
     bool hasPending = false;
     FILEFINDBUF3 pending;
     size_t pos = 0, end = 0;
     size_t candidateCount = 0, candidateNext = 0;
     std::vector<Candidate> candidates;
     std::vector<char> names;
-    std::vector<uint64_t> dents = std::vector<uint64_t>(4096);  // 32 KiB, 8-byte aligned
+    std::vector<uint64_t> dents = std::vector<uint64_t>(4096); // 32 KiB, 8-byte aligned
 
     // At its end a search keeps no descriptor or buffers: a caller that stops
     // at ERROR_NO_MORE_FILES without DosFindClose holds only the handle.
@@ -93,8 +93,7 @@ bool Admitted(const Search& s, ULONG attributes) {
     return (attributes & kMayHave & ~s.allowed) == 0 && (attributes & s.must) == s.must;
 }
 
-void FillEntry(const char* name, size_t length, const struct statx& stx, ULONG attributes,
-               FILEFINDBUF3* entry) {
+void FillEntry(const char* name, size_t length, const struct statx& stx, ULONG attributes, FILEFINDBUF3* entry) {
     time_t created = (stx.stx_mask & STATX_BTIME) ? stx.stx_btime.tv_sec : stx.stx_mtime.tv_sec;
     PackTime(created, &entry->fdateCreation, &entry->ftimeCreation);
     PackTime(stx.stx_atime.tv_sec, &entry->fdateLastAccess, &entry->ftimeLastAccess);
@@ -109,8 +108,7 @@ void FillEntry(const char* name, size_t length, const struct statx& stx, ULONG a
 
 bool StatEntry(int dirfd, const char* name, int flags, struct statx* stx) {
     return statx(dirfd, name, flags | AT_NO_AUTOMOUNT,
-                 STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_ATIME | STATX_MTIME |
-                     STATX_BTIME,
+                 STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_ATIME | STATX_MTIME | STATX_BTIME,
                  stx) == 0;
 }
 
@@ -144,12 +142,11 @@ void Examine(Search& s, Candidate& c) {
     // What is known without the extended attribute may already rule it out.
     ULONG known = (S_ISDIR(c.stx.stx_mode) ? FILE_DIRECTORY : 0) | (name[0] == '.' ? FILE_HIDDEN : 0);
     if (known & kMayHave & ~s.allowed) return;
-    char value[4096];  // Samba's longer forms fit
+    char value[4096]; // Samba's longer forms fit
     ssize_t length = -1;
     if (s.xattrs.load(std::memory_order_relaxed)) {
         length = ReadDosAttrib(s.dirfd, s.hostDir, name, value, sizeof value);
-        if (length < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP))
-            s.xattrs.store(false, std::memory_order_relaxed);
+        if (length < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP)) s.xattrs.store(false, std::memory_order_relaxed);
     }
     c.attributes = AttributesOf(name, lst, nullptr, value, length);
     c.admitted = Admitted(s, c.attributes);
@@ -217,9 +214,7 @@ bool NextEntry(Search& s, FILEFINDBUF3* entry) {
     }
 }
 
-size_t PackedSize(const FILEFINDBUF3& entry) {
-    return (kHeaderSize + entry.cchName + 1 + 7) & ~static_cast<size_t>(7);
-}
+size_t PackedSize(const FILEFINDBUF3& entry) { return (kHeaderSize + entry.cchName + 1 + 7) & ~static_cast<size_t>(7); }
 
 // Packs up to *count entries into the buffer.
 APIRET Fill(Search& s, PVOID buffer, ULONG size, PULONG count) {
@@ -285,13 +280,12 @@ APIRET Open(PCSZ searchPath, ULONG attributes, std::unique_ptr<Search>* result) 
     return NO_ERROR;
 }
 
-}  // namespace
+} // namespace
 
 bool Os2PatternMatches(const char* pattern, const char* name) {
     for (;;) {
         switch (*pattern) {
-        case '\0':
-            return *name == '\0';
+        case '\0': return *name == '\0';
         case '*':
             while (*pattern == '*') ++pattern;
             // "*." takes names without a dot, "*.*" every name.
@@ -321,8 +315,8 @@ bool Os2PatternMatches(const char* pattern, const char* name) {
     }
 }
 
-APIRET DosFindFirst(PCSZ pszFileSpec, HDIR* phdir, ULONG flAttribute, PVOID pfindbuf,
-                    ULONG cbBuf, PULONG pcFileNames, ULONG ulInfoLevel) {
+APIRET DosFindFirst(PCSZ pszFileSpec, HDIR* phdir, ULONG flAttribute, PVOID pfindbuf, ULONG cbBuf, PULONG pcFileNames,
+                    ULONG ulInfoLevel) {
     if (!phdir || !pfindbuf || !pcFileNames || *pcFileNames == 0) return ERROR_INVALID_PARAMETER;
     if (ulInfoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;
     HDIR handle = *phdir;
@@ -332,11 +326,15 @@ APIRET DosFindFirst(PCSZ pszFileSpec, HDIR* phdir, ULONG flAttribute, PVOID pfin
     }
     std::unique_ptr<Search> search;
     APIRET rc = Open(pszFileSpec, flAttribute, &search);
-    if (rc == NO_ERROR) rc = Fill(*search, pfindbuf, cbBuf, pcFileNames);
-    else *pcFileNames = 0;
+    if (rc == NO_ERROR)
+        rc = Fill(*search, pfindbuf, cbBuf, pcFileNames);
+    else
+        *pcFileNames = 0;
     if (rc != NO_ERROR) {
-        if (handle == HDIR_SYSTEM) systemSearch.reset();
-        else if (handle != HDIR_CREATE) DosFindClose(handle);
+        if (handle == HDIR_SYSTEM)
+            systemSearch.reset();
+        else if (handle != HDIR_CREATE)
+            DosFindClose(handle);
         return rc;
     }
     if (handle == HDIR_SYSTEM) {
@@ -345,8 +343,7 @@ APIRET DosFindFirst(PCSZ pszFileSpec, HDIR* phdir, ULONG flAttribute, PVOID pfin
     }
     std::lock_guard<std::mutex> lock(handleMutex);
     if (handle == HDIR_CREATE) {
-        while (handles.count(nextHandle) || nextHandle == HDIR_SYSTEM || nextHandle == HDIR_CREATE ||
-               nextHandle == 0)
+        while (handles.count(nextHandle) || nextHandle == HDIR_SYSTEM || nextHandle == HDIR_CREATE || nextHandle == 0)
             ++nextHandle;
         handle = nextHandle++;
         *phdir = handle;

@@ -24,7 +24,7 @@ struct Mutex {
     TID owner = 0;
     ULONG count = 0;
     int waiters = 0;
-    std::string name;  // upper case, without the \SEM32\ prefix; empty when private
+    std::string name; // upper case, without the \SEM32\ prefix; empty when private
     int lockFile = -1;
 };
 
@@ -58,8 +58,7 @@ std::string RuntimeFolder() {
         folder = "/tmp/dovrel-" + std::to_string(getuid());
     mkdir(folder.c_str(), 0700);
     // In /tmp another user could have made the folder first: trust only our own.
-    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
-        (st.st_mode & 077) != 0)
+    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0)
         return "";
     return folder;
 }
@@ -104,7 +103,7 @@ bool ParseName(PCSZ name, std::string& out) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 APIRET DosCreateMutexSem(PCSZ name, PHMTX phmtx, ULONG, BOOL32 owned) {
     if (!phmtx) return ERROR_INVALID_PARAMETER;

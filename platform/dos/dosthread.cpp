@@ -31,7 +31,7 @@ void* RunThread(void* raw) {
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 namespace platform {
 
@@ -40,7 +40,7 @@ TID CurrentThreadId() {
     return currentTid;
 }
 
-}  // namespace platform
+} // namespace platform
 
 APIRET DosCreateThread(PTID ptid, PFNTHREAD pfn, PVOID arg, ULONG flags, ULONG stackSize) {
     if (!ptid || !pfn || flags != CREATE_READY) return ERROR_INVALID_PARAMETER;
@@ -63,7 +63,6 @@ APIRET DosCreateThread(PTID ptid, PFNTHREAD pfn, PVOID arg, ULONG flags, ULONG s
 
 APIRET DosSleep(ULONG milliseconds) {
     timespec wait{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L};
-    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
-    }
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {}
     return NO_ERROR;
 }

@@ -38,7 +38,7 @@ long LocalOffset(time_t t) {
     return slot.offset;
 }
 
-}  // namespace
+} // namespace
 
 void PackTime(time_t t, FDATE* date, FTIME* time) {
     long long local = static_cast<long long>(t) + LocalOffset(t);
@@ -66,8 +66,8 @@ void PackTime(time_t t, FDATE* date, FTIME* time) {
 }
 
 bool UnpackTime(FDATE date, FTIME time, time_t* t) {
-    if (date.day < 1 || date.day > 31 || date.month < 1 || date.month > 12 || time.hours > 23 ||
-        time.minutes > 59 || time.twosecs > 29)
+    if (date.day < 1 || date.day > 31 || date.month < 1 || date.month > 12 || time.hours > 23 || time.minutes > 59 ||
+        time.twosecs > 29)
         return false;
     struct tm local = {};
     local.tm_mday = date.day;

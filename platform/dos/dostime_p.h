@@ -1,9 +1,9 @@
 // Internal: host time stamps <-> packed local FDATE/FTIME.
 #pragma once
 
-#include <ctime>
-
 #include "platform/dostypes.h"
+
+#include <ctime>
 
 // Local time of t, clamped to the range the packed form holds (1980-2107).
 void PackTime(time_t t, FDATE* date, FTIME* time);

@@ -1,16 +1,16 @@
 #include "platform/drivemap.h"
 
+#include "platform/bseerr.h"
+
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <unistd.h>
 #include <vector>
-
-#include "platform/bseerr.h"
 
 namespace {
 
@@ -58,28 +58,24 @@ std::vector<std::string> RealMountPoints() {
         std::istringstream fields(line);
         std::string id, parent, devno, root, mountPoint, word;
         fields >> id >> parent >> devno >> root >> mountPoint;
-        while (fields >> word && word != "-") {
-        }
+        while (fields >> word && word != "-") {}
         std::string fsType, source;
         fields >> fsType >> source;
         mountPoint = Unescape(mountPoint);
         if (!UnderMountRoot(mountPoint)) continue;
-        bool network = fsType.rfind("nfs", 0) == 0 || fsType == "cifs" || fsType == "smb3" ||
-                       fsType == "fuse.sshfs";
+        bool network = fsType.rfind("nfs", 0) == 0 || fsType == "cifs" || fsType == "smb3" || fsType == "fuse.sshfs";
         if (source.rfind("/dev/", 0) != 0 && !network) continue;
-        if (std::find(points.begin(), points.end(), mountPoint) == points.end())
-            points.push_back(mountPoint);
+        if (std::find(points.begin(), points.end(), mountPoint) == points.end()) points.push_back(mountPoint);
     }
     std::sort(points.begin(), points.end());
     return points;
 }
 
 void DefaultMap(std::string roots[26]) {
-    roots[2].assign(1, '/');  // C: is the host root
+    roots[2].assign(1, '/'); // C: is the host root
     int next = 3;
     const char* home = getenv("HOME");
-    if (home && home[0] == '/' && TrimTrailingSlashes(home) != "/")
-        roots[next++] = TrimTrailingSlashes(home);
+    if (home && home[0] == '/' && TrimTrailingSlashes(home) != "/") roots[next++] = TrimTrailingSlashes(home);
     for (const std::string& point : RealMountPoints()) {
         if (next >= 26) break;
         roots[next++] = point;
@@ -98,12 +94,11 @@ void SettleStartDirectory(DriveState& s) {
     std::string cwd = getcwd(buf, sizeof buf) ? buf : "/";
     int best = -1;
     for (int d = 0; d < 26; ++d)
-        if (!s.roots[d].empty() && RootHolds(s.roots[d], cwd) &&
-            (best < 0 || s.roots[d].size() > s.roots[best].size()))
+        if (!s.roots[d].empty() && RootHolds(s.roots[d], cwd) && (best < 0 || s.roots[d].size() > s.roots[best].size()))
             best = d;
     if (best < 0) {
         for (int d = 25; d >= 0; --d)
-            if (!s.roots[d].empty()) best = d;  // the lowest mapped drive
+            if (!s.roots[d].empty()) best = d; // the lowest mapped drive
         if (best >= 0) s.currentDrive = best + 1;
         return;
     }
@@ -133,9 +128,7 @@ std::string LoadLocked() {
 }
 
 void ReportMalformed(const std::string& entry) {
-    fprintf(stderr,
-            "dovrel: malformed DOVREL_DRIVES entry \"%s\" (expected LETTER=/absolute/folder)\n",
-            entry.c_str());
+    fprintf(stderr, "dovrel: malformed DOVREL_DRIVES entry \"%s\" (expected LETTER=/absolute/folder)\n", entry.c_str());
 }
 
 // Locks the state, loading the map on first use.
@@ -151,7 +144,7 @@ std::unique_lock<std::mutex> Locked() {
 
 bool ValidDrive(ULONG drive) { return drive >= 1 && drive <= 26; }
 
-}  // namespace
+} // namespace
 
 std::string ParseDriveMap(const std::string& text, std::string roots[26]) {
     size_t start = 0;
@@ -161,8 +154,7 @@ std::string ParseDriveMap(const std::string& text, std::string roots[26]) {
         std::string entry = text.substr(start, end - start);
         start = end + 1;
         if (entry.empty()) continue;
-        if (entry.size() < 3 || entry[1] != '=' || !isalpha(static_cast<unsigned char>(entry[0])) ||
-            entry[2] != '/')
+        if (entry.size() < 3 || entry[1] != '=' || !isalpha(static_cast<unsigned char>(entry[0])) || entry[2] != '/')
             return entry;
         int index = toupper(static_cast<unsigned char>(entry[0])) - 'A';
         if (!roots[index].empty()) return entry;

@@ -1,11 +1,10 @@
+#include "platform/bseerr.h"
 #include "platform/dos/errnomap_p.h"
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
-
-#include "platform/bseerr.h"
 
 APIRET ApiretFromErrno(int err) {
     switch (err) {

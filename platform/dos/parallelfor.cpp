@@ -13,7 +13,7 @@
 namespace {
 
 const size_t kSmallLoop = 16;
-const int kSpins = 20000;  // about 0.1 ms
+const int kSpins = 20000; // about 0.1 ms
 
 inline void Relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -52,9 +52,8 @@ public:
     Pool() {
         pthread_atfork(nullptr, nullptr, [] { forkedChild.store(true); });
         cpu_set_t usable;
-        unsigned cores = sched_getaffinity(0, sizeof usable, &usable) == 0
-                             ? static_cast<unsigned>(CPU_COUNT(&usable))
-                             : std::thread::hardware_concurrency();
+        unsigned cores = sched_getaffinity(0, sizeof usable, &usable) == 0 ? static_cast<unsigned>(CPU_COUNT(&usable))
+                                                                           : std::thread::hardware_concurrency();
         helpers_ = cores > 1 ? std::min(cores - 1, 3u) : 0;
         for (unsigned i = 0; i < helpers_; ++i) std::thread([this] { Serve(); }).detach();
     }
@@ -89,8 +88,7 @@ private:
             std::shared_ptr<Job> job;
             // A listing hands out batches in quick succession: wait a little
             // awake before sleeping, as waking up costs as much as a batch.
-            for (int spin = 0; spin < kSpins && published_.load(std::memory_order_acquire) == seen; ++spin)
-                Relax();
+            for (int spin = 0; spin < kSpins && published_.load(std::memory_order_acquire) == seen; ++spin) Relax();
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 wake_.wait(lock, [&] { return generation_ != seen; });
@@ -101,20 +99,20 @@ private:
         }
     }
 
-    std::mutex runMutex_;  // one loop at a time
+    std::mutex runMutex_; // one loop at a time
     std::mutex mutex_;
     std::condition_variable wake_;
     std::shared_ptr<Job> current_;
     unsigned helpers_ = 0;
     unsigned long generation_ = 0;
-    std::atomic<unsigned long> published_{0};  // generation_, read without the lock
+    std::atomic<unsigned long> published_{0}; // generation_, read without the lock
 };
 
-}  // namespace
+} // namespace
 
 void ParallelFor(size_t n, const std::function<void(size_t)>& body) {
     if (n >= kSmallLoop) {
-        static Pool* pool = new Pool;  // lives as long as the process
+        static Pool* pool = new Pool; // lives as long as the process
         if (pool->Run(n, body)) return;
     }
     for (size_t i = 0; i < n; ++i) body(i);

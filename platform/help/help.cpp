@@ -1,12 +1,11 @@
 // Help instances: creation from HELPINIT, association with windows, the help
 // table of the resource script, and the HM_* messages of the instance window.
-#include "platform/pmhelp.h"
-
 #include "platform/ctl/frame_p.h"
 #include "platform/help/help_p.h"
 #include "platform/help/helpfile_p.h"
 #include "platform/help/helpwindow_p.h"
 #include "platform/pmframe.h"
+#include "platform/pmhelp.h"
 #include "platform/res/resource_p.h"
 #include "platform/win/message_p.h"
 #include "platform/win/window_p.h"

@@ -1,17 +1,15 @@
 // The help library: reading the text format, finding the file, and turning
 // panels into the help window's HTML.
-#include "platform/help/helpfile_p.h"
-
 #include "platform/drivemap.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/help/helpfile_p.h"
 
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 const HelpPanel* HelpLibrary::Find(ULONG id) const {
     for (const HelpPanel& p : panels)

@@ -10,7 +10,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
-
 #include <vector>
 
 namespace {

@@ -20,7 +20,7 @@ using platform::ProfileFile;
 
 struct Registry {
     std::mutex lock;
-    std::map<std::string, std::weak_ptr<ProfileFile>> files;  // by canonical host path
+    std::map<std::string, std::weak_ptr<ProfileFile>> files; // by canonical host path
     std::map<HINI, std::shared_ptr<ProfileFile>> handles;
     std::shared_ptr<ProfileFile> user;
     HINI next = 1;
@@ -79,7 +79,7 @@ std::shared_ptr<ProfileFile> FileOf(HINI hini) {
     return found == registry.handles.end() ? nullptr : found->second;
 }
 
-}  // namespace
+} // namespace
 
 HINI PrfOpenProfile(HAB, PCSZ name) {
     std::string path;
@@ -122,9 +122,12 @@ ULONG PrfQueryProfileString(HINI hini, PCSZ app, PCSZ key, PCSZ defaultText, PVO
     if (!file || !app || !key || !buffer) return 0;
     std::optional<std::string> value = file->Query(app, key);
     std::string text;
-    if (value) text = value->substr(0, value->find('\0'));
-    else if (defaultText) text = defaultText;
-    else return 0;
+    if (value)
+        text = value->substr(0, value->find('\0'));
+    else if (defaultText)
+        text = defaultText;
+    else
+        return 0;
     if (size == 0) return 0;
     size_t n = std::min<size_t>(text.size(), size - 1);
     memcpy(buffer, text.data(), n);
@@ -164,8 +167,11 @@ BOOL PrfWriteProfileData(HINI hini, PCSZ app, PCSZ key, PVOID data, ULONG size) 
     std::shared_ptr<ProfileFile> file = FileOf(hini);
     if (!file || !app) return FALSE;
     bool stored;
-    if (!key) stored = file->DeleteApplication(app);
-    else if (!data) stored = file->Write(app, key, std::nullopt);
-    else stored = file->Write(app, key, std::string(static_cast<const char*>(data), size));
+    if (!key)
+        stored = file->DeleteApplication(app);
+    else if (!data)
+        stored = file->Write(app, key, std::nullopt);
+    else
+        stored = file->Write(app, key, std::string(static_cast<const char*>(data), size));
     return stored ? TRUE : FALSE;
 }

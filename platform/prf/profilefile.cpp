@@ -1,6 +1,5 @@
-#include "platform/prf/profilefile_p.h"
-
 #include "platform/dos/atomicfile_p.h"
+#include "platform/prf/profilefile_p.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -71,12 +70,11 @@ void ApplyChanges(const ProfileData& base, const ProfileData& current, ProfileDa
         }
 }
 
-}  // namespace
+} // namespace
 
 bool ProfileFile::Stamp::operator==(const Stamp& other) const {
-    return exists == other.exists && device == other.device && inode == other.inode &&
-           size == other.size && modified.tv_sec == other.modified.tv_sec &&
-           modified.tv_nsec == other.modified.tv_nsec;
+    return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
 }
 
 std::shared_ptr<ProfileFile> ProfileFile::Open(const std::string& hostPath, bool writeThrough) {
@@ -130,7 +128,7 @@ void ProfileFile::RefreshLocked() {
     if (dirty_ || CurrentStamp() == stamp_) return;
     ProfileData disk;
     Stamp stamp;
-    if (!ReadDisk(disk, stamp)) return;  // keep what we have; the file is unreadable now
+    if (!ReadDisk(disk, stamp)) return; // keep what we have; the file is unreadable now
     base_ = disk;
     current_ = std::move(disk);
     stamp_ = stamp;
@@ -201,4 +199,4 @@ bool ProfileFile::Flush() {
     return FlushLocked();
 }
 
-}  // namespace platform
+} // namespace platform

@@ -55,10 +55,10 @@ private:
     const std::string path_;
     const bool writeThrough_;
     std::mutex lock_;
-    ProfileData base_;     // the file as last read or written
-    ProfileData current_;  // what the handles see
-    Stamp stamp_;          // of the file base_ came from
+    ProfileData base_;    // the file as last read or written
+    ProfileData current_; // what the handles see
+    Stamp stamp_;         // of the file base_ came from
     bool dirty_ = false;
 };
 
-}  // namespace platform
+} // namespace platform

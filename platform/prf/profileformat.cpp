@@ -5,10 +5,9 @@
 namespace platform {
 namespace {
 
-const char kHeader[] =
-    "# Dovrel profile: [application] begins a group, then one key a line.\n"
-    "# key = \"text\" holds the text and its closing NUL; key = hex:... holds any\n"
-    "# other value byte for byte. A key that is not listed is missing.\n";
+const char kHeader[] = "# Dovrel profile: [application] begins a group, then one key a line.\n"
+                       "# key = \"text\" holds the text and its closing NUL; key = hex:... holds any\n"
+                       "# other value byte for byte. A key that is not listed is missing.\n";
 
 const char kHexDigits[] = "0123456789abcdef";
 
@@ -27,10 +26,17 @@ size_t Utf8Length(std::string_view s, size_t i) {
     if (c < 0x80) return 1;
     size_t n;
     uint32_t code;
-    if ((c & 0xe0) == 0xc0) { n = 2; code = c & 0x1f; }
-    else if ((c & 0xf0) == 0xe0) { n = 3; code = c & 0x0f; }
-    else if ((c & 0xf8) == 0xf0) { n = 4; code = c & 0x07; }
-    else return 0;
+    if ((c & 0xe0) == 0xc0) {
+        n = 2;
+        code = c & 0x1f;
+    } else if ((c & 0xf0) == 0xe0) {
+        n = 3;
+        code = c & 0x0f;
+    } else if ((c & 0xf8) == 0xf0) {
+        n = 4;
+        code = c & 0x07;
+    } else
+        return 0;
     if (i + n > s.size()) return 0;
     for (size_t k = 1; k < n; ++k) {
         unsigned char t = s[i + k];
@@ -121,7 +127,7 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-}  // namespace
+} // namespace
 
 std::string SerialiseProfile(const ProfileData& data) {
     std::string out = kHeader;
@@ -159,4 +165,4 @@ bool ParseProfile(const std::string& text, ProfileData& out) {
     return true;
 }
 
-}  // namespace platform
+} // namespace platform

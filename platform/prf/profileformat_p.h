@@ -24,4 +24,4 @@ std::string SerialiseProfile(const ProfileData& data);
 // False when the text is not a profile this code wrote (or could have).
 bool ParseProfile(const std::string& text, ProfileData& out);
 
-}  // namespace platform
+} // namespace platform

@@ -46,7 +46,6 @@ std::multimap<std::string, ResourceCheck>& Checks() {
     return checks;
 }
 
-
 bool IsNameStart(char c) { return std::isalpha((unsigned char)c) || c == '_'; }
 bool IsNameChar(char c) { return std::isalnum((unsigned char)c) || c == '_'; }
 
@@ -206,7 +205,9 @@ bool IsOperandStart(const Token& t) {
 // badLine set.
 class Parser {
 public:
-    explicit Parser(const std::vector<Token>& tokens) : t_(tokens) { end_.line = tokens.empty() ? 1 : tokens.back().line; }
+    explicit Parser(const std::vector<Token>& tokens) : t_(tokens) {
+        end_.line = tokens.empty() ? 1 : tokens.back().line;
+    }
 
     bool Run(std::vector<ResourceNode>* out, int* badLine) {
         bad_ = badLine;
@@ -398,7 +399,7 @@ private:
         }
         if (TakeIf('~')) {
             auto v = Unary();
-            return v ? std::optional<LONG>((LONG)~(ULONG)*v) : v;
+            return v ? std::optional<LONG>((LONG) ~(ULONG)*v) : v;
         }
         if (TakeIf('(')) {
             auto v = Or();

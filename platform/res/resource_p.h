@@ -50,7 +50,7 @@ struct ResourceArg {
 };
 
 struct ResourceNode {
-    std::string keyword;          // upper case: MENU, SUBMENU, MENUITEM, CONTROL, ...; empty for an entry
+    std::string keyword; // upper case: MENU, SUBMENU, MENUITEM, CONTROL, ...; empty for an entry
     std::vector<ResourceArg> args;
     std::vector<ResourceNode> children;
     int line = 0;
@@ -80,7 +80,8 @@ void ResourceAddNames(const ResourceName (&names)[N]) {
     ResourceAddNames(names, N);
 }
 // An entry of such a list: a constant under its own name.
-#define RESOURCE_NAME(n) {#n, (LONG)(n)}
+#define RESOURCE_NAME(n)                                                                                               \
+    { #n, (LONG)(n) }
 
 // A check of one kind of statement as the script loads: 0, or the line of
 // the statement's first fault, which refuses the whole script. Added once

@@ -8,7 +8,6 @@
 
 #include <QIcon>
 #include <QMimeDatabase>
-
 #include <map>
 #include <mutex>
 #include <string>
@@ -17,7 +16,7 @@ namespace {
 
 std::mutex g_lock;
 std::map<std::string, std::string> g_names; // MIME type -> icon name
-std::map<std::string, HPOINTER> g_shared; // icon name -> shared handle
+std::map<std::string, HPOINTER> g_shared;   // icon name -> shared handle
 
 // The theme's name for the type's icon; theme lookups run on the GUI thread.
 std::string IconNameOf(const QMimeType& type) {
@@ -31,8 +30,7 @@ std::string IconNameOf(const QMimeType& type) {
 
 HPOINTER WinLoadFileIcon(PCSZ pszFileName, BOOL fPrivate) {
     Os2Path path;
-    if (!pszFileName || ResolveOs2Path(pszFileName, &path) != 0)
-        return 0;
+    if (!pszFileName || ResolveOs2Path(pszFileName, &path) != 0) return 0;
     static const QMimeDatabase database;
     const QMimeType type = database.mimeTypeForFile(QString::fromStdString(path.host), QMimeDatabase::MatchExtension);
     const std::string key = type.name().toStdString();
@@ -40,18 +38,14 @@ HPOINTER WinLoadFileIcon(PCSZ pszFileName, BOOL fPrivate) {
     {
         std::lock_guard<std::mutex> guard(g_lock);
         auto known = g_names.find(key);
-        if (known != g_names.end())
-            icon = known->second;
+        if (known != g_names.end()) icon = known->second;
     }
     // Not under the lock: the GUI thread may be waiting for it meanwhile.
-    if (icon.empty())
-        icon = IconNameOf(type);
-    if (fPrivate)
-        return CorePointerOfIcon(icon);
+    if (icon.empty()) icon = IconNameOf(type);
+    if (fPrivate) return CorePointerOfIcon(icon);
     std::lock_guard<std::mutex> guard(g_lock);
     g_names.emplace(key, icon);
     HPOINTER& shared = g_shared[icon];
-    if (!shared)
-        shared = CorePointerOfIcon(icon);
+    if (!shared) shared = CorePointerOfIcon(icon);
     return shared;
 }

@@ -13,17 +13,21 @@ namespace {
 // The presentation parameters a stored position carries.
 const ULONG kStoredParams[] = {
     PP_FONTNAMESIZE,
-    PP_FOREGROUNDCOLOR,          PP_FOREGROUNDCOLORINDEX,
-    PP_BACKGROUNDCOLOR,          PP_BACKGROUNDCOLORINDEX,
-    PP_HILITEFOREGROUNDCOLOR,    PP_HILITEFOREGROUNDCOLORINDEX,
-    PP_HILITEBACKGROUNDCOLOR,    PP_HILITEBACKGROUNDCOLORINDEX,
+    PP_FOREGROUNDCOLOR,
+    PP_FOREGROUNDCOLORINDEX,
+    PP_BACKGROUNDCOLOR,
+    PP_BACKGROUNDCOLORINDEX,
+    PP_HILITEFOREGROUNDCOLOR,
+    PP_HILITEFOREGROUNDCOLORINDEX,
+    PP_HILITEBACKGROUNDCOLOR,
+    PP_HILITEBACKGROUNDCOLORINDEX,
     PP_BORDERCOLOR,
 };
 
 // Record: magic, state flags, x, y, cx, cy, parameter count, then per
 // parameter its id, its length and its bytes; every number 4 bytes, least
 // significant first.
-const ULONG kMagic = 0x31505744;  // "DWP1"
+const ULONG kMagic = 0x31505744; // "DWP1"
 const ULONG kStateFlags = SWP_MINIMIZE | SWP_MAXIMIZE;
 
 void Put(std::string& out, ULONG value) {
@@ -51,8 +55,8 @@ struct Stored {
 bool Decode(const std::string& in, Stored& out) {
     size_t at = 0;
     ULONG magic, x, y, cx, cy, count;
-    if (!Get(in, at, magic) || magic != kMagic || !Get(in, at, out.state) || !Get(in, at, x) ||
-        !Get(in, at, y) || !Get(in, at, cx) || !Get(in, at, cy) || !Get(in, at, count))
+    if (!Get(in, at, magic) || magic != kMagic || !Get(in, at, out.state) || !Get(in, at, x) || !Get(in, at, y) ||
+        !Get(in, at, cx) || !Get(in, at, cy) || !Get(in, at, count))
         return false;
     out.x = LONG(x), out.y = LONG(y), out.cx = LONG(cx), out.cy = LONG(cy);
     out.state &= kStateFlags;
@@ -77,7 +81,7 @@ void KeepOnScreen(HWND hwnd, Stored& pos) {
     pos.y = std::clamp(pos.y, LONG(0), screenY - pos.cy);
 }
 
-}  // namespace
+} // namespace
 
 BOOL WinStoreWindowPos(PCSZ app, PCSZ key, HWND hwnd) {
     SWP swp;
@@ -113,8 +117,7 @@ BOOL WinRestoreWindowPos(PCSZ app, PCSZ key, HWND hwnd) {
     if (!PrfQueryProfileData(HINI_USERPROFILE, app, key, record.data(), &size)) return FALSE;
     Stored pos;
     if (!Decode(record, pos)) return FALSE;
-    for (auto& param : pos.params)
-        WinSetPresParam(hwnd, param.id, ULONG(param.bytes.size()), param.bytes.data());
+    for (auto& param : pos.params) WinSetPresParam(hwnd, param.id, ULONG(param.bytes.size()), param.bytes.data());
     KeepOnScreen(hwnd, pos);
     return WinSetWindowPos(hwnd, NULLHANDLE, pos.x, pos.y, pos.cx, pos.cy, SWP_MOVE | SWP_SIZE | pos.state);
 }

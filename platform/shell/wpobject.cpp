@@ -1,7 +1,7 @@
 #include "platform/wpobject.h"
 
-#include "platform/dos/atomicfile_p.h"
 #include "platform/bseerr.h"
+#include "platform/dos/atomicfile_p.h"
 #include "platform/drivemap.h"
 
 #include <atomic>
@@ -84,11 +84,11 @@ std::string StringValue(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            default: out += c;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
         }
     }
     return out;
@@ -149,7 +149,7 @@ std::optional<std::string> HostPathOf(const std::string& os2Path) {
 
 std::atomic<HOBJECT> nextObject{1};
 
-}  // namespace
+} // namespace
 
 HOBJECT WinCreateObject(PCSZ className, PCSZ title, PCSZ setupText, PCSZ location, ULONG flags) {
     if (!className || strcasecmp(className, "WPProgram") != 0) return NULLHANDLE;
@@ -177,13 +177,11 @@ HOBJECT WinCreateObject(PCSZ className, PCSZ title, PCSZ setupText, PCSZ locatio
     if (fileName.empty() || HasControl(objectId, false)) return NULLHANDLE;
 
     std::string text = "[Desktop Entry]\nType=Application\nName=" + StringValue(name.empty() ? fileName : name) +
-                       "\nExec=" + ExecArgument(executable) + "\nPath=" + StringValue(folder) +
-                       "\nTerminal=false\n";
+                       "\nExec=" + ExecArgument(executable) + "\nPath=" + StringValue(folder) + "\nTerminal=false\n";
     if (!objectId.empty()) text += "X-Dovrel-ObjectId=" + StringValue(objectId) + "\n";
 
     std::string desktop = DesktopFolder();
     mkdir(desktop.c_str(), 0755);
-    int rc = platform::WriteFileAtomically(desktop + "/" + fileName + ".desktop", text, 0755,
-                                           flags != CO_FAILIFEXISTS);
+    int rc = platform::WriteFileAtomically(desktop + "/" + fileName + ".desktop", text, 0755, flags != CO_FAILIFEXISTS);
     return rc == 0 ? nextObject++ : NULLHANDLE;
 }

@@ -4,10 +4,9 @@
 // An entry is `key, command [, options]`: the key a one-character "string"
 // or a number or VK_ name; the options CHAR, VIRTUALKEY, SCANCODE, SHIFT,
 // CONTROL, ALT, LONEKEY, SYSCOMMAND, HELP (CHAR when none names the kind).
-#include "platform/win/accel_p.h"
-
 #include "platform/pmaccel.h"
 #include "platform/res/resource_p.h"
+#include "platform/win/accel_p.h"
 #include "platform/win/window_p.h"
 
 #include <cstring>
@@ -33,9 +32,9 @@ const struct {
     const char* word;
     USHORT flag;
 } kOptions[] = {
-    {"CHAR", AF_CHAR},         {"VIRTUALKEY", AF_VIRTUALKEY}, {"SCANCODE", AF_SCANCODE},
-    {"SHIFT", AF_SHIFT},       {"CONTROL", AF_CONTROL},       {"ALT", AF_ALT},
-    {"LONEKEY", AF_LONEKEY},   {"SYSCOMMAND", AF_SYSCOMMAND}, {"HELP", AF_HELP},
+    {"CHAR", AF_CHAR},       {"VIRTUALKEY", AF_VIRTUALKEY}, {"SCANCODE", AF_SCANCODE},
+    {"SHIFT", AF_SHIFT},     {"CONTROL", AF_CONTROL},       {"ALT", AF_ALT},
+    {"LONEKEY", AF_LONEKEY}, {"SYSCOMMAND", AF_SYSCOMMAND}, {"HELP", AF_HELP},
 };
 
 bool ReadOption(const ResourceArg& arg, USHORT* fs) {

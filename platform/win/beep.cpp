@@ -1,7 +1,6 @@
 // DosBeep: the desktop's beep, or the test hook's record of it. Qt sounds
 // the beep from the GUI thread only, so other threads hand it over.
 #include "platform/pmwin.h"
-
 #include "platform/testhook.h"
 #include "platform/win/message_p.h"
 

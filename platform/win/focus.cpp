@@ -1,7 +1,6 @@
 // Focus and activation: the PM sequence of WM_FOCUSCHANGE and WM_SETFOCUS,
 // whether the move starts in the program or in Qt.
 #include "platform/win/focus_p.h"
-
 #include "platform/win/message_p.h"
 #include "platform/win/widget_p.h"
 

@@ -10,7 +10,6 @@
 #include <QEvent>
 #include <QObject>
 #include <QThread>
-
 #include <atomic>
 #include <chrono>
 #include <map>

@@ -5,7 +5,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
-
 #include <algorithm>
 
 namespace {

@@ -1,16 +1,14 @@
 // The mouse pointer, and pointer (icon) handles: the system's SPTR_* shapes,
 // POINTER resources and file icons, shown from the desktop's icon theme.
-#include "platform/win/pointer_p.h"
-
 #include "platform/res/resource_p.h"
 #include "platform/win/message_p.h"
+#include "platform/win/pointer_p.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
-
 #include <map>
 #include <mutex>
 

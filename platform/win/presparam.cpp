@@ -6,7 +6,6 @@
 
 #include <QFontDatabase>
 #include <QPalette>
-
 #include <algorithm>
 #include <cstring>
 
@@ -36,10 +35,10 @@ QColor FromRgb(LONG rgb) { return QColor((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, 
 
 QColor CoreColourFromIndex(LONG index) {
     static const QColor table[] = {
-        QColor(255, 255, 255), QColor(0, 0, 255), QColor(255, 0, 0), QColor(255, 0, 255),
-        QColor(0, 255, 0), QColor(0, 255, 255), QColor(255, 255, 0), QColor(0, 0, 0),
-        QColor(128, 128, 128), QColor(0, 0, 128), QColor(128, 0, 0), QColor(128, 0, 128),
-        QColor(0, 128, 0), QColor(0, 128, 128), QColor(128, 128, 0), QColor(204, 204, 204)};
+        QColor(255, 255, 255), QColor(0, 0, 255),   QColor(255, 0, 0),   QColor(255, 0, 255),
+        QColor(0, 255, 0),     QColor(0, 255, 255), QColor(255, 255, 0), QColor(0, 0, 0),
+        QColor(128, 128, 128), QColor(0, 0, 128),   QColor(128, 0, 0),   QColor(128, 0, 128),
+        QColor(0, 128, 0),     QColor(0, 128, 128), QColor(128, 128, 0), QColor(204, 204, 204)};
     QPalette pal;
     switch (index) {
     case CLR_WHITE: return Qt::white;
@@ -67,16 +66,18 @@ bool CoreFontFromName(const char* nameSize, QFont* font) {
     face.remove("Bold", Qt::CaseInsensitive).remove("Italic", Qt::CaseInsensitive);
     face = face.trimmed();
     QFont f;
-    if (face.compare("System VIO", Qt::CaseInsensitive) == 0 || face.compare("System Monospaced", Qt::CaseInsensitive) == 0) {
+    if (face.compare("System VIO", Qt::CaseInsensitive) == 0 ||
+        face.compare("System Monospaced", Qt::CaseInsensitive) == 0) {
         f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         // The small text-mode sizes ("5.System VIO") were bitmap cells that
         // stay legible; a host font of that many points is not.
         points = std::max(points, 8);
-    }
-    else if (face.compare("Helv", Qt::CaseInsensitive) == 0 || face.compare("Helvetica", Qt::CaseInsensitive) == 0 ||
-             face.compare("WarpSans", Qt::CaseInsensitive) == 0 || face.compare("System Proportional", Qt::CaseInsensitive) == 0)
+    } else if (face.compare("Helv", Qt::CaseInsensitive) == 0 || face.compare("Helvetica", Qt::CaseInsensitive) == 0 ||
+               face.compare("WarpSans", Qt::CaseInsensitive) == 0 ||
+               face.compare("System Proportional", Qt::CaseInsensitive) == 0)
         f = QFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
-    else if (face.compare("Tms Rmn", Qt::CaseInsensitive) == 0 || face.compare("Times New Roman", Qt::CaseInsensitive) == 0)
+    else if (face.compare("Tms Rmn", Qt::CaseInsensitive) == 0 ||
+             face.compare("Times New Roman", Qt::CaseInsensitive) == 0)
         f = QFont("serif"), f.setStyleHint(QFont::Serif);
     else
         f = QFont(face);

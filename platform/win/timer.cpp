@@ -1,13 +1,11 @@
 // Timers: WM_TIMER posted to the window, at most one pending per timer.
 // GUI-thread windows use Qt timers; object windows of other threads are
 // timed by their own queue's wait.
-#include "platform/win/timer_p.h"
-
 #include "platform/win/message_p.h"
+#include "platform/win/timer_p.h"
 #include "platform/win/window_p.h"
 
 #include <QTimer>
-
 #include <map>
 
 namespace {

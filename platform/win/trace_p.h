@@ -44,7 +44,7 @@ void CoreTraceUnhandled(const CoreMessageRange& range, HWND hwnd, ULONG msg);
 // What must never happen stops the program at once, with the condition and
 // its place on stderr, in every build (assert is gone when NDEBUG is set).
 [[noreturn]] void CoreCheckFailed(const char* condition, const char* file, int line);
-#define CORE_CHECK(cond)                                         \
-    do {                                                         \
-        if (!(cond)) CoreCheckFailed(#cond, __FILE__, __LINE__); \
+#define CORE_CHECK(cond)                                                                                               \
+    do {                                                                                                               \
+        if (!(cond)) CoreCheckFailed(#cond, __FILE__, __LINE__);                                                       \
     } while (0)

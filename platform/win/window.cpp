@@ -8,7 +8,6 @@
 #include "platform/win/window_p.h"
 
 #include <QWidget>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -61,9 +60,8 @@ void InsertInZOrder(CoreWindow* parent, HWND hwnd, HWND behind) {
 
 // Runs the creation on the window's thread: the GUI thread for windows with
 // a visible parent, the caller's thread for object windows.
-HWND CreateOnThisThread(HWND hwndParent, const CoreClass* cls, PCSZ pszName, ULONG flStyle, LONG x, LONG y,
-                        LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData,
-                        PVOID pPresParams) {
+HWND CreateOnThisThread(HWND hwndParent, const CoreClass* cls, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx,
+                        LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData, PVOID pPresParams) {
     auto* w = new CoreWindow;
     w->id = id;
     w->parent = hwndParent;
@@ -83,8 +81,8 @@ HWND CreateOnThisThread(HWND hwndParent, const CoreClass* cls, PCSZ pszName, ULO
     if (parent) InsertInZOrder(parent, w->hwnd, hwndInsertBehind);
     if (hwndParent != HWND_OBJECT) CoreMakeGenericWidget(w);
 
-    CREATESTRUCT cs{pPresParams, pCtlData, id, hwndInsertBehind, hwndOwner, cy, cx, y, x,
-                    flStyle, pszName, cls->name.c_str(), hwndParent};
+    CREATESTRUCT cs{pPresParams, pCtlData, id,      hwndInsertBehind, hwndOwner,         cy,        cx,
+                    y,           x,        flStyle, pszName,          cls->name.c_str(), hwndParent};
     if (CoreCallProc(w, WM_CREATE, pCtlData, &cs, false)) {
         WinDestroyWindow(w->hwnd);
         return 0;
@@ -148,15 +146,14 @@ BOOL WinRegisterClass(HAB, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, U
     return TRUE;
 }
 
-HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx,
-                     LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData,
-                     PVOID pPresParams) {
+HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx, LONG cy,
+                     HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData, PVOID pPresParams) {
     const CoreClass* cls = FindClass(pszClass);
     if (!cls) return 0;
     if (hwndParent != HWND_DESKTOP && hwndParent != HWND_OBJECT && !CoreFind(hwndParent)) return 0;
     if (hwndParent == HWND_OBJECT || CoreIsGuiThread())
-        return CreateOnThisThread(hwndParent, cls, pszName, flStyle, x, y, cx, cy, hwndOwner, hwndInsertBehind,
-                                  id, pCtlData, pPresParams);
+        return CreateOnThisThread(hwndParent, cls, pszName, flStyle, x, y, cx, cy, hwndOwner, hwndInsertBehind, id,
+                                  pCtlData, pPresParams);
     HWND made = 0;
     CoreRunOnGuiThread([&] {
         made = CreateOnThisThread(hwndParent, cls, pszName, flStyle, x, y, cx, cy, hwndOwner, hwndInsertBehind, id,

@@ -29,22 +29,22 @@ struct CoreClass {
 struct CoreWindow {
     HWND hwnd = 0;
     ULONG id = 0;
-    HWND parent = 0;            // HWND_DESKTOP, HWND_OBJECT or a window
+    HWND parent = 0; // HWND_DESKTOP, HWND_OBJECT or a window
     HWND owner = 0;
     const CoreClass* cls = nullptr;
-    ULONG style = 0;            // WS_* and class bits; WS_VISIBLE is the window's own flag
+    ULONG style = 0; // WS_* and class bits; WS_VISIBLE is the window's own flag
     std::string text;
-    std::vector<BYTE> words;    // class window words (QWL_USER at 0)
-    PFNWP proc = nullptr;       // current procedure (subclassing replaces it)
-    CoreQueue* queue = nullptr; // the thread whose messages these are
+    std::vector<BYTE> words;           // class window words (QWL_USER at 0)
+    PFNWP proc = nullptr;              // current procedure (subclassing replaces it)
+    CoreQueue* queue = nullptr;        // the thread whose messages these are
     LONG x = 0, y = 0, cx = 0, cy = 0; // PM position in the parent
-    std::vector<HWND> children; // z-order, top first
+    std::vector<HWND> children;        // z-order, top first
     std::map<ULONG, std::vector<BYTE>> presParams;
-    QWidget* widget = nullptr;  // null for object windows
-    bool qtKeys = false;        // the widget edits text: Qt handles its keys
+    QWidget* widget = nullptr; // null for object windows
+    bool qtKeys = false;       // the widget edits text: Qt handles its keys
     bool destroying = false;
-    void* control = nullptr;    // the control's own state record
-    HACCEL accel = 0;           // frames: accelerator table
+    void* control = nullptr; // the control's own state record
+    HACCEL accel = 0;        // frames: accelerator table
 };
 
 // Looks a handle up; null for an invalid or destroyed one. The record stays

@@ -15,10 +15,9 @@
 #include "tests/support/filelistprobe.h"
 #include "tests/support/msgrecorder.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 
@@ -34,13 +33,16 @@ std::string Text(HWND hwnd) {
 // into a command by the frame's accelerator table in the message loop.
 void Key(USHORT fs, USHORT ch, USHORT vk) {
     HWND focus = WinQueryFocus(HWND_DESKTOP);
-    WinPostMsg(focus ? focus : AppState.clientWindow, WM_CHAR, MPFROMSH2CH(fs | KC_SCANCODE, 1, 0), MPFROM2SHORT(ch, vk));
+    WinPostMsg(focus ? focus : AppState.clientWindow, WM_CHAR, MPFROMSH2CH(fs | KC_SCANCODE, 1, 0),
+               MPFROM2SHORT(ch, vk));
     PumpMessages();
 }
 void Ctrl(char c) { Key(KC_CHAR | KC_CTRL, (USHORT)c, 0); }
 void VKey(USHORT vk, USHORT modifiers = 0) { Key(KC_VIRTUALKEY | modifiers, 0, vk); }
 
-void Command(USHORT id) { WinSendMsg(AppState.clientWindow, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE)); }
+void Command(USHORT id) {
+    WinSendMsg(AppState.clientWindow, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+}
 
 size_t PleaseWaits() {
     size_t n = 0;
@@ -93,7 +95,9 @@ protected:
         ASSERT_EQ(StartDovrelForTest(box, start), 0);
         ASSERT_TRUE(WaitForStartupTask());
     }
-    void File(char drive, const std::string& path, const std::string& text = "x") { box.WriteFile(box.Host(drive, path), text); }
+    void File(char drive, const std::string& path, const std::string& text = "x") {
+        box.WriteFile(box.Host(drive, path), text);
+    }
     Sandbox box;
     DovrelStart start;
 };
@@ -423,7 +427,8 @@ TEST_F(Dovrel, EndedProgramRefreshesTheBranchAndTheListAndKeepsTheCursor) {
     for (auto* r = (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)); r;
          r = (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
         if (!strcmp(r->fullPath, "\\SUB"))
-            for (auto* c = (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_FIRSTCHILD, CMA_ITEMORDER));
+            for (auto* c =
+                     (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_FIRSTCHILD, CMA_ITEMORDER));
                  c; c = (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, c, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
                 deep |= !strcmp(c->fullPath, "\\SUB\\DEEP");
     EXPECT_TRUE(deep);

@@ -51,11 +51,10 @@ TEST(BarGrid, TwoLinesWhenTheButtonsDoNotFitTheClient) {
         SHORT rows, columns;
     };
     const Case cases[] = {
-        {false, 18, 29, 29, 558, 300, 1, 18}, {false, 18, 29, 29, 557, 300, 2, 9},
-        {false, 18, 29, 29, 400, 300, 2, 9},  {false, 18, 37, 37, 702, 300, 1, 18},
-        {false, 18, 37, 37, 701, 300, 2, 9},  {true, 18, 29, 29, 300, 557, 9, 2},
-        {true, 18, 29, 29, 300, 558, 18, 1},  {false, 5, 24, 20, 129, 300, 2, 3},
-        {false, 5, 24, 20, 130, 300, 1, 5},   {true, 5, 24, 20, 300, 109, 3, 2},
+        {false, 18, 29, 29, 558, 300, 1, 18}, {false, 18, 29, 29, 557, 300, 2, 9}, {false, 18, 29, 29, 400, 300, 2, 9},
+        {false, 18, 37, 37, 702, 300, 1, 18}, {false, 18, 37, 37, 701, 300, 2, 9}, {true, 18, 29, 29, 300, 557, 9, 2},
+        {true, 18, 29, 29, 300, 558, 18, 1},  {false, 5, 24, 20, 129, 300, 2, 3},  {false, 5, 24, 20, 130, 300, 1, 5},
+        {true, 5, 24, 20, 300, 109, 3, 2},
     };
     for (const Case& c : cases) {
         SHORT rows = 0, columns = 0;
@@ -155,8 +154,8 @@ TEST(Layout, HidingTheToolbarMovesTheDriveBarUpAndKeepsTheFrameWidth) {
     EXPECT_EQ(PosOf(AppState.driveBarWindow).y, 400 - 22);
     EXPECT_EQ(PosOf(AppState.treePane->FrameWindow()).cy, 400 - 22);
     EXPECT_EQ(PosOf(AppState.frameWindow).cx, frameWidth);
-    ULONG attr = LONGFROMMR(WinSendMsg(AppState.menuBar, MM_QUERYITEMATTR, MPFROM2SHORT(IDM_TOOLBAR, TRUE),
-                                       MPFROMSHORT(MIA_CHECKED)));
+    ULONG attr = LONGFROMMR(
+        WinSendMsg(AppState.menuBar, MM_QUERYITEMATTR, MPFROM2SHORT(IDM_TOOLBAR, TRUE), MPFROMSHORT(MIA_CHECKED)));
     EXPECT_EQ(attr & MIA_CHECKED, 0u);
     ToggleToolbar();
     PumpMessages();
@@ -164,8 +163,8 @@ TEST(Layout, HidingTheToolbarMovesTheDriveBarUpAndKeepsTheFrameWidth) {
     EXPECT_EQ(PosOf(AppState.driveBarWindow).y, 400 - tbh - 22);
     EXPECT_EQ(PosOf(AppState.frameWindow).cx, frameWidth);
     EXPECT_EQ(Layout(), shown);
-    attr = LONGFROMMR(WinSendMsg(AppState.menuBar, MM_QUERYITEMATTR, MPFROM2SHORT(IDM_TOOLBAR, TRUE),
-                                 MPFROMSHORT(MIA_CHECKED)));
+    attr = LONGFROMMR(
+        WinSendMsg(AppState.menuBar, MM_QUERYITEMATTR, MPFROM2SHORT(IDM_TOOLBAR, TRUE), MPFROMSHORT(MIA_CHECKED)));
     EXPECT_EQ(attr & MIA_CHECKED, MIA_CHECKED);
 }
 
@@ -207,7 +206,8 @@ TEST(Layout, StoredDividerOutsideTheClientGivesWayToAThird) {
         std::string got = RunInChild([&] {
             StartDovrelForTest(box, start);
             bool third = AppState.treeWidth == AppState.referenceWidth / 3;
-            bool room = PosOf(AppState.treePane->FrameWindow()).cx > 0 && PosOf(AppState.filesPane->FrameWindow()).cx > 0;
+            bool room =
+                PosOf(AppState.treePane->FrameWindow()).cx > 0 && PosOf(AppState.filesPane->FrameWindow()).cx > 0;
             return std::string(third ? "third" : "not third") + (room ? " room" : " no room");
         });
         EXPECT_EQ(got, "third room") << LONG(stored);

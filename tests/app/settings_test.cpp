@@ -9,9 +9,8 @@
 #include "resources/dvIDs.h"
 #include "tests/support/dovrelfixture.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -22,8 +21,8 @@ std::string MenuText(USHORT item) {
 }
 
 bool MenuEnabled(USHORT item) {
-    ULONG attr = LONGFROMMR(WinSendMsg(AppState.menuBar, MM_QUERYITEMATTR, MPFROM2SHORT(item, TRUE),
-                                       MPFROMSHORT(MIA_DISABLED)));
+    ULONG attr =
+        LONGFROMMR(WinSendMsg(AppState.menuBar, MM_QUERYITEMATTR, MPFROM2SHORT(item, TRUE), MPFROMSHORT(MIA_DISABLED)));
     return !(attr & MIA_DISABLED);
 }
 
@@ -122,7 +121,7 @@ TEST(Settings, UserProgramWithoutProgramOrWithoutStoredNameGetsTheStandardMenuNa
     start.profileTexts["User5Prog"] = "tool.exe";
     start.profileTexts["User6Prog"] = "other.exe"; // no User6Name at all
     start.profileTexts["User7Prog"] = "third.exe";
-    start.profileTexts["User7Name"] = "";          // a name stored empty stays empty
+    start.profileTexts["User7Name"] = ""; // a name stored empty stays empty
     ASSERT_EQ(StartDovrelForTest(box, start), 0);
     ASSERT_TRUE(WaitForStartupTask());
     EXPECT_EQ(MenuText(IDM_USER3), "User Prog       ~3\tAlt+3");
@@ -227,10 +226,32 @@ TEST(Settings, CloseWritesEveryKeySoThatTheNextStartReadsTheSameState) {
         return std::string("done");
     });
     ASSERT_EQ(first, "done");
-    const char* keys[] = {"DSource", "DDestination", "EdName", "EdParms", "Archiver", "ArchiverParms", "UnArchiver",
-                          "UnArchiverParms", "SearchToolName", "STParms", "User1Prog", "User8Name", "Dir1", "Dir10",
-                          "Filters", "View", "Sort", "ToolBarPos", "DividerPos", "Treetitlefont", "Filestitlefont",
-                          "Passivetitlecolor", "Activetitlecolor", "DirRefresh", "DriveRefresh", "ViewerType",
+    const char* keys[] = {"DSource",
+                          "DDestination",
+                          "EdName",
+                          "EdParms",
+                          "Archiver",
+                          "ArchiverParms",
+                          "UnArchiver",
+                          "UnArchiverParms",
+                          "SearchToolName",
+                          "STParms",
+                          "User1Prog",
+                          "User8Name",
+                          "Dir1",
+                          "Dir10",
+                          "Filters",
+                          "View",
+                          "Sort",
+                          "ToolBarPos",
+                          "DividerPos",
+                          "Treetitlefont",
+                          "Filestitlefont",
+                          "Passivetitlecolor",
+                          "Activetitlecolor",
+                          "DirRefresh",
+                          "DriveRefresh",
+                          "ViewerType",
                           "Viewers"};
     std::string value;
     for (const char* key : keys) EXPECT_TRUE(StoredValue(start, key, &value)) << key;

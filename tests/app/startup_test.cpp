@@ -12,9 +12,8 @@
 #include "platform/winpos.h"
 #include "tests/support/dovrelfixture.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <sstream>
 
 namespace {
@@ -106,8 +105,8 @@ TEST(Startup, DDestinationIsTakenAsItIsEvenOnADriveThatIsNotReady) {
 TEST(Startup, OnlyAFirstArgumentOfDashAndDSetsTheDefaultsSwitch) {
     Sandbox box("C");
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"-d"}, "1"},  {{"-D"}, "1"},        {{"-Dxyz"}, "1"}, {{"/D"}, "0"},
-        {{"D"}, "0"},   {{"x", "-D"}, "0"},   {{"-"}, "0"},     {{}, "0"},
+        {{"-d"}, "1"}, {{"-D"}, "1"},      {{"-Dxyz"}, "1"}, {{"/D"}, "0"},
+        {{"D"}, "0"},  {{"x", "-D"}, "0"}, {{"-"}, "0"},     {{}, "0"},
     };
     for (const auto& [args, expected] : cases) {
         DovrelStart start;
@@ -188,8 +187,7 @@ TEST(Startup, DesktopObjectNamesTheProgramInTheStartupDirectory) {
         // The program path does not exist as a host file: the launcher runs
         // this executable; its folder is the start-up directory.
         std::string text = box.ReadFile(launcher);
-        EXPECT_NE(text.find("Path=" + (dir.empty() ? box.Drive('C') : box.Host('C', dir))), std::string::npos)
-            << text;
+        EXPECT_NE(text.find("Path=" + (dir.empty() ? box.Drive('C') : box.Host('C', dir))), std::string::npos) << text;
     }
 }
 
@@ -268,8 +266,8 @@ TEST(Startup, ScreensWiderThan800PixelsGetLargerToolbarButtons) {
             StartDovrelForTest(box);
             SWP button{};
             WinQueryWindowPos(WinWindowFromID(AppState.toolbarWindow, 101), &button);
-            return std::to_string(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN)) + " " + std::to_string(button.cx) +
-                   "x" + std::to_string(button.cy);
+            return std::to_string(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN)) + " " + std::to_string(button.cx) + "x" +
+                   std::to_string(button.cy);
         });
         EXPECT_EQ(size, std::to_string(width) + (width > 800 ? " 37x37" : " 29x29"));
     }

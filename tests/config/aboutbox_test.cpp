@@ -6,9 +6,8 @@
 #include "platform/testhook.h"
 #include "tests/support/dovrelfixture.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {

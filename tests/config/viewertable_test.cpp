@@ -2,7 +2,6 @@
 #include "config/ViewerTable.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -5,7 +5,6 @@
 #include "platform/testhook.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -11,9 +11,8 @@
 #include "tests/support/filelistprobe.h"
 #include "tests/support/msgrecorder.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -66,9 +65,8 @@ TEST_F(Tasks, QueuedCopiesEachRunWithTheirOwnDestination) {
     strcpy(first, "D:\\WRONG");
     DosSleep(50);
     DosReleaseMutexSem(AppState.operationLock);
-    ASSERT_TRUE(PumpUntil([&] {
-        return box.Exists(box.Host('D', "FIRST/DATA.TXT")) && box.Exists(box.Host('D', "SECOND/DATA.TXT"));
-    }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return box.Exists(box.Host('D', "FIRST/DATA.TXT")) && box.Exists(box.Host('D', "SECOND/DATA.TXT")); }));
     EXPECT_EQ(box.ReadFile(box.Host('D', "SECOND/DATA.TXT")), "payload");
     EXPECT_FALSE(box.Exists(box.Host('D', "WRONG")));
 }

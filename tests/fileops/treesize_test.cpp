@@ -3,9 +3,8 @@
 #include "fileops/TreeSize.h"
 #include "tests/support/sandbox.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {

@@ -6,9 +6,8 @@
 #include "tests/support/dovrelfixture.h"
 #include "tests/support/filelistprobe.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace {
 

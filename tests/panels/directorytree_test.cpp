@@ -1,13 +1,11 @@
 // The directory tree: the lazy levels, ShowPath along one branch, choosing,
 // expanding and collapsing records, and the icons.
+#include "platform/win/window_p.h"
 #include "tests/panels/panels_fixture.h"
 
-#include "platform/win/window_p.h"
-
+#include <QCoreApplication>
 #include <QStackedWidget>
 #include <QTreeView>
-#include <QCoreApplication>
-
 
 class DirectoryTreeTest : public PanelsTest {
 protected:
@@ -43,8 +41,7 @@ TEST_F(DirectoryTreeTest, ChoosingAFirstLevelDirectoryExpandsItAndListsIt) {
 }
 
 TEST_F(DirectoryTreeTest, ShowPathAtTheThirdLevelOpensOnlyThatBranch) {
-    for (const char* d : {"A/B/C/D", "A/B/Z", "A/Y/Q", "X/P"})
-        Dir(d);
+    for (const char* d : {"A/B/C/D", "A/B/Z", "A/Y/Q", "X/P"}) Dir(d);
     MakeFileList();
     DirectoryTree* tree = MakeTree();
     std::strcpy(AppState.sourcePath, "C:\\A\\B\\C");
@@ -168,8 +165,8 @@ TEST_F(DirectoryTreeTest, ExpandingABranchClosesTheOpenSibling) {
 TEST_F(DirectoryTreeTest, DialogTreeRebuildsAlongTheRecordWithoutTouchingTheSource) {
     Dir("A/B");
     MakeFileList();
-    HWND dialogTree = WinCreateWindow(owner_, WC_CONTAINER, "", WS_VISIBLE | CCS_MULTIPLESEL | CCS_READONLY, 0, 0,
-                                      200, 300, owner_, HWND_TOP, 702, nullptr, nullptr);
+    HWND dialogTree = WinCreateWindow(owner_, WC_CONTAINER, "", WS_VISIBLE | CCS_MULTIPLESEL | CCS_READONLY, 0, 0, 200,
+                                      300, owner_, HWND_TOP, 702, nullptr, nullptr);
     DirectoryTree tree(dialogTree, 3);
     ShowPath(3, 1, dialogTree, &tree, nullptr);
     TreeRecordChosen(dialogTree, Find(dialogTree, "A"), &tree);
@@ -209,8 +206,8 @@ TEST_F(DirectoryTreeTest, ListsKeepTheirDriveWhenAnotherTreeMovesTheDefaultDrive
     box_.MakeDir(box_.Host('D', "OND"));
     FileList* list = MakeFileList();
     DirectoryTree* tree = MakeTree();
-    HWND dialogTree = WinCreateWindow(owner_, WC_CONTAINER, "", WS_VISIBLE | CCS_MULTIPLESEL | CCS_READONLY, 0, 0,
-                                      200, 300, owner_, HWND_TOP, 702, nullptr, nullptr);
+    HWND dialogTree = WinCreateWindow(owner_, WC_CONTAINER, "", WS_VISIBLE | CCS_MULTIPLESEL | CCS_READONLY, 0, 0, 200,
+                                      300, owner_, HWND_TOP, 702, nullptr, nullptr);
     DirectoryTree other(dialogTree, 4);
     ShowPath(4, 1, dialogTree, &other, "\\");
     EXPECT_EQ(Names(dialogTree), (std::vector<std::string>{"OND"}));
@@ -229,8 +226,7 @@ TEST_F(DirectoryTreeTest, ListsKeepTheirDriveWhenAnotherTreeMovesTheDefaultDrive
 // A directory far down the first level is scrolled up the view, a row for
 // each 32 pixels of viewport below it, with the cursor on it.
 TEST_F(DirectoryTreeTest, ShowPathScrollsTheShownRecordTowardsTheTop) {
-    for (int i = 0; i < 80; ++i)
-        Dir("D" + std::to_string(100 + i));
+    for (int i = 0; i < 80; ++i) Dir("D" + std::to_string(100 + i));
     MakeFileList();
     DirectoryTree* tree = MakeTree();
     ShowPath(3, 1, Tree(), tree, "\\D160");
@@ -254,8 +250,7 @@ TEST_F(DirectoryTreeTest, ShowPathScrollsTheShownRecordTowardsTheTop) {
 
 // Children are removed a hundred at a time until none is left.
 TEST_F(DirectoryTreeTest, CollapsingABranchOfMoreThanAHundredRemovesEveryChild) {
-    for (int i = 0; i < 150; ++i)
-        Dir("BIG/S" + std::to_string(i));
+    for (int i = 0; i < 150; ++i) Dir("BIG/S" + std::to_string(i));
     MakeFileList();
     DirectoryTree* tree = MakeTree();
     ShowPath(3, 1, Tree(), tree, "\\BIG");

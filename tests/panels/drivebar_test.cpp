@@ -7,12 +7,10 @@
 #include "resources/dvIDs.h"
 #include "tests/support/dovrelfixture.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
-
 #include <unistd.h>
 
 namespace {

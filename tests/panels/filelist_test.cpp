@@ -1,30 +1,26 @@
 // The file list: listing, parent entries, batches, detail texts, marking,
 // refreshing and entering directories, 64-bit sizes and file icons.
-#include "tests/panels/panels_fixture.h"
-
 #include "panels/SortViews.h"
-#include "tests/support/msgrecorder.h"
-
 #include "platform/win/window_p.h"
+#include "tests/panels/panels_fixture.h"
+#include "tests/support/msgrecorder.h"
 
 #include <QAbstractItemView>
 #include <QImage>
 #include <QStackedWidget>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
-#include <thread>
+#include <fcntl.h>
 #include <filesystem>
-
+#include <thread>
+#include <unistd.h>
 
 using FileListTest = PanelsTest;
 
 // The text the details view shows in a column of a record's row.
 static std::string ShownText(HWND container, const char* name, int column) {
-    auto* view = static_cast<QAbstractItemView*>(
-        static_cast<QStackedWidget*>(CoreFind(container)->widget)->currentWidget());
+    auto* view =
+        static_cast<QAbstractItemView*>(static_cast<QStackedWidget*>(CoreFind(container)->widget)->currentWidget());
     QAbstractItemModel* model = view->model();
     for (int row = 0; row < model->rowCount(); ++row)
         if (model->index(row, 0).data().toString() == name)
@@ -95,8 +91,7 @@ TEST_F(FileListTest, BatchesOfAHundredEndWithTheSearch) {
         SCOPED_TRACE(c.entries);
         // The drive root has no "." and "..": exactly the files are entries.
         std::filesystem::remove_all(box_.Drive('C'));
-        for (int i = 0; i < c.entries; ++i)
-            File("F" + std::to_string(i) + ".DAT");
+        for (int i = 0; i < c.entries; ++i) File("F" + std::to_string(i) + ".DAT");
         list->SetDirectory(nullptr, 3);
         MessageRecorder rec;
         rec.Watch(AppState.fileContainer);
@@ -343,8 +338,7 @@ TEST_F(FileListTest, PaintedDirectoryNamesAreBlue) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             QColor c = image.pixelColor(x, y);
-            if (c.blue() > 150 && c.red() < 90 && c.green() < 90)
-                ++blue;
+            if (c.blue() > 150 && c.red() < 90 && c.green() < 90) ++blue;
         }
     EXPECT_GT(blue, 10);
 }

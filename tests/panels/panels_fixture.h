@@ -5,20 +5,19 @@
 #pragma once
 
 #include "app/AppState.h"
+#include "fileops/TaskThread.h"
 #include "panels/DirectoryTree.h"
 #include "panels/FileList.h"
 #include "panels/StatusArea.h"
-#include "fileops/TaskThread.h"
 #include "platform/bseerr.h"
 #include "platform/dosfile.h"
 #include "platform/pmmenu.h"
 #include "resources/dvIDs.h"
 #include "tests/support/sandbox.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <ctime>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -39,9 +38,7 @@ void ShowSourceTotals(ULONG count, ULONGLONG bytes) {
     ++gStubTotalsCalls;
 }
 
-void ShowSourceFreeSpace(ULONG drive) {
-    gStubFreeSpaceDrive = drive;
-}
+void ShowSourceFreeSpace(ULONG drive) { gStubFreeSpaceDrive = drive; }
 
 APIRET StartTask(TaskRequest*) {
     ++gStubTasks;
@@ -53,8 +50,7 @@ inline MRESULT EXPENTRY PanelsOwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM
     case WM_CONTROL:
         if (SHORT1FROMMP(mp1) == 202 && SHORT2FROMMP(mp1) == CN_EXPANDTREE) {
             auto* record = static_cast<DirRecord*>(mp2);
-            if (!AppState.programmaticExpand)
-                AppState.fileList->SetDirectory(record->fullPath, AppState.sourceDrive);
+            if (!AppState.programmaticExpand) AppState.fileList->SetDirectory(record->fullPath, AppState.sourceDrive);
             TreeRecordExpanded(record, AppState.treeContainer);
             AppState.programmaticExpand = 0;
         } else if (SHORT1FROMMP(mp1) == 202 && SHORT2FROMMP(mp1) == CN_COLLAPSETREE) {
@@ -63,8 +59,7 @@ inline MRESULT EXPENTRY PanelsOwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM
         return nullptr;
     case WM_DRAWITEM:
         return MRFROMLONG(SHORT1FROMMP(mp1) == 302 ? DrawFileListItem(static_cast<POWNERITEM>(mp2)) : FALSE);
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -141,24 +136,22 @@ protected:
     }
 
     static FileRecord* Query(HWND container, const void* from, USHORT command) {
-        return static_cast<FileRecord*>(WinSendMsg(container, CM_QUERYRECORD, const_cast<void*>(from),
-                                                   MPFROM2SHORT(command, CMA_ITEMORDER)));
+        return static_cast<FileRecord*>(
+            WinSendMsg(container, CM_QUERYRECORD, const_cast<void*>(from), MPFROM2SHORT(command, CMA_ITEMORDER)));
     }
 
     // Names of a level in item order: the top level, or the children of parent.
     static std::vector<std::string> Names(HWND container, const FileRecord* parent = nullptr) {
         std::vector<std::string> names;
         FileRecord* r = parent ? Query(container, parent, CMA_FIRSTCHILD) : Query(container, nullptr, CMA_FIRST);
-        for (; r; r = Query(container, r, CMA_NEXT))
-            names.push_back(r->name);
+        for (; r; r = Query(container, r, CMA_NEXT)) names.push_back(r->name);
         return names;
     }
 
     static FileRecord* Find(HWND container, const char* name, const FileRecord* parent = nullptr) {
         FileRecord* r = parent ? Query(container, parent, CMA_FIRSTCHILD) : Query(container, nullptr, CMA_FIRST);
         for (; r; r = Query(container, r, CMA_NEXT))
-            if (std::strcmp(r->name, name) == 0)
-                return r;
+            if (std::strcmp(r->name, name) == 0) return r;
         return nullptr;
     }
 

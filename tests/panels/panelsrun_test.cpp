@@ -10,12 +10,11 @@
 #include "resources/dvIDs.h"
 #include "tests/support/dovrelfixture.h"
 
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -30,8 +29,7 @@ template <typename F>
 bool PumpUntil(F cond) {
     for (int i = 0; i < 500; ++i) {
         PumpMessages();
-        if (cond())
-            return true;
+        if (cond()) return true;
         DosSleep(10);
     }
     return cond();
@@ -43,8 +41,7 @@ std::vector<std::string> Names(HWND container, const FileRecord* parent = nullpt
         return static_cast<FileRecord*>(
             WinSendMsg(container, CM_QUERYRECORD, const_cast<void*>(from), MPFROM2SHORT(command, CMA_ITEMORDER)));
     };
-    for (FileRecord* r = parent ? query(parent, CMA_FIRSTCHILD) : query(nullptr, CMA_FIRST); r;
-         r = query(r, CMA_NEXT))
+    for (FileRecord* r = parent ? query(parent, CMA_FIRSTCHILD) : query(nullptr, CMA_FIRST); r; r = query(r, CMA_NEXT))
         names.push_back(r->name);
     return names;
 }
@@ -52,9 +49,9 @@ std::vector<std::string> Names(HWND container, const FileRecord* parent = nullpt
 FileRecord* Record(HWND container, const char* name) {
     for (auto* r = static_cast<FileRecord*>(
              WinSendMsg(container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)));
-         r; r = static_cast<FileRecord*>(WinSendMsg(container, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))))
-        if (std::strcmp(r->name, name) == 0)
-            return r;
+         r;
+         r = static_cast<FileRecord*>(WinSendMsg(container, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))))
+        if (std::strcmp(r->name, name) == 0) return r;
     return nullptr;
 }
 
@@ -102,8 +99,7 @@ TEST(PanelsRun, MarkAllFilesShowsSixtyFourBitTotalsInTheStatusLine) {
     box.MakeDir(box.Host('C', "DIR"));
     ASSERT_EQ(StartDovrelForTest(box), 0);
     MarkAllFiles();
-    EXPECT_EQ(Text(AppState.statusLine2),
-              "Source: 2 of 3 Files selected using 5,368,709,124 of 5,368,709,124 bytes");
+    EXPECT_EQ(Text(AppState.statusLine2), "Source: 2 of 3 Files selected using 5,368,709,124 of 5,368,709,124 bytes");
     UnmarkAllFiles();
     EXPECT_EQ(Text(AppState.statusLine2), "Source: 3 File(s) using 5,368,709,124 bytes ");
     CloseDovrelForTest();

@@ -1,8 +1,7 @@
 // Sorting and views: the comparators as tables through the container's
 // sort, the view attributes, and the View menu's marks.
-#include "tests/panels/panels_fixture.h"
-
 #include "panels/SortViews.h"
+#include "tests/panels/panels_fixture.h"
 
 namespace {
 
@@ -18,9 +17,9 @@ class SortViewsTest : public PanelsTest {
 protected:
     // Inserts records as the file list makes them, in the given order.
     void Insert(FileList* list, const std::vector<Entry>& entries) {
-        auto* first = static_cast<FileRecord*>(WinSendMsg(
-            list->container, CM_ALLOCRECORD, MPFROMSHORT(sizeof(FileRecord) - sizeof(RECORDCORE)),
-            MPFROMSHORT(USHORT(entries.size()))));
+        auto* first = static_cast<FileRecord*>(WinSendMsg(list->container, CM_ALLOCRECORD,
+                                                          MPFROMSHORT(sizeof(FileRecord) - sizeof(RECORDCORE)),
+                                                          MPFROMSHORT(USHORT(entries.size()))));
         ASSERT_NE(first, nullptr);
         FileRecord* r = first;
         for (const Entry& e : entries) {
@@ -36,15 +35,16 @@ protected:
             r->core.pszText = r->core.pszName = r->core.pszTree = r->name;
             r = reinterpret_cast<FileRecord*>(r->core.preccNextRecord);
         }
-        RECORDINSERT ins{sizeof(RECORDINSERT), reinterpret_cast<PRECORDCORE>(uintptr_t(CMA_END)), nullptr, FALSE,
-                         CMO_TOP, ULONG(entries.size())};
+        RECORDINSERT ins{
+            sizeof(RECORDINSERT), reinterpret_cast<PRECORDCORE>(uintptr_t(CMA_END)), nullptr, FALSE, CMO_TOP,
+            ULONG(entries.size())};
         WinSendMsg(list->container, CM_INSERTRECORD, first, &ins);
     }
 };
 
 TEST_F(SortViewsTest, EveryOrderPutsDirectoriesFirst) {
     const std::vector<Entry> entries = {
-        {"b.txt", 20, 2001, 5, 1, 10, 0, 0},    {"B\\", 0, 2001, 1, 1, 0, 0, 0},
+        {"b.txt", 20, 2001, 5, 1, 10, 0, 0},     {"B\\", 0, 2001, 1, 1, 0, 0, 0},
         {"_u.doc", 10, 1999, 12, 31, 23, 59, 0}, {"..\\", 0, 2000, 1, 1, 0, 0, 0},
         {"A\\", 0, 1999, 1, 1, 0, 0, 0},         {"noext", 30, 2001, 5, 1, 10, 0, 58},
         {".profile", 5, 2010, 1, 1, 0, 0, 0},    {"a.txt.bak", 20, 1985, 6, 1, 0, 0, 0},
@@ -164,8 +164,8 @@ TEST_F(SortViewsTest, MarkSortSortsFromTheMenuBarOnlyAndClearsOnABadValue) {
     EXPECT_EQ(list->sortType, SortSizeDescending);
 
     MarkSort(9, AppState.menuBar);
-    for (USHORT id : {IDM_SORTNAMEUP, IDM_SORTAGEUP, IDM_SORTSIZEUP, IDM_SORTEXTUP, IDM_SORTNAMEDOWN,
-                      IDM_SORTAGEDOWN, IDM_SORTSIZEDOWN, IDM_SORTEXTDOWN})
+    for (USHORT id : {IDM_SORTNAMEUP, IDM_SORTAGEUP, IDM_SORTSIZEUP, IDM_SORTEXTUP, IDM_SORTNAMEDOWN, IDM_SORTAGEDOWN,
+                      IDM_SORTSIZEDOWN, IDM_SORTEXTDOWN})
         EXPECT_FALSE(ItemAttributes(AppState.menuBar, id) & MIA_CHECKED) << id;
     EXPECT_EQ(list->sortType, SortSizeDescending);
 }

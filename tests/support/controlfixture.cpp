@@ -8,8 +8,8 @@ void ControlFixture::SetUp() {
     hab = WinInitialize(0);
     WinCreateMsgQueue(hab, 0);
     WinRegisterClass(hab, "Owner", ownerProc_, 0, 0);
-    owner = WinCreateWindow(HWND_DESKTOP, "Owner", "owner", WS_VISIBLE, 0, 0, cx_, cy_, 0, HWND_TOP, 1, nullptr,
-                            nullptr);
+    owner =
+        WinCreateWindow(HWND_DESKTOP, "Owner", "owner", WS_VISIBLE, 0, 0, cx_, cy_, 0, HWND_TOP, 1, nullptr, nullptr);
     ASSERT_NE(owner, 0u);
     rec.Watch(owner);
 }

@@ -18,7 +18,6 @@
 #include "tests/support/msgrecorder.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 class QWidget;

@@ -7,11 +7,10 @@
 #include "platform/pmmsgbox.h"
 #include "platform/profile.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <deque>
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern const char dvResourceScript[];
 
@@ -21,8 +20,8 @@ std::vector<ShownMessageBox> shownBoxes;
 std::deque<ULONG> boxAnswers;
 
 ULONG AnswerBox(const MSGBOXINFO* info) {
-    shownBoxes.push_back({info->pszText ? info->pszText : "", info->pszCaption ? info->pszCaption : "",
-                          info->idWindow, info->flStyle});
+    shownBoxes.push_back(
+        {info->pszText ? info->pszText : "", info->pszCaption ? info->pszCaption : "", info->idWindow, info->flStyle});
     if (boxAnswers.empty()) return MBID_OK;
     ULONG answer = boxAnswers.front();
     boxAnswers.pop_front();
@@ -53,7 +52,8 @@ bool ReadValue(HINI ini, const char* app, const char* key, std::string* value) {
 void WriteProfile(const DovrelStart& start) {
     if (start.profileTexts.empty() && start.profileWords.empty() && start.profileBinaries.empty()) return;
     HINI ini = PrfOpenProfile(0, ProfileOs2Path(start).c_str());
-    for (const auto& [key, text] : start.profileTexts) PrfWriteProfileString(ini, "Dovrel.exe", key.c_str(), text.c_str());
+    for (const auto& [key, text] : start.profileTexts)
+        PrfWriteProfileString(ini, "Dovrel.exe", key.c_str(), text.c_str());
     for (const auto& [key, word] : start.profileWords) {
         BYTE bytes[4] = {BYTE(word), BYTE(word >> 8), BYTE(word >> 16), BYTE(word >> 24)};
         PrfWriteProfileData(ini, "Dovrel.exe", key.c_str(), bytes, 4);

@@ -24,9 +24,9 @@
 #include <vector>
 
 struct DovrelStart {
-    char drive = 'C';                    // start-up drive
-    std::string directory;               // start-up directory below its root ("" = root), made if missing
-    std::vector<std::string> arguments;  // argv[1] onward
+    char drive = 'C';                   // start-up drive
+    std::string directory;              // start-up directory below its root ("" = root), made if missing
+    std::vector<std::string> arguments; // argv[1] onward
     // Keys written to "Dovrel.ini" in the start-up directory before the start.
     std::map<std::string, std::string> profileTexts;
     std::map<std::string, ULONG> profileWords;

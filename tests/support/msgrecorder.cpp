@@ -10,8 +10,14 @@ MessageRecorder* g_recorder = nullptr;
 std::string Describe(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     std::ostringstream s;
     s << "hwnd=0x" << std::hex << hwnd << " msg=0x" << msg;
-    if (mp1 == ExpectedMsg::Any()) s << " mp1=*"; else s << " mp1=0x" << (uintptr_t)mp1;
-    if (mp2 == ExpectedMsg::Any()) s << " mp2=*"; else s << " mp2=0x" << (uintptr_t)mp2;
+    if (mp1 == ExpectedMsg::Any())
+        s << " mp1=*";
+    else
+        s << " mp1=0x" << (uintptr_t)mp1;
+    if (mp2 == ExpectedMsg::Any())
+        s << " mp2=*";
+    else
+        s << " mp2=0x" << (uintptr_t)mp2;
     return s.str();
 }
 } // namespace

@@ -14,7 +14,6 @@
 #include "platform/pmwin.h"
 
 #include <gtest/gtest.h>
-
 #include <mutex>
 #include <set>
 #include <string>

@@ -36,9 +36,7 @@ Sandbox::~Sandbox() {
 
 std::string Sandbox::Drive(char letter) const { return root_ + "/drive" + std::string(1, letter); }
 
-std::string Sandbox::Host(char letter, const std::string& relative) const {
-    return Drive(letter) + "/" + relative;
-}
+std::string Sandbox::Host(char letter, const std::string& relative) const { return Drive(letter) + "/" + relative; }
 
 void Sandbox::WriteFile(const std::string& hostPath, const std::string& contents) const {
     fs::create_directories(fs::path(hostPath).parent_path());

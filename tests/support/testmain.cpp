@@ -1,9 +1,8 @@
 // Entry point of every test executable: Qt's offscreen platform unless the
 // caller chose one, then GoogleTest.
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

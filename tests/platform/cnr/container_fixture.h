@@ -10,9 +10,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QStackedWidget>
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -30,9 +29,9 @@ constexpr ULONG kDirectory = 0x10;
 // What the owner received, one entry per message.
 struct Notice {
     ULONG msg;
-    USHORT code;            // WM_CONTROL notification code
-    std::string record;     // name of the record concerned, "" for none
-    ULONG detail = 0;       // CN_EMPHASIS mask, CN_ENTER fKey, WM_DRAWITEM idItem, WM_CHAR mp2
+    USHORT code;        // WM_CONTROL notification code
+    std::string record; // name of the record concerned, "" for none
+    ULONG detail = 0;   // CN_EMPHASIS mask, CN_ENTER fKey, WM_DRAWITEM idItem, WM_CHAR mp2
     bool operator==(const Notice& o) const {
         return msg == o.msg && code == o.code && record == o.record && detail == o.detail;
     }
@@ -48,9 +47,7 @@ inline std::vector<ULONG> gDrawFields; // flData of the column of each WM_DRAWIT
 // Called for each WM_DRAWITEM before it is answered.
 inline void (*gDrawHook)(POWNERITEM) = nullptr;
 
-inline std::string NameOf(const void* record) {
-    return record ? static_cast<const TestRecord*>(record)->name : "";
-}
+inline std::string NameOf(const void* record) { return record ? static_cast<const TestRecord*>(record)->name : ""; }
 
 inline MRESULT EXPENTRY CnrTestOwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
@@ -78,15 +75,11 @@ inline MRESULT EXPENTRY CnrTestOwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARA
         auto* info = reinterpret_cast<PCNRDRAWITEMINFO>(item->hItem);
         gNotices.push_back({msg, 0, NameOf(info->pRecord), ULONG(item->idItem)});
         gDrawFields.push_back(info->pFieldInfo ? info->pFieldInfo->flData : 0);
-        if (gDrawHook)
-            gDrawHook(item);
+        if (gDrawHook) gDrawHook(item);
         return MRFROMLONG(gDrawAnswer);
     }
-    case WM_CHAR:
-        gNotices.push_back({msg, 0, "", LONGFROMMP(mp2)});
-        return MRFROMLONG(TRUE);
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_CHAR: gNotices.push_back({msg, 0, "", LONGFROMMP(mp2)}); return MRFROMLONG(TRUE);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -100,8 +93,8 @@ protected:
         hab_ = WinInitialize(0);
         hmq_ = WinCreateMsgQueue(hab_, 0);
         WinRegisterClass(hab_, "CnrTestOwner", CnrTestOwnerProc, 0, 0);
-        owner_ = WinCreateWindow(HWND_DESKTOP, "CnrTestOwner", "", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP, 1,
-                                 nullptr, nullptr);
+        owner_ = WinCreateWindow(HWND_DESKTOP, "CnrTestOwner", "", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP, 1, nullptr,
+                                 nullptr);
         ASSERT_NE(owner_, 0u);
     }
 
@@ -141,8 +134,12 @@ protected:
             r->core.flRecordAttr = CRA_RECORDREADONLY | CRA_COLLAPSED;
             r = reinterpret_cast<TestRecord*>(r->core.preccNextRecord);
         }
-        RECORDINSERT ins{sizeof(RECORDINSERT), reinterpret_cast<PRECORDCORE>(order),
-                         parent ? &parent->core : nullptr, FALSE, CMO_TOP, ULONG(names.size())};
+        RECORDINSERT ins{sizeof(RECORDINSERT),
+                         reinterpret_cast<PRECORDCORE>(order),
+                         parent ? &parent->core : nullptr,
+                         FALSE,
+                         CMO_TOP,
+                         ULONG(names.size())};
         WinSendMsg(cnr_, CM_INSERTRECORD, first, &ins);
         return first;
     }
@@ -156,8 +153,7 @@ protected:
     std::vector<std::string> Level(const TestRecord* parent = nullptr) {
         std::vector<std::string> names;
         TestRecord* r = parent ? Query(parent, CMA_FIRSTCHILD) : Query(nullptr, CMA_FIRST);
-        for (; r; r = Query(r, CMA_NEXT))
-            names.push_back(r->name);
+        for (; r; r = Query(r, CMA_NEXT)) names.push_back(r->name);
         return names;
     }
 
@@ -165,10 +161,8 @@ protected:
     TestRecord* Find(const char* name, const TestRecord* parent = nullptr) {
         for (TestRecord* r = parent ? Query(parent, CMA_FIRSTCHILD) : Query(nullptr, CMA_FIRST); r;
              r = Query(r, CMA_NEXT)) {
-            if (std::strcmp(r->name, name) == 0)
-                return r;
-            if (TestRecord* found = Find(name, r))
-                return found;
+            if (std::strcmp(r->name, name) == 0) return r;
+            if (TestRecord* found = Find(name, r)) return found;
         }
         return nullptr;
     }
@@ -203,8 +197,7 @@ protected:
     }
     // Lets Qt lay out and paint what is pending.
     void Settle() {
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
     }
     // A record's rectangle in the view's viewport, from CM_QUERYRECORDRECT.
     QRect RectOf(TestRecord* r) {
@@ -228,15 +221,12 @@ inline SHORT CompareNames(PRECORDCORE a, PRECORDCORE b, PVOID descending) {
     auto* x = reinterpret_cast<TestRecord*>(a);
     auto* y = reinterpret_cast<TestRecord*>(b);
     const bool dx = x->attributes & kDirectory, dy = y->attributes & kDirectory;
-    if (dx != dy)
-        return dx ? -1 : 1;
+    if (dx != dy) return dx ? -1 : 1;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(x->name);
     const unsigned char* q = reinterpret_cast<const unsigned char*>(y->name);
     auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-    while (*p && fold(*p) == fold(*q))
-        ++p, ++q;
+    while (*p && fold(*p) == fold(*q)) ++p, ++q;
     int d = fold(*p) - fold(*q);
-    if (descending)
-        d = -d;
+    if (descending) d = -d;
     return SHORT(d < 0 ? -1 : d > 0 ? 1 : 0);
 }

@@ -1,9 +1,8 @@
 // The container driven by messages: records in batches, item order,
 // emphasis and its notices, sorting, removal, views, columns, keys, mouse
 // and owner drawing.
-#include "tests/platform/cnr/container_fixture.h"
-
 #include "platform/win/presparam_p.h"
+#include "tests/platform/cnr/container_fixture.h"
 #include "tests/support/msgrecorder.h"
 
 #include <QFontMetrics>
@@ -13,7 +12,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTreeView>
-
 #include <atomic>
 #include <thread>
 
@@ -38,8 +36,7 @@ protected:
     std::vector<Notice> Notices(USHORT code) {
         std::vector<Notice> out;
         for (const Notice& n : gNotices)
-            if (n.msg == WM_CONTROL && n.code == code)
-                out.push_back(n);
+            if (n.msg == WM_CONTROL && n.code == code) out.push_back(n);
         return out;
     }
     FIELDINFO* Columns() {
@@ -75,8 +72,7 @@ TEST_F(Container, ThreeBatchesWalkInItemOrder) {
     EXPECT_EQ(Records(), 7u);
 
     Names backwards;
-    for (TestRecord* r = Find("b2"); r; r = Query(r, CMA_PREV))
-        backwards.push_back(r->name);
+    for (TestRecord* r = Find("b2"); r; r = Query(r, CMA_PREV)) backwards.push_back(r->name);
     EXPECT_EQ(backwards, (Names{"b2", "c3", "c2", "c1", "b1", "a2", "a1"}));
 }
 
@@ -127,8 +123,7 @@ TEST_F(Container, AllocatesZeroedChainWithTheCallersBytesBehindTheCore) {
     constexpr ULONG extra = 300;
     auto* first = static_cast<PRECORDCORE>(WinSendMsg(cnr_, CM_ALLOCRECORD, MPFROMLONG(extra), MPFROMSHORT(3)));
     std::vector<PRECORDCORE> chain;
-    for (PRECORDCORE r = first; r; r = r->preccNextRecord)
-        chain.push_back(r);
+    for (PRECORDCORE r = first; r; r = r->preccNextRecord) chain.push_back(r);
     ASSERT_EQ(chain.size(), 3u);
     for (PRECORDCORE r : chain) {
         EXPECT_EQ(r->cb, sizeof(RECORDCORE));
@@ -156,12 +151,9 @@ TEST_F(Container, EmphasisChangesNotifyTheOwnerInOrder) {
     Emphasis(b, false, CRA_SELECTED);
     Emphasis(a, true, CRA_SOURCE);
     const std::vector<Notice> expected = {
-        {WM_CONTROL, CN_EMPHASIS, "b", CRA_SELECTED},
-        {WM_CONTROL, CN_EMPHASIS, "c", CRA_SELECTED | CRA_CURSORED},
-        {WM_CONTROL, CN_EMPHASIS, "c", CRA_CURSORED},
-        {WM_CONTROL, CN_EMPHASIS, "a", CRA_CURSORED},
-        {WM_CONTROL, CN_EMPHASIS, "b", CRA_SELECTED},
-        {WM_CONTROL, CN_EMPHASIS, "a", CRA_SOURCE},
+        {WM_CONTROL, CN_EMPHASIS, "b", CRA_SELECTED}, {WM_CONTROL, CN_EMPHASIS, "c", CRA_SELECTED | CRA_CURSORED},
+        {WM_CONTROL, CN_EMPHASIS, "c", CRA_CURSORED}, {WM_CONTROL, CN_EMPHASIS, "a", CRA_CURSORED},
+        {WM_CONTROL, CN_EMPHASIS, "b", CRA_SELECTED}, {WM_CONTROL, CN_EMPHASIS, "a", CRA_SOURCE},
     };
     EXPECT_EQ(gNotices, expected);
     EXPECT_EQ(WithEmphasis(CRA_SELECTED), (Names{"c"}));
@@ -181,7 +173,7 @@ TEST_F(Container, SingleSelectionFollowsTheCursorAndKeepsOneRecord) {
     gNotices.clear();
     Emphasis(Find("c"), true, CRA_SELECTED);
     EXPECT_EQ(Notices(CN_EMPHASIS), (std::vector<Notice>{{WM_CONTROL, CN_EMPHASIS, "b", CRA_SELECTED},
-                                                          {WM_CONTROL, CN_EMPHASIS, "c", CRA_SELECTED}}));
+                                                         {WM_CONTROL, CN_EMPHASIS, "c", CRA_SELECTED}}));
     EXPECT_EQ(WithEmphasis(CRA_SELECTED), Names{"c"});
     EXPECT_TRUE(View()->selectionModel()->isRowSelected(2, QModelIndex()));
     EXPECT_FALSE(View()->selectionModel()->isRowSelected(1, QModelIndex()));
@@ -196,8 +188,8 @@ TEST_F(Container, ClicksAndSweepsSelectSeveralRecords) {
     gNotices.clear();
     Click(Find("b"));
     EXPECT_EQ(Notices(CN_EMPHASIS), (std::vector<Notice>{{WM_CONTROL, CN_EMPHASIS, "a", CRA_CURSORED},
-                                                          {WM_CONTROL, CN_EMPHASIS, "b", CRA_CURSORED},
-                                                          {WM_CONTROL, CN_EMPHASIS, "b", CRA_SELECTED}}));
+                                                         {WM_CONTROL, CN_EMPHASIS, "b", CRA_CURSORED},
+                                                         {WM_CONTROL, CN_EMPHASIS, "b", CRA_SELECTED}}));
     Click(Find("d"), Qt::ControlModifier);
     EXPECT_EQ(WithEmphasis(CRA_SELECTED), (Names{"b", "d"}));
     Click(Find("b")); // a click toggles in a multiple-selection container
@@ -359,11 +351,9 @@ TEST_F(Container, ScrollWindowMovesTheRecordsByThePixelsAsked) {
     Columns();
     SetView(CV_DETAIL | CA_DETAILSVIEWTITLES);
     std::vector<std::string> names;
-    for (int i = 0; i < 80; ++i)
-        names.push_back("r" + std::to_string(i));
+    for (int i = 0; i < 80; ++i) names.push_back("r" + std::to_string(i));
     std::vector<const char*> batch;
-    for (const std::string& n : names)
-        batch.push_back(n.c_str());
+    for (const std::string& n : names) batch.push_back(n.c_str());
     Insert(batch);
     Settle();
     RECTL view{};
@@ -399,8 +389,7 @@ TEST_F(Container, CursorKeysMoveTheCursorWithoutSelecting) {
         {{VK_UP}, "r8"},   {{VK_PAGEUP}, "r0"},        {{VK_PAGEDOWN}, "r9"},
     };
     for (const auto& c : cases) {
-        for (USHORT vk : c.keys)
-            Key(vk);
+        for (USHORT vk : c.keys) Key(vk);
         EXPECT_EQ(WithEmphasis(CRA_CURSORED), Names{c.cursor}) << c.cursor;
     }
     EXPECT_EQ(WithEmphasis(CRA_SELECTED), Names{});
@@ -460,8 +449,7 @@ TEST_F(Container, QtKeysOnTheViewArriveAsWmChar) {
         QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
         QCoreApplication::sendEvent(View(), &e);
         QMSG qmsg;
-        while (WinPeekMsg(hab_, &qmsg, 0, 0, 0, PM_REMOVE))
-            WinDispatchMsg(hab_, &qmsg);
+        while (WinPeekMsg(hab_, &qmsg, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab_, &qmsg);
     };
     gNotices.clear();
     press(Qt::Key_Down);
@@ -486,9 +474,9 @@ TEST_F(Container, ButtonTwoGivesTheContextMenuOrStartsADrag) {
     Mouse(QEvent::MouseMove, at + QPoint(30, 0), Qt::RightButton);
     Mouse(QEvent::MouseButtonRelease, at + QPoint(30, 0), Qt::RightButton);
     Key(VK_F1);
-    EXPECT_EQ(gNotices, (std::vector<Notice>{{WM_CONTROL, CN_CONTEXTMENU, "b"},
-                                             {WM_CONTROL, CN_INITDRAG, "b"},
-                                             {WM_CONTROL, CN_HELP, "a"}}));
+    EXPECT_EQ(gNotices,
+              (std::vector<Notice>{
+                  {WM_CONTROL, CN_CONTEXTMENU, "b"}, {WM_CONTROL, CN_INITDRAG, "b"}, {WM_CONTROL, CN_HELP, "a"}}));
 }
 
 TEST_F(Container, OwnerDrawingIsAskedOnlyInTheViewsThatSaySo) {
@@ -499,11 +487,8 @@ TEST_F(Container, OwnerDrawingIsAskedOnlyInTheViewsThatSaySo) {
         ULONG view;
         bool asked;
     } cases[] = {
-        {CV_TEXT, false},
-        {CV_TEXT | CA_OWNERDRAW, true},
-        {CV_TEXT | CV_FLOW | CA_OWNERDRAW, true},
-        {CV_NAME | CV_FLOW, false},
-        {CV_DETAIL | CA_DETAILSVIEWTITLES, true}, // the CFA_OWNER column only
+        {CV_TEXT, false},           {CV_TEXT | CA_OWNERDRAW, true},           {CV_TEXT | CV_FLOW | CA_OWNERDRAW, true},
+        {CV_NAME | CV_FLOW, false}, {CV_DETAIL | CA_DETAILSVIEWTITLES, true}, // the CFA_OWNER column only
     };
     for (const auto& c : cases) {
         SetView(c.view);
@@ -513,14 +498,12 @@ TEST_F(Container, OwnerDrawingIsAskedOnlyInTheViewsThatSaySo) {
         Widget()->grab();
         std::vector<std::string> drawn;
         for (const Notice& n : gNotices)
-            if (n.msg == WM_DRAWITEM)
-                drawn.push_back(n.record);
+            if (n.msg == WM_DRAWITEM) drawn.push_back(n.record);
         EXPECT_EQ(!drawn.empty(), c.asked) << c.view;
         if (c.asked) {
             EXPECT_NE(std::find(drawn.begin(), drawn.end(), "a\\"), drawn.end()) << c.view;
         }
-        for (ULONG fl : gDrawFields)
-            EXPECT_EQ(fl & CFA_OWNER, (c.view & CV_DETAIL) ? CFA_OWNER : 0u) << c.view;
+        for (ULONG fl : gDrawFields) EXPECT_EQ(fl & CFA_OWNER, (c.view & CV_DETAIL) ? CFA_OWNER : 0u) << c.view;
     }
 }
 
@@ -555,8 +538,7 @@ TEST_F(Container, OwnerDrawsTextInIndexColoursOnTheHighlightBackground) {
         std::string text = " " + NameOf(info->pRecord);
         text.resize(260, ' ');
         GpiSetBackMix(item->hps, BM_OVERPAINT);
-        WinDrawText(item->hps, -1, text.c_str(), &item->rclItem, CLR_CYAN, SYSCLR_HILITEBACKGROUND,
-                    DT_LEFT | DT_TOP);
+        WinDrawText(item->hps, -1, text.c_str(), &item->rclItem, CLR_CYAN, SYSCLR_HILITEBACKGROUND, DT_LEFT | DT_TOP);
         GpiSetBackMix(item->hps, BM_LEAVEALONE);
     };
     const QRect item = RectOf(Find("b"));

@@ -34,8 +34,7 @@ protected:
     std::vector<Notice> TreeNotices() {
         std::vector<Notice> out;
         for (const Notice& n : gNotices)
-            if (n.msg == WM_CONTROL && (n.code == CN_EXPANDTREE || n.code == CN_COLLAPSETREE))
-                out.push_back(n);
+            if (n.msg == WM_CONTROL && (n.code == CN_EXPANDTREE || n.code == CN_COLLAPSETREE)) out.push_back(n);
         return out;
     }
 };
@@ -62,8 +61,7 @@ TEST_F(ContainerTree, SortsEachLevelAmongItsSiblings) {
 }
 
 TEST_F(ContainerTree, EmphasisQueriesVisitParentsBeforeTheirChildren) {
-    for (const char* name : {"boot\\", "mmos2\\", "os2\\", "Games\\"})
-        Emphasis(Find(name), true, CRA_SELECTED);
+    for (const char* name : {"boot\\", "mmos2\\", "os2\\", "Games\\"}) Emphasis(Find(name), true, CRA_SELECTED);
     EXPECT_EQ(WithEmphasis(CRA_SELECTED), (Names{"os2\\", "boot\\", "Games\\", "mmos2\\"}));
 }
 
@@ -117,8 +115,7 @@ TEST_F(ContainerTree, RemovingAParentTakesItsChildren) {
     Emphasis(Find("boot\\"), true, CRA_CURSORED);
     // The program's removal of children in groups: first child, then the next ones.
     std::vector<PRECORDCORE> children;
-    for (TestRecord* c = Query(os2, CMA_FIRSTCHILD); c; c = Query(c, CMA_NEXT))
-        children.push_back(&c->core);
+    for (TestRecord* c = Query(os2, CMA_FIRSTCHILD); c; c = Query(c, CMA_NEXT)) children.push_back(&c->core);
     EXPECT_EQ(LONGFROMMR(WinSendMsg(cnr_, CM_REMOVERECORD, children.data(),
                                     MPFROM2SHORT(children.size(), CMA_FREE | CMA_INVALIDATE))),
               5u);

@@ -10,8 +10,8 @@ namespace {
 class CheckBox : public ControlFixture {
 protected:
     HWND Make(ULONG style, ULONG id, const char* text = "~Replace", BTNCDATA* data = nullptr) {
-        HWND h = WinCreateWindow(owner, WC_BUTTON, text, WS_VISIBLE | style, 10, 10, 150, 20, owner, HWND_BOTTOM,
-                                 id, data, nullptr);
+        HWND h = WinCreateWindow(owner, WC_BUTTON, text, WS_VISIBLE | style, 10, 10, 150, 20, owner, HWND_BOTTOM, id,
+                                 data, nullptr);
         EXPECT_NE(h, 0u);
         return h;
     }

@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-
 #include <string>
 
 namespace {
@@ -16,11 +15,10 @@ namespace {
 class ComboBox : public ControlFixture {
 protected:
     HWND Make(ULONG style) {
-        HWND h = WinCreateWindow(owner, WC_COMBOBOX, "", WS_VISIBLE | style, 10, 100, 120, 150, owner, HWND_TOP,
-                                 2501, nullptr, nullptr);
+        HWND h = WinCreateWindow(owner, WC_COMBOBOX, "", WS_VISIBLE | style, 10, 100, 120, 150, owner, HWND_TOP, 2501,
+                                 nullptr, nullptr);
         EXPECT_NE(h, 0u);
-        for (const char* t : {"D", "C", "E"})
-            WinSendMsg(h, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(t));
+        for (const char* t : {"D", "C", "E"}) WinSendMsg(h, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(t));
         return h;
     }
     static std::string Text(HWND h) {

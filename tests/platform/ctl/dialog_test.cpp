@@ -9,15 +9,13 @@
 #include "platform/pmspin.h"
 #include "platform/pmstatic.h"
 #include "platform/testhook.h"
-#include "tests/support/sandbox.h"
-
 #include "tests/support/msgrecorder.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/sandbox.h"
 
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 
@@ -201,8 +199,8 @@ TEST_F(Dialogs, TemplateBuildsItsControlsWithIdsClassesAndTextsInTemplateOrder) 
         std::string cls;
         std::string text;
     };
-    const Item expected[] = {{101, "#5", "Name:"},  {102, "#5", "Custom"},  {103, "#3", "One"},   {104, "#3", "Two"},
-                             {105, "#3", "Check"},  {106, "#3", "Accept"}, {107, "#3", "Default"}, {2, "#3", "Cancel"}};
+    const Item expected[] = {{101, "#5", "Name:"}, {102, "#5", "Custom"}, {103, "#3", "One"},     {104, "#3", "Two"},
+                             {105, "#3", "Check"}, {106, "#3", "Accept"}, {107, "#3", "Default"}, {2, "#3", "Cancel"}};
     HWND c = WinQueryWindow(dlg, QW_TOP);
     for (const Item& item : expected) {
         ASSERT_NE(c, 0u) << item.id;
@@ -232,11 +230,16 @@ TEST_F(Dialogs, TemplateBuildsEveryKindOfControl) {
         PCSZ cls;
         const char* text;
     };
-    const Item expected[] = {{509, WC_STATIC, "Destination Path"}, {502, WC_ENTRYFIELD, ""},
-                             {503, WC_ENTRYFIELD, "*"},             {504, WC_LISTBOX, nullptr},
-                             {505, WC_SPINBUTTON, nullptr},         {506, WC_COMBOBOX, nullptr},
-                             {507, WC_MLE, "Notes"},                {508, WC_NOTEBOOK, nullptr},
-                             {510, WC_BUTTON, "Accept Path/Name"},  {501, WC_BUTTON, "OK"},
+    const Item expected[] = {{509, WC_STATIC, "Destination Path"},
+                             {502, WC_ENTRYFIELD, ""},
+                             {503, WC_ENTRYFIELD, "*"},
+                             {504, WC_LISTBOX, nullptr},
+                             {505, WC_SPINBUTTON, nullptr},
+                             {506, WC_COMBOBOX, nullptr},
+                             {507, WC_MLE, "Notes"},
+                             {508, WC_NOTEBOOK, nullptr},
+                             {510, WC_BUTTON, "Accept Path/Name"},
+                             {501, WC_BUTTON, "OK"},
                              {511, WC_CONTAINER, nullptr}};
     for (const Item& item : expected) {
         HWND c = WinWindowFromID(dlg, item.id);
@@ -403,11 +406,9 @@ TEST_F(Dialogs, EnterPressesTheFocusedOrDefaultButtonAndEscapeCancels) {
         ULONG expected;
     };
     const Case cases[] = {
-        {100, 105, VK_NEWLINE, 107},    // the default push button
-        {100, 105, VK_ENTER, 107},
-        {100, kAccept, VK_NEWLINE, 42}, // a push button with the focus presses itself
-        {100, 105, VK_ESC, DID_CANCEL},
-        {200, 202, VK_NEWLINE, DID_OK}, // no default push button
+        {100, 105, VK_NEWLINE, 107},                                    // the default push button
+        {100, 105, VK_ENTER, 107},      {100, kAccept, VK_NEWLINE, 42}, // a push button with the focus presses itself
+        {100, 105, VK_ESC, DID_CANCEL}, {200, 202, VK_NEWLINE, DID_OK}, // no default push button
     };
     for (const Case& c : cases) {
         ULONG r = Run(
@@ -502,8 +503,10 @@ TEST_F(Dialogs, DialogOfATaskThreadRunsOnTheGuiThreadWhileTheTaskWaits) {
     });
     QMSG q;
     while (!done) {
-        if (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &q);
-        else std::this_thread::yield();
+        if (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE))
+            WinDispatchMsg(hab, &q);
+        else
+            std::this_thread::yield();
     }
     task.join();
     EXPECT_EQ(result.load(), 42u);
@@ -524,8 +527,10 @@ TEST_F(Dialogs, DialogOfATaskThreadRunsItsLoopOnTheGuiThread) {
     });
     QMSG q;
     while (!done) {
-        if (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &q);
-        else std::this_thread::yield();
+        if (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE))
+            WinDispatchMsg(hab, &q);
+        else
+            std::this_thread::yield();
     }
     task.join();
     g_initPosts = 0;

@@ -13,7 +13,6 @@
 #include "platform/testhook.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {
@@ -82,8 +81,8 @@ MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_INITDLG: {
         g_book = WinWindowFromID(hwnd, 1301);
-        g_pathsPage = LONGFROMMR(WinSendMsg(g_book, BKM_INSERTPAGE, nullptr,
-                                            MPFROM2SHORT(BKA_MAJOR | BKA_AUTOPAGESIZE, BKA_LAST)));
+        g_pathsPage = LONGFROMMR(
+            WinSendMsg(g_book, BKM_INSERTPAGE, nullptr, MPFROM2SHORT(BKA_MAJOR | BKA_AUTOPAGESIZE, BKA_LAST)));
         WinSendMsg(g_book, BKM_SETTABTEXT, MPFROMLONG(g_pathsPage), MPFROMP("Paths"));
         g_attrPage = LONGFROMMR(WinSendMsg(g_book, BKM_INSERTPAGE, MPFROMLONG(g_pathsPage),
                                            MPFROM2SHORT(BKA_MAJOR | BKA_AUTOPAGESIZE, BKA_NEXT)));
@@ -168,8 +167,7 @@ TEST_F(DialogControls, PageLoadedOnSelectionAnswersItsControlMessages) {
         EXPECT_EQ(SHORT1FROMMR(WinSendMsg(check, BM_QUERYCHECK, nullptr, nullptr)), 1);
 
         HWND drives = WinWindowFromID(g_attrDialog, 1201);
-        for (const char* d : {"D", "C"})
-            WinSendMsg(drives, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(d));
+        for (const char* d : {"D", "C"}) WinSendMsg(drives, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(d));
         WinSendMsg(drives, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
         char letter[4];
         WinQueryWindowText(drives, sizeof letter, letter);

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QMouseEvent>
-
 #include <string>
 
 namespace {

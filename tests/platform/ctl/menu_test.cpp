@@ -4,13 +4,11 @@
 #include "platform/pmmenu.h"
 #include "platform/win/window_p.h"
 
-#include <gtest/gtest.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-
+#include <gtest/gtest.h>
 #include <set>
 #include <vector>
 
@@ -58,8 +56,8 @@ protected:
         hmq = WinCreateMsgQueue(hab, 0);
         ASSERT_EQ(PlatformLoadResources(kScript), 0u);
         ASSERT_TRUE(WinRegisterClass(hab, "MenuTestClient", RecordingProc, 0, 0));
-        owner = WinCreateWindow(HWND_DESKTOP, "MenuTestClient", "", 0, 0, 0, 100, 100, 0, HWND_TOP, 1, nullptr,
-                                nullptr);
+        owner =
+            WinCreateWindow(HWND_DESKTOP, "MenuTestClient", "", 0, 0, 0, 100, 100, 0, HWND_TOP, 1, nullptr, nullptr);
         ASSERT_NE(owner, 0u);
     }
     void TearDown() override {

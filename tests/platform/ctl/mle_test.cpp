@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
-
 #include <cstring>
 #include <string>
 
@@ -16,8 +15,8 @@ class Mle : public ControlFixture {
 protected:
     void SetUp() override {
         ControlFixture::SetUp();
-        mle = WinCreateWindow(owner, WC_MLE, "", WS_VISIBLE | MLS_BORDER | MLS_VSCROLL | MLS_HSCROLL, 4, 4, 300,
-                              200, owner, HWND_TOP, 101, nullptr, nullptr);
+        mle = WinCreateWindow(owner, WC_MLE, "", WS_VISIBLE | MLS_BORDER | MLS_VSCROLL | MLS_HSCROLL, 4, 4, 300, 200,
+                              owner, HWND_TOP, 101, nullptr, nullptr);
         ASSERT_NE(mle, 0u);
         rec.Clear(); // what the set-up sent is not the test's
     }

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QWidget>
-
 #include <string>
 
 namespace {
@@ -39,8 +38,8 @@ protected:
     void SetUp() override {
         ControlFixture::SetUp();
         WinRegisterClass(hab, "Page", WinDefWindowProc, 0, 0);
-        book = WinCreateWindow(owner, WC_NOTEBOOK, "", WS_VISIBLE | BKS_MAJORTABRIGHT | BKS_STATUSTEXTRIGHT, 0, 40,
-                               500, 360, owner, HWND_TOP, 1301, nullptr, nullptr);
+        book = WinCreateWindow(owner, WC_NOTEBOOK, "", WS_VISIBLE | BKS_MAJORTABRIGHT | BKS_STATUSTEXTRIGHT, 0, 40, 500,
+                               360, owner, HWND_TOP, 1301, nullptr, nullptr);
         ASSERT_NE(book, 0u);
         WinSendMsg(book, BKM_SETDIMENSIONS, MPFROM2SHORT(90, 30), MPFROMSHORT(BKA_MAJORTAB));
         WinSendMsg(book, BKM_SETDIMENSIONS, MPFROM2SHORT(25, 30), MPFROMSHORT(BKA_PAGEBUTTON));
@@ -104,10 +103,13 @@ TEST_F(Notebook, TurningToAPageSendsOnePageSelectedNotice) {
 
 TEST_F(Notebook, NoticeCarriesThePreviousAndTheNewPage) {
     static PAGESELECTNOTIFY seen;
-    WinRegisterClass(hab, "Watcher", [](HWND h, ULONG m, MPARAM a, MPARAM b) -> MRESULT {
-        if (m == WM_CONTROL) seen = *static_cast<PAGESELECTNOTIFY*>(b);
-        return WinDefWindowProc(h, m, a, b);
-    }, 0, 0);
+    WinRegisterClass(
+        hab, "Watcher",
+        [](HWND h, ULONG m, MPARAM a, MPARAM b) -> MRESULT {
+            if (m == WM_CONTROL) seen = *static_cast<PAGESELECTNOTIFY*>(b);
+            return WinDefWindowProc(h, m, a, b);
+        },
+        0, 0);
     HWND watcher = WinCreateWindow(HWND_OBJECT, "Watcher", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 2, nullptr, nullptr);
     WinSetOwner(book, watcher);
     WinSendMsg(book, BKM_TURNTOPAGE, MPFROMLONG(user1), nullptr);

@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
-
 #include <string>
 
 namespace {
@@ -102,8 +101,8 @@ TEST_F(SpinButton, QueryValidatesTypedTextByItsFlags) {
     Value(spin, SPBQ_ALWAYSUPDATE, &valid);
     EXPECT_EQ(Shown(spin), "AM") << "an invalid field is put back";
 
-    HWND number = WinCreateWindow(owner, WC_SPINBUTTON, "", WS_VISIBLE | SPBS_MASTER, 10, 40, 80, 24, owner,
-                                  HWND_TOP, 1107, nullptr, nullptr);
+    HWND number = WinCreateWindow(owner, WC_SPINBUTTON, "", WS_VISIBLE | SPBS_MASTER, 10, 40, 80, 24, owner, HWND_TOP,
+                                  1107, nullptr, nullptr);
     Send(number, SPBM_SETLIMITS, 600, 1);
     Send(number, SPBM_SETCURRENTVALUE, 30);
     Field(number)->clear();

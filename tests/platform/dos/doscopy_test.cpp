@@ -1,8 +1,12 @@
-#include <gtest/gtest.h>
+#include "platform/bseerr.h"
+#include "platform/doscopy.h"
+#include "platform/dosfile.h"
+#include "tests/support/sandbox.h"
 
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -10,11 +14,6 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <utime.h>
-
-#include "platform/bseerr.h"
-#include "platform/doscopy.h"
-#include "platform/dosfile.h"
-#include "tests/support/sandbox.h"
 
 namespace {
 
@@ -130,8 +129,7 @@ TEST(DosCopy, FailingPartWayLeavesNoPartialTargetAndReplacesNothing) {
     EXPECT_FALSE(box.Exists(box.Host('C', "DST/NEW.DAT")));
     EXPECT_NE(CopyUnderSizeLimit("C:\\BIG.DAT", "C:\\DST\\KEEP.DAT", DCPY_EXISTING), NO_ERROR);
     EXPECT_EQ(box.ReadFile(box.Host('C', "DST/KEEP.DAT")), "the old target");
-    EXPECT_NE(CopyUnderSizeLimit("C:\\BIG.DAT", "C:\\DST\\KEEP.DAT", DCPY_EXISTING | DCPY_APPEND),
-              NO_ERROR);
+    EXPECT_NE(CopyUnderSizeLimit("C:\\BIG.DAT", "C:\\DST\\KEEP.DAT", DCPY_EXISTING | DCPY_APPEND), NO_ERROR);
     EXPECT_EQ(box.ReadFile(box.Host('C', "DST/KEEP.DAT")), "the old target");
     EXPECT_EQ(EntryCount(box.Host('C', "DST")), 1);
 
@@ -139,4 +137,4 @@ TEST(DosCopy, FailingPartWayLeavesNoPartialTargetAndReplacesNothing) {
     EXPECT_EQ(box.ReadFile(box.Host('C', "DST/SMALL.DAT")), "the old target");
 }
 
-}  // namespace
+} // namespace

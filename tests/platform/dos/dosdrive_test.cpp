@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <sys/statvfs.h>
-
 #include "platform/bseerr.h"
 #include "platform/dosdrive.h"
 #include "tests/support/sandbox.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -67,8 +66,7 @@ TEST(DosSetFSInfo, StoresTheLabelInTheUserConfiguration) {
     ASSERT_EQ(DosQueryFSInfo(4, FSIL_VOLSER, &info, sizeof info), NO_ERROR);
     EXPECT_EQ(info.vol.cch, 9);
     EXPECT_STREQ(info.vol.szVolLabel, "WORK DISK");
-    EXPECT_NE(box.ReadFile(box.Root() + "/home/.config/dovrel/volumelabels").find("D=WORK DISK"),
-              std::string::npos);
+    EXPECT_NE(box.ReadFile(box.Root() + "/home/.config/dovrel/volumelabels").find("D=WORK DISK"), std::string::npos);
     ASSERT_EQ(DosQueryFSInfo(3, FSIL_VOLSER, &info, sizeof info), NO_ERROR);
     EXPECT_STREQ(info.vol.szVolLabel, "");
 }
@@ -89,21 +87,21 @@ TEST(DosDevIOCtl, ReportsDeviceParametersOfReadyDrivesOnly) {
     Sandbox box("C");
     setenv("DOVREL_DRIVES",
            ("C=" + box.Drive('C') + ";M=" + box.Root() + "/gone;R=/media/dovrel-no-such-medium").c_str(), 1);
-    BYTE params[2] = {0, 2};  // unit 2 is C:
+    BYTE params[2] = {0, 2}; // unit 2 is C:
     BIOSPARAMETERBLOCK block;
     ULONG paramLength = 2, dataLength = sizeof block;
-    EXPECT_EQ(DosDevIOCtl(static_cast<HFILE>(-1), IOCTL_DISK, DSK_GETDEVICEPARAMS, params, 2,
-                          &paramLength, &block, sizeof block, &dataLength),
+    EXPECT_EQ(DosDevIOCtl(static_cast<HFILE>(-1), IOCTL_DISK, DSK_GETDEVICEPARAMS, params, 2, &paramLength, &block,
+                          sizeof block, &dataLength),
               NO_ERROR);
     params[1] = 12;
-    EXPECT_EQ(DosDevIOCtl(static_cast<HFILE>(-1), IOCTL_DISK, DSK_GETDEVICEPARAMS, params, 2,
-                          &paramLength, &block, sizeof block, &dataLength),
+    EXPECT_EQ(DosDevIOCtl(static_cast<HFILE>(-1), IOCTL_DISK, DSK_GETDEVICEPARAMS, params, 2, &paramLength, &block,
+                          sizeof block, &dataLength),
               ERROR_NOT_READY);
-    params[1] = 17;  // R: a medium that is out
-    ASSERT_EQ(DosDevIOCtl(static_cast<HFILE>(-1), IOCTL_DISK, DSK_GETDEVICEPARAMS, params, 2,
-                          &paramLength, &block, sizeof block, &dataLength),
+    params[1] = 17; // R: a medium that is out
+    ASSERT_EQ(DosDevIOCtl(static_cast<HFILE>(-1), IOCTL_DISK, DSK_GETDEVICEPARAMS, params, 2, &paramLength, &block,
+                          sizeof block, &dataLength),
               NO_ERROR);
     EXPECT_EQ(block.fsDeviceAttr & 1, 0);
 }
 
-}  // namespace
+} // namespace

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "platform/bseerr.h"
 #include "platform/dosedit.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -47,4 +46,4 @@ TEST(DosEditName, RefusesOtherLevelsAndShortBuffers) {
     EXPECT_EQ(DosEditName(1, "A.T", "*", target, sizeof target), NO_ERROR);
 }
 
-}  // namespace
+} // namespace

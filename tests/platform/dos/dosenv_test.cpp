@@ -1,9 +1,8 @@
 #include "platform/bseerr.h"
 #include "platform/dosenv.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -33,9 +32,8 @@ TEST(DosQueryCtryInfo, DateOrderFollowsTheLocale) {
         const char* locale;
         ULONG order;
     } cases[] = {
-        {"C", 0},           {"POSIX", 0},       {"C.UTF-8", 0},     {"en_US.UTF-8", 0},
-        {"de_DE.UTF-8", 1}, {"en_GB.UTF-8", 1}, {"fr_FR", 1},       {"ja_JP.UTF-8", 2},
-        {"sv_SE.UTF-8", 2}, {"hu_HU.UTF-8", 2},
+        {"C", 0},           {"POSIX", 0}, {"C.UTF-8", 0},     {"en_US.UTF-8", 0}, {"de_DE.UTF-8", 1},
+        {"en_GB.UTF-8", 1}, {"fr_FR", 1}, {"ja_JP.UTF-8", 2}, {"sv_SE.UTF-8", 2}, {"hu_HU.UTF-8", 2},
     };
     for (const auto& c : cases) {
         setenv("LC_TIME", c.locale, 1);
@@ -69,11 +67,18 @@ TEST(DateOrderOfFormat, ReadsTheOrderOfTheConversions) {
         const char* format;
         ULONG order;
     } cases[] = {
-        {"%m/%d/%y", 0}, {"%d.%m.%Y", 1}, {"%e/%m/%Y", 1}, {"%Y-%m-%d", 2}, {"%F", 2},
-        {"%D", 0},       {"%Y\xe5\xb9\xb4%m\xe6\x9c\x88%d\xe6\x97\xa5", 2}, {"%d %b %Y", 1},
-        {"%Ey/%m/%d", 2}, {"", 0},
+        {"%m/%d/%y", 0},
+        {"%d.%m.%Y", 1},
+        {"%e/%m/%Y", 1},
+        {"%Y-%m-%d", 2},
+        {"%F", 2},
+        {"%D", 0},
+        {"%Y\xe5\xb9\xb4%m\xe6\x9c\x88%d\xe6\x97\xa5", 2},
+        {"%d %b %Y", 1},
+        {"%Ey/%m/%d", 2},
+        {"", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(platform::DateOrderOfFormat(c.format), c.order) << c.format;
 }
 
-}  // namespace
+} // namespace

@@ -1,15 +1,14 @@
-#include <gtest/gtest.h>
+#include "platform/bseerr.h"
+#include "platform/dosfile.h"
+#include "tests/support/sandbox.h"
 
 #include <cstring>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-
-#include "platform/bseerr.h"
-#include "platform/dosfile.h"
-#include "tests/support/sandbox.h"
 
 namespace {
 
@@ -62,8 +61,7 @@ TEST(DosFileSemantics, RefusesWhatOs2RefusesEvenForRoot) {
                  OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYWRITE, nullptr),
          ERROR_ACCESS_DENIED},
         {"replace read-only",
-         DosOpen("C:\\RO.TXT", &file, &action, 0, 0, OPEN_ACTION_REPLACE_IF_EXISTS,
-                 OPEN_ACCESS_WRITEONLY, nullptr),
+         DosOpen("C:\\RO.TXT", &file, &action, 0, 0, OPEN_ACTION_REPLACE_IF_EXISTS, OPEN_ACCESS_WRITEONLY, nullptr),
          ERROR_ACCESS_DENIED},
         {"remove non-empty directory", DosDeleteDir("C:\\FULL"), ERROR_ACCESS_DENIED},
         {"create existing directory", DosCreateDir("C:\\EMPTY", nullptr), ERROR_ACCESS_DENIED},
@@ -120,7 +118,7 @@ TEST(DosSetPathInfo, RoundTripsAttributesThroughTheXattrAndPermission) {
     ASSERT_EQ(stat(host.c_str(), &st), 0);
     EXPECT_NE(st.st_mode & S_IWUSR, 0u);
     ASSERT_EQ(SetAttributes("C:\\F.TXT", 0), NO_ERROR);
-    EXPECT_EQ(Attributes("C:\\F.TXT"), 0u);  // the attribute says: not archived
+    EXPECT_EQ(Attributes("C:\\F.TXT"), 0u); // the attribute says: not archived
 
     box.MakeDir(box.Host('C', "DIR"));
     ASSERT_EQ(SetAttributes("C:\\DIR", FILE_HIDDEN), NO_ERROR);
@@ -134,8 +132,8 @@ TEST(DosSetPathInfo, KeepsALongerSambaRecordApartFromTheBits) {
     box.WriteFile(host, "x");
     // "0x20", NUL, padding to 2, version 4 (16 and 32 bits), valid flags,
     // attribute word, then a creation time.
-    const unsigned char record[] = {'0', 'x', '2', '0', 0, 0, 4, 0, 4, 0, 0, 0, 1, 0, 0, 0,
-                                    0x20, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+    const unsigned char record[] = {'0', 'x', '2',  '0', 0, 0, 4, 0, 4, 0, 0, 0, 1, 0,
+                                    0,   0,   0x20, 0,   0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
     ASSERT_EQ(setxattr(host.c_str(), "user.DOSATTRIB", record, sizeof record, 0), 0);
     EXPECT_EQ(Attributes("C:\\F.TXT"), static_cast<ULONG>(FILE_ARCHIVED));
     ASSERT_EQ(SetAttributes("C:\\F.TXT", FILE_HIDDEN | FILE_ARCHIVED), NO_ERROR);
@@ -208,8 +206,8 @@ TEST(DosSetPathInfo, SetsGivenStampsAndLeavesZeroStamps) {
     ASSERT_EQ(DosQueryPathInfo("C:\\F.TXT", FIL_STANDARD, &status, sizeof status), NO_ERROR);
     status.fdateLastAccess = FDATE{0, 0, 0};
     status.ftimeLastAccess = FTIME{0, 0, 0};
-    status.fdateLastWrite = FDATE{25, 12, 16};  // 25 December 1996
-    status.ftimeLastWrite = FTIME{15, 30, 0};   // 0:30:30
+    status.fdateLastWrite = FDATE{25, 12, 16}; // 25 December 1996
+    status.ftimeLastWrite = FTIME{15, 30, 0};  // 0:30:30
     ASSERT_EQ(DosSetPathInfo("C:\\F.TXT", FIL_STANDARD, &status, sizeof status, 0), NO_ERROR);
     struct stat after;
     ASSERT_EQ(stat(host.c_str(), &after), 0);
@@ -229,8 +227,7 @@ TEST(DosOpen, AppendsAtTheEndAndReadsBack) {
     box.WriteFile(box.Host('C', "LOG.TXT"), "one\n");
     HFILE file;
     ULONG action;
-    ASSERT_EQ(DosOpen("C:\\LOG.TXT", &file, &action, 0, 0,
-                      OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+    ASSERT_EQ(DosOpen("C:\\LOG.TXT", &file, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
                       OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE | OPEN_FLAGS_WRITE_THROUGH, nullptr),
               NO_ERROR);
     EXPECT_EQ(action, static_cast<ULONG>(FILE_EXISTED));
@@ -257,8 +254,7 @@ TEST(DosOpen, AppendsAtTheEndAndReadsBack) {
     EXPECT_EQ(DosOpen("C:\\NEW.TXT", &file, &action, 0, 0, OPEN_ACTION_FAIL_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
                       OPEN_ACCESS_WRITEONLY, nullptr),
               ERROR_OPEN_FAILED);
-    EXPECT_EQ(DosOpen("C:\\NONE.TXT", &file, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS,
-                      OPEN_ACCESS_READONLY, nullptr),
+    EXPECT_EQ(DosOpen("C:\\NONE.TXT", &file, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY, nullptr),
               ERROR_FILE_NOT_FOUND);
 }
 
@@ -267,8 +263,8 @@ TEST(DosOpen, GivesANewFileTheAttributesAsked) {
     if (!UserXattrs(box.Drive('C'))) GTEST_SKIP() << "the temporary folder refuses user xattrs";
     HFILE file;
     ULONG action;
-    ASSERT_EQ(DosOpen("C:\\NEW.TXT", &file, &action, 10, FILE_HIDDEN, OPEN_ACTION_CREATE_IF_NEW,
-                      OPEN_ACCESS_READWRITE, nullptr),
+    ASSERT_EQ(DosOpen("C:\\NEW.TXT", &file, &action, 10, FILE_HIDDEN, OPEN_ACTION_CREATE_IF_NEW, OPEN_ACCESS_READWRITE,
+                      nullptr),
               NO_ERROR);
     FILESTATUS3 status;
     ASSERT_EQ(DosQueryFileInfo(file, FIL_STANDARD, &status, sizeof status), NO_ERROR);
@@ -291,8 +287,7 @@ TEST(DosSetFilePtr, RefusesPositionsBeyond32BitsButTheWideCallGivesThem) {
     ASSERT_EQ(truncate(box.Host('C', "BIG.DAT").c_str(), 5ll << 30), 0);
     HFILE file;
     ULONG action;
-    ASSERT_EQ(DosOpen("C:\\BIG.DAT", &file, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS,
-                      OPEN_ACCESS_READONLY, nullptr),
+    ASSERT_EQ(DosOpen("C:\\BIG.DAT", &file, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY, nullptr),
               NO_ERROR);
     ULONG position = 7;
     EXPECT_EQ(DosSetFilePtr(file, 0, FILE_END, &position), ERROR_INVALID_PARAMETER);
@@ -331,8 +326,7 @@ TEST(DosDupHandle, RedirectsStandardOutputAndPutsItBack) {
     Sandbox box("C");
     HFILE file;
     ULONG action;
-    ASSERT_EQ(DosOpen("C:\\OUT.TXT", &file, &action, 0, 0,
-                      OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+    ASSERT_EQ(DosOpen("C:\\OUT.TXT", &file, &action, 0, 0, OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
                       OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr),
               NO_ERROR);
     HFILE saved = static_cast<HFILE>(-1), out = 1;
@@ -341,7 +335,7 @@ TEST(DosDupHandle, RedirectsStandardOutputAndPutsItBack) {
     EXPECT_NE(fcntl(static_cast<int>(saved), F_GETFD) & FD_CLOEXEC, 0);
     ASSERT_EQ(DosDupHandle(file, &out), NO_ERROR);
     EXPECT_EQ(out, 1u);
-    EXPECT_EQ(fcntl(1, F_GETFD) & FD_CLOEXEC, 0);  // a started program inherits it
+    EXPECT_EQ(fcntl(1, F_GETFD) & FD_CLOEXEC, 0); // a started program inherits it
     DosClose(file);
     ASSERT_EQ(write(1, "child", 5), 5);
     ASSERT_EQ(DosDupHandle(saved, &out), NO_ERROR);
@@ -349,4 +343,4 @@ TEST(DosDupHandle, RedirectsStandardOutputAndPutsItBack) {
     EXPECT_EQ(box.ReadFile(box.Host('C', "OUT.TXT")), "child");
 }
 
-}  // namespace
+} // namespace

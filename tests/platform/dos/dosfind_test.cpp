@@ -1,21 +1,20 @@
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <ctime>
-#include <fcntl.h>
-#include <set>
-#include <thread>
-#include <string>
-#include <sys/stat.h>
-#include <sys/xattr.h>
-#include <unistd.h>
-#include <utime.h>
-#include <vector>
-
 #include "platform/bseerr.h"
 #include "platform/dosfile.h"
 #include "platform/dosfind.h"
 #include "tests/support/sandbox.h"
+
+#include <algorithm>
+#include <ctime>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <thread>
+#include <unistd.h>
+#include <utime.h>
+#include <vector>
 
 namespace {
 
@@ -33,10 +32,11 @@ void Collect(const void* buffer, ULONG count, std::vector<Found>* out) {
     for (ULONG i = 0; i < count; ++i) {
         auto* entry = reinterpret_cast<const FILEFINDBUF3*>(at);
         ASSERT_EQ(entry->cchName, strlen(entry->achName));
-        out->push_back({entry->achName, entry->attrFile, entry->cbFile, entry->fdateLastWrite,
-                        entry->ftimeLastWrite});
-        if (i + 1 < count) ASSERT_NE(entry->oNextEntryOffset, 0u);
-        else EXPECT_EQ(entry->oNextEntryOffset, 0u);
+        out->push_back({entry->achName, entry->attrFile, entry->cbFile, entry->fdateLastWrite, entry->ftimeLastWrite});
+        if (i + 1 < count)
+            ASSERT_NE(entry->oNextEntryOffset, 0u);
+        else
+            EXPECT_EQ(entry->oNextEntryOffset, 0u);
         at += entry->oNextEntryOffset;
     }
 }
@@ -112,8 +112,7 @@ TEST(DosFindFirst, KeepsTheAttributeMaskRules) {
         {MUST_HAVE_DIRECTORY | FILE_DIRECTORY | FILE_HIDDEN, {".", "..", "SUBDIR", "HIDSUB"}},
         {MUST_HAVE_READONLY, {"READ.TXT"}},
         {MUST_HAVE_HIDDEN | FILE_HIDDEN | FILE_DIRECTORY, {"HIDDEN.TXT", ".dot", "HIDSUB"}},
-        {FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED,
-         with(plain, {"HIDDEN.TXT", ".dot", "SYS.TXT"})},
+        {FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED, with(plain, {"HIDDEN.TXT", ".dot", "SYS.TXT"})},
         {0x37, with(plain, {".", "..", "SUBDIR", "HIDSUB", "HIDDEN.TXT", ".dot", "SYS.TXT"})},
     };
     for (const MaskCase& c : cases)
@@ -158,8 +157,7 @@ TEST_P(Batches, EndAtExactBatchBoundaries) {
     std::vector<char> buffer(100 * sizeof(FILEFINDBUF3));
     HDIR dir = HDIR_SYSTEM;
     ULONG count = 100;
-    ASSERT_EQ(DosFindFirst("C:\\ROOT\\*", &dir, FILE_NORMAL, buffer.data(), buffer.size(), &count,
-                           FIL_STANDARD),
+    ASSERT_EQ(DosFindFirst("C:\\ROOT\\*", &dir, FILE_NORMAL, buffer.data(), buffer.size(), &count, FIL_STANDARD),
               NO_ERROR);
     EXPECT_EQ(count, 100u);
     std::vector<Found> found;
@@ -279,8 +277,7 @@ TEST(DosFindFirst, ReportsMissingDirectoriesAndEmptyResults) {
               ERROR_NO_MORE_FILES);
     EXPECT_EQ(count, 0u);
     count = 1;
-    EXPECT_EQ(DosFindFirst("C:\\*", &dir, 0, buffer.data(), 40, &count, FIL_STANDARD),
-              ERROR_BUFFER_OVERFLOW);
+    EXPECT_EQ(DosFindFirst("C:\\*", &dir, 0, buffer.data(), 40, &count, FIL_STANDARD), ERROR_BUFFER_OVERFLOW);
 }
 
 TEST(DosFindFirst, CreatedHandlesAreSeparateAndAHandleCanBeReused) {
@@ -360,15 +357,15 @@ struct PatternCase {
 
 TEST(Os2PatternMatches, FollowsOs2WildcardRules) {
     const PatternCase cases[] = {
-        {"*", "ANY.TXT", true},       {"*", "noext", true},        {"*.*", "noext", true},
-        {"*.*", "A.B.C", true},       {"*.", "noext", true},       {"*.", "A.TXT", false},
-        {"*.TXT", "a.txt", true},     {"*.TXT", "A.TXT.BAK", false}, {"*.BAK", "A.TXT.BAK", true},
-        {"A?C", "ABC", true},         {"A?C", "AC", false},         {"AB?", "AB", true},
-        {"A*Z", "ABCZ", true},        {"A*Z", "ABC", false},        {"README", "readme", true},
-        {"README", "READ", false},    {"*A*", "BAC", true},         {"*.zip", "x.ZIP", true},
+        {"*", "ANY.TXT", true},    {"*", "noext", true},          {"*.*", "noext", true},
+        {"*.*", "A.B.C", true},    {"*.", "noext", true},         {"*.", "A.TXT", false},
+        {"*.TXT", "a.txt", true},  {"*.TXT", "A.TXT.BAK", false}, {"*.BAK", "A.TXT.BAK", true},
+        {"A?C", "ABC", true},      {"A?C", "AC", false},          {"AB?", "AB", true},
+        {"A*Z", "ABCZ", true},     {"A*Z", "ABC", false},         {"README", "readme", true},
+        {"README", "READ", false}, {"*A*", "BAC", true},          {"*.zip", "x.ZIP", true},
     };
     for (const PatternCase& c : cases)
         EXPECT_EQ(Os2PatternMatches(c.pattern, c.name), c.matches) << c.pattern << " / " << c.name;
 }
 
-}  // namespace
+} // namespace

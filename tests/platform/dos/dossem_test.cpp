@@ -3,11 +3,10 @@
 #include "platform/dosthread.h"
 #include "tests/support/sandbox.h"
 
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <fcntl.h>
 #include <future>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -139,8 +138,7 @@ pid_t StartProgram() {
     }
     close(execed[1]);
     char byte;
-    while (read(execed[0], &byte, 1) > 0) {
-    }
+    while (read(execed[0], &byte, 1) > 0) {}
     close(execed[0]);
     return program;
 }
@@ -192,4 +190,4 @@ TEST(InstanceSemaphore, ProgramsStartedByTheFirstCopyDoNotKeepTheName) {
     if (program > 0) kill(program, SIGKILL);
 }
 
-}  // namespace
+} // namespace

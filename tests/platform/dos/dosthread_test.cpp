@@ -1,9 +1,8 @@
 #include "platform/bseerr.h"
 #include "platform/dosthread.h"
 
-#include <gtest/gtest.h>
-
 #include <future>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,4 +70,4 @@ TEST(DosCreateThread, RefusesUnknownFlags) {
     EXPECT_EQ(DosCreateThread(&tid, TaskThread, &request, 1, 8192), ERROR_INVALID_PARAMETER);
 }
 
-}  // namespace
+} // namespace

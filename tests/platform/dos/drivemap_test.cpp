@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <unistd.h>
-
 #include "platform/bseerr.h"
 #include "platform/dosdrive.h"
 #include "platform/drivemap.h"
 #include "tests/support/sandbox.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -55,7 +54,7 @@ TEST(DriveMap, UnmappedDriveIsInvalid) {
 
 TEST(DriveMap, PathsOver260CharactersAreRefusedNotTruncated) {
     Sandbox box("C");
-    std::string longest = "C:\\" + std::string(200, 'a') + "\\" + std::string(55, 'b');  // 259
+    std::string longest = "C:\\" + std::string(200, 'a') + "\\" + std::string(55, 'b'); // 259
     Os2Path path;
     EXPECT_EQ(ResolveOs2Path(longest.c_str(), &path), NO_ERROR);
     EXPECT_EQ(Os2Text(path), longest);
@@ -120,7 +119,7 @@ TEST(DriveMap, StartsOnTheDriveHoldingTheWorkingDirectory) {
     ASSERT_EQ(chdir(box.Host('D', "PROJ/SRC").c_str()), 0);
     ULONG current = 0, map = 0;
     ASSERT_EQ(DosQueryCurrentDisk(&current, &map), NO_ERROR);
-    EXPECT_EQ(current, 4u);  // D: is the longer prefix
+    EXPECT_EQ(current, 4u); // D: is the longer prefix
     BYTE dir[CCHMAXPATH];
     ULONG size = sizeof dir;
     ASSERT_EQ(DosQueryCurrentDir(0, dir, &size), NO_ERROR);
@@ -130,4 +129,4 @@ TEST(DriveMap, StartsOnTheDriveHoldingTheWorkingDirectory) {
     EXPECT_STREQ(reinterpret_cast<char*>(dir), "");
 }
 
-}  // namespace
+} // namespace

@@ -9,19 +9,16 @@
 #include "platform/testhook.h"
 #include "tests/support/sandbox.h"
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
-
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 

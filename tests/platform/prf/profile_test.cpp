@@ -1,13 +1,12 @@
 #include "platform/bseerr.h"
 #include "platform/dosdrive.h"
-#include "platform/profile.h"
 #include "platform/prf/profileformat_p.h"
+#include "platform/profile.h"
 #include "tests/support/sandbox.h"
-
-#include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -43,22 +42,22 @@ std::string QueryBytes(HINI hini, const char* key, BOOL* found = nullptr) {
 
 TEST_F(ProfileTest, ValuesKeepTheirExactBytesAcrossReopening) {
     const std::string values[] = {
-        std::string("C:\\WORK\0", 8),            // a text with its NUL
-        std::string("\0", 1),                    // the empty text
-        std::string(""),                         // an empty binary value
-        std::string("\x37\0\0\0", 4),            // a 4-byte word
-        std::string("\x8c\xbc\xdc\0", 4),        // a colour: odd bytes, one NUL at the end
-        std::string("a\0b\0", 4),                // NULs inside
-        std::string("tab\there\nline\0", 15),    // controls
+        std::string("C:\\WORK\0", 8),         // a text with its NUL
+        std::string("\0", 1),                 // the empty text
+        std::string(""),                      // an empty binary value
+        std::string("\x37\0\0\0", 4),         // a 4-byte word
+        std::string("\x8c\xbc\xdc\0", 4),     // a colour: odd bytes, one NUL at the end
+        std::string("a\0b\0", 4),             // NULs inside
+        std::string("tab\there\nline\0", 15), // controls
         std::string("caf\xc3\xa9 \"quoted\" = [x] %41 \0", 26),
-        std::string("<epm>\0      ", 12),        // a viewer slot with filler
+        std::string("<epm>\0      ", 12), // a viewer slot with filler
     };
     HINI hini = PrfOpenProfile(0, "Dovrel.ini");
     ASSERT_NE(hini, NULLHANDLE);
     for (size_t i = 0; i < std::size(values); ++i) {
         std::string key = "Key" + std::to_string(i);
-        ASSERT_TRUE(PrfWriteProfileData(hini, kApp, key.c_str(), const_cast<char*>(values[i].data()),
-                                        ULONG(values[i].size())));
+        ASSERT_TRUE(
+            PrfWriteProfileData(hini, kApp, key.c_str(), const_cast<char*>(values[i].data()), ULONG(values[i].size())));
     }
     ASSERT_TRUE(PrfCloseProfile(hini));
 
@@ -237,9 +236,7 @@ TEST_F(ProfileTest, ReadOnlyFileIsNotChanged) {
     EXPECT_EQ(box.ReadFile(IniPath()), before);
 }
 
-TEST_F(ProfileTest, MissingFolderFailsTheOpen) {
-    EXPECT_EQ(PrfOpenProfile(0, "nowhere/Dovrel.ini"), NULLHANDLE);
-}
+TEST_F(ProfileTest, MissingFolderFailsTheOpen) { EXPECT_EQ(PrfOpenProfile(0, "nowhere/Dovrel.ini"), NULLHANDLE); }
 
 TEST_F(ProfileTest, ChangesOfAnotherProcessAreKeptWhenStoring) {
     HINI hini = PrfOpenProfile(0, "Dovrel.ini");
@@ -280,8 +277,7 @@ TEST_F(ProfileTest, ChangesOfAnotherProcessAreKeptWhenStoring) {
 void StoreVersion(int version) {
     HINI hini = PrfOpenProfile(0, "Dovrel.ini");
     std::string value = std::to_string(version) + std::string(200, '.');
-    for (int k = 0; k < 100; ++k)
-        PrfWriteProfileString(hini, kApp, ("Key" + std::to_string(k)).c_str(), value.c_str());
+    for (int k = 0; k < 100; ++k) PrfWriteProfileString(hini, kApp, ("Key" + std::to_string(k)).c_str(), value.c_str());
     PrfCloseProfile(hini);
 }
 
@@ -317,4 +313,4 @@ TEST(UserProfile, LivesInTheConfigFolderAndIsWrittenAtOnce) {
     EXPECT_FALSE(PrfCloseProfile(HINI_USERPROFILE));
 }
 
-}  // namespace
+} // namespace

@@ -47,8 +47,7 @@ const ParseCase kParseCases[] = {
     {"LineEndingInCommaOrOperatorGoesOn", "CONTROL \"t\", 5,\n  10, WS_VISIBLE |\n  WS_TABSTOP\nMENUITEM SEPARATOR\n",
      "CONTROL(\"t\",5,10,WS_VISIBLE | WS_TABSTOP)\nMENUITEM(SEPARATOR)\n"},
     {"CommentsAndGuards",
-     "#ifndef X_H\n#define X_H\n#pragma once\n// line\nMENU /* inline */ 7 /* two\nlines */\n#endif\n",
-     "MENU(7)\n"},
+     "#ifndef X_H\n#define X_H\n#pragma once\n// line\nMENU /* inline */ 7 /* two\nlines */\n#endif\n", "MENU(7)\n"},
     {"StringEscapes", "STRING \"a\\tb\\n\\\"q\\\" \\\\\"\n", "STRING(\"a\tb\n\"q\" \\\")\n"},
     {"LowerCaseKeywordUpperCased", "menuitem \"x\", 1\n", "MENUITEM(\"x\",1)\n"},
 };
@@ -136,9 +135,8 @@ TEST(Resource, EvaluatesExpressionsWithDefines) {
 
 TEST(Resource, UnknownNamesAndStringsAreNotValues) {
     ASSERT_EQ(PlatformLoadResources("#define SELF SELF\n#define EMPTY\n"), 0u);
-    for (ResourceArg arg : {ResourceArg{false, "NOT_DEFINED"}, ResourceArg{false, "SELF"},
-                            ResourceArg{false, "EMPTY"}, ResourceArg{true, "4000"},
-                            ResourceArg{false, "12abc"}, ResourceArg{false, "1 +"}}) {
+    for (ResourceArg arg : {ResourceArg{false, "NOT_DEFINED"}, ResourceArg{false, "SELF"}, ResourceArg{false, "EMPTY"},
+                            ResourceArg{true, "4000"}, ResourceArg{false, "12abc"}, ResourceArg{false, "1 +"}}) {
         bool ok = true;
         EXPECT_EQ(ResourceValue(arg, &ok), 0) << arg.text;
         EXPECT_FALSE(ok) << arg.text;

@@ -1,7 +1,6 @@
 // File icons: one shared handle per kind of file, private handles of their
 // own, nothing for a path that cannot be resolved.
 #include "platform/fileicon.h"
-
 #include "platform/win/pointer_p.h"
 #include "platform/win/window_p.h"
 #include "tests/support/sandbox.h"

@@ -3,9 +3,8 @@
 #include "platform/winpos.h"
 #include "tests/support/sandbox.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -21,8 +20,8 @@ protected:
         WinTerminate(hab);
     }
     HWND Make(LONG x, LONG y, LONG cx, LONG cy, HWND parent = HWND_DESKTOP) {
-        return WinCreateWindow(parent, "WinPosTest", "", WS_VISIBLE, x, y, cx, cy, NULLHANDLE, HWND_TOP, 1,
-                               nullptr, nullptr);
+        return WinCreateWindow(parent, "WinPosTest", "", WS_VISIBLE, x, y, cx, cy, NULLHANDLE, HWND_TOP, 1, nullptr,
+                               nullptr);
     }
 
     Sandbox box;
@@ -48,12 +47,10 @@ TEST_F(WinPosTest, RestoresPositionSizeFontAndColours) {
     EXPECT_EQ(swp.cy, 200);
     char got[32] = {};
     ULONG id = 0;
-    EXPECT_EQ(WinQueryPresParam(restored, PP_FONTNAMESIZE, 0, &id, sizeof got, got, QPF_NOINHERIT),
-              ULONG(sizeof font));
+    EXPECT_EQ(WinQueryPresParam(restored, PP_FONTNAMESIZE, 0, &id, sizeof got, got, QPF_NOINHERIT), ULONG(sizeof font));
     EXPECT_STREQ(got, "10.Helv");
     ULONG colour = 0;
-    EXPECT_EQ(WinQueryPresParam(restored, PP_BACKGROUNDCOLOR, 0, &id, sizeof colour, &colour, QPF_NOINHERIT),
-              4u);
+    EXPECT_EQ(WinQueryPresParam(restored, PP_BACKGROUNDCOLOR, 0, &id, sizeof colour, &colour, QPF_NOINHERIT), 4u);
     EXPECT_EQ(colour, 0x8CBCDCu);
 }
 
@@ -110,4 +107,4 @@ TEST_F(WinPosTest, TopLevelWindowOutsideTheScreenComesBackOntoIt) {
     EXPECT_EQ(swp.cx, 200);
 }
 
-}  // namespace
+} // namespace

@@ -1,9 +1,8 @@
 #include "platform/wpobject.h"
 #include "tests/support/sandbox.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -40,7 +39,7 @@ std::vector<std::string> ExecArguments(const std::string& value) {
             ++i;
             continue;
         }
-        if (expanded[i] != '"') return {};  // every argument is quoted by the writer
+        if (expanded[i] != '"') return {}; // every argument is quoted by the writer
         std::string arg;
         for (++i; i < expanded.size() && expanded[i] != '"'; ++i) {
             if (expanded[i] == '\\') ++i;
@@ -63,8 +62,7 @@ TEST(WinCreateObject, ProgramObjectOfItselfStartsTheRunningExecutableInItsFolder
     Sandbox box;
     box.MakeDir(box.Host('C', "APPS"));
     std::string setup = "PROGTYPE=PM;EXENAME=C:\\APPS\\" + SelfName() + ".exe;OBJECTID=<DV_FILEMANAGER>";
-    EXPECT_NE(WinCreateObject("WPProgram", "Dovrel", setup.c_str(), "<WP_DESKTOP>", CO_FAILIFEXISTS),
-              NULLHANDLE);
+    EXPECT_NE(WinCreateObject("WPProgram", "Dovrel", setup.c_str(), "<WP_DESKTOP>", CO_FAILIFEXISTS), NULLHANDLE);
     std::string path = box.Root() + "/home/Desktop/DV_FILEMANAGER.desktop";
     std::string text = box.ReadFile(path);
     EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u) << text;
@@ -96,8 +94,7 @@ TEST(WinCreateObject, FileNameCannotBecomeArgumentsOrFieldCodes) {
     const std::string name = "a;b $HOME `id` %f \"q\" 'x' 50%.sh";
     box.MakeDir(box.Host('C', "DIR"));
     std::string setup = "EXENAME=C:\\DIR\\" + name + ";STARTUPDIR=C:\\DIR;";
-    ASSERT_NE(WinCreateObject("WPProgram", name.c_str(), setup.c_str(), "<WP_DESKTOP>", CO_FAILIFEXISTS),
-              NULLHANDLE);
+    ASSERT_NE(WinCreateObject("WPProgram", name.c_str(), setup.c_str(), "<WP_DESKTOP>", CO_FAILIFEXISTS), NULLHANDLE);
     std::string text = box.ReadFile(box.Root() + "/home/Desktop/" + name + ".desktop");
     ASSERT_FALSE(text.empty());
     std::string host = box.Host('C', "DIR/" + name);
@@ -107,8 +104,7 @@ TEST(WinCreateObject, FileNameCannotBecomeArgumentsOrFieldCodes) {
 
 TEST(WinCreateObject, TitleBecomesASafeFileName) {
     Sandbox box;
-    ASSERT_NE(WinCreateObject("WPProgram", "../.hidden/x", "EXENAME=C:\\X.EXE;", "<WP_DESKTOP>", 0),
-              NULLHANDLE);
+    ASSERT_NE(WinCreateObject("WPProgram", "../.hidden/x", "EXENAME=C:\\X.EXE;", "<WP_DESKTOP>", 0), NULLHANDLE);
     EXPECT_TRUE(box.Exists(box.Root() + "/home/Desktop/_._.hidden_x.desktop"));
 }
 
@@ -128,4 +124,4 @@ TEST(WinCreateObject, RefusesWhatItCannotMake) {
     EXPECT_EQ(WinCreateObject("WPProgram", "T", "EXENAME=Q:\\T.EXE;", "<WP_DESKTOP>", 0), NULLHANDLE);
 }
 
-}  // namespace
+} // namespace

@@ -4,12 +4,10 @@
 #include "platform/pmmenu.h"
 #include "platform/win/window_p.h"
 
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
-
+#include <gtest/gtest.h>
 #include <vector>
 
 extern const char dvResourceScript[];
@@ -94,9 +92,12 @@ TEST(Accel, DovrelTableHas68EntriesWithBothCasesOfCtrlLetters) {
     int ctrlChars = 0, altChars = 0, virtualKeys = 0;
     for (int i = 0; i < count; ++i) {
         const ACCEL& a = entries[i];
-        if (a.fs == (AF_CHAR | AF_CONTROL)) ++ctrlChars;
-        else if (a.fs == (AF_CHAR | AF_ALT)) ++altChars;
-        else if (a.fs & AF_VIRTUALKEY) ++virtualKeys;
+        if (a.fs == (AF_CHAR | AF_CONTROL))
+            ++ctrlChars;
+        else if (a.fs == (AF_CHAR | AF_ALT))
+            ++altChars;
+        else if (a.fs & AF_VIRTUALKEY)
+            ++virtualKeys;
         if (a.fs == (AF_CHAR | AF_CONTROL) && a.key >= 'a' && a.key <= 'z') {
             bool upper = false;
             for (int j = 0; j < count; ++j)

@@ -32,8 +32,8 @@ protected:
     }
     void TearDown() override { Switch(nullptr); }
     HWND Make(PCSZ cls, ULONG style = 0) {
-        HWND h = WinCreateWindow(owner, cls, "", WS_VISIBLE | style, 10, 10, 200, 100, owner, HWND_TOP, 7, nullptr,
-                                 nullptr);
+        HWND h =
+            WinCreateWindow(owner, cls, "", WS_VISIBLE | style, 10, 10, 200, 100, owner, HWND_TOP, 7, nullptr, nullptr);
         EXPECT_NE(h, 0u);
         return h;
     }
@@ -93,13 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UnhandledCase{"ComboBox", WC_COMBOBOX, CBS_DROPDOWN, 0x017f, CBM_ISLISTSHOWING,
                                     "combination box"},
                       UnhandledCase{"Mle", WC_MLE, 0, 0x01df, MLM_QUERYTEXTLENGTH, "MLE"},
-                      UnhandledCase{"SpinButton", WC_SPINBUTTON, SPBS_MASTER, 0x021f, SPBM_SETTEXTLIMIT,
-                                    "spin button"},
+                      UnhandledCase{"SpinButton", WC_SPINBUTTON, SPBS_MASTER, 0x021f, SPBM_SETTEXTLIMIT, "spin button"},
                       UnhandledCase{"Notebook", WC_NOTEBOOK, 0, 0x0384, BKM_QUERYPAGECOUNT, "notebook"},
-                      UnhandledCase{"ContainerBetweenItsMessages", WC_CONTAINER, 0, 0x0332, CM_SETCNRINFO,
-                                    "container"},
-                      UnhandledCase{"ContainerAfterItsMessages", WC_CONTAINER, 0, 0x0354, CM_SETCNRINFO,
-                                    "container"}),
+                      UnhandledCase{"ContainerBetweenItsMessages", WC_CONTAINER, 0, 0x0332, CM_SETCNRINFO, "container"},
+                      UnhandledCase{"ContainerAfterItsMessages", WC_CONTAINER, 0, 0x0354, CM_SETCNRINFO, "container"}),
     [](const ::testing::TestParamInfo<UnhandledCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Trace, WritesNothingWithoutTheSwitch) {

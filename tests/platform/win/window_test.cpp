@@ -8,7 +8,6 @@
 #include "tests/support/msgrecorder.h"
 
 #include <QWidget>
-
 #include <algorithm>
 #include <atomic>
 #include <ostream>
@@ -27,9 +26,7 @@ int g_nesting = 0, g_deepest = 0;
 
 MRESULT TestProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-    case kEcho:
-        g_ranOn = std::this_thread::get_id();
-        return MRFROMLONG(LONGFROMMP(mp1) + 1);
+    case kEcho: g_ranOn = std::this_thread::get_id(); return MRFROMLONG(LONGFROMMP(mp1) + 1);
     case kPingBack: return WinSendMsg(HWNDFROMMP(mp1), kEcho, mp2, nullptr);
     case kRecurse:
         g_deepest = std::max(g_deepest, ++g_nesting);
@@ -47,8 +44,8 @@ protected:
         hab = WinInitialize(0);
         hmq = WinCreateMsgQueue(hab, 0);
         WinRegisterClass(hab, "Test", TestProc, 0, 8);
-        parent = WinCreateWindow(HWND_DESKTOP, "Test", "parent", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP, 1,
-                                 nullptr, nullptr);
+        parent = WinCreateWindow(HWND_DESKTOP, "Test", "parent", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP, 1, nullptr,
+                                 nullptr);
         ASSERT_NE(parent, 0u);
     }
     // Runs the message loop until fn is true (bounded).
@@ -56,8 +53,10 @@ protected:
     void PumpUntil(F fn) {
         QMSG q;
         for (int i = 0; i < 10000 && !fn(); ++i)
-            if (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &q);
-            else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE))
+                WinDispatchMsg(hab, &q);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     HAB hab = 0;
     HMQ hmq = 0;
@@ -126,7 +125,9 @@ TEST_P(TaskWindowDestroy, RunsOnTheTaskThreadWhoeverCallsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowCore, TaskWindowDestroy, ::testing::Values(Destroyer::GuiThread, Destroyer::ThirdThread),
-                         [](const ::testing::TestParamInfo<Destroyer>& info) { return std::string(NameOf(info.param)); });
+                         [](const ::testing::TestParamInfo<Destroyer>& info) {
+                             return std::string(NameOf(info.param));
+                         });
 
 TEST_F(WindowCore, RunawayRecursionIsRefusedBeforeTheStackRunsOut) {
     testing::internal::CaptureStderr();
@@ -196,8 +197,8 @@ TEST_F(WindowCore, WindowWordsHoldValuesWithinTheClassBytes) {
 }
 
 TEST_F(WindowCore, ChildPositionIsInPmCoordinates) {
-    HWND child = WinCreateWindow(parent, "Test", nullptr, WS_VISIBLE, 0, 0, 10, 10, parent, HWND_TOP, 2, nullptr,
-                                 nullptr);
+    HWND child =
+        WinCreateWindow(parent, "Test", nullptr, WS_VISIBLE, 0, 0, 10, 10, parent, HWND_TOP, 2, nullptr, nullptr);
     ASSERT_TRUE(WinSetWindowPos(child, HWND_TOP, 20, 30, 100, 50, SWP_MOVE | SWP_SIZE | SWP_SHOW));
     SWP swp;
     ASSERT_TRUE(WinQueryWindowPos(child, &swp));
@@ -237,10 +238,13 @@ TEST_F(WindowCore, ObjectWindowTimerFiresOnItsOwnThread) {
     std::atomic<int> ticks{0};
     static std::atomic<int>* s_ticks;
     s_ticks = &ticks;
-    WinRegisterClass(hab, "Ticker", [](HWND h, ULONG m, MPARAM a, MPARAM b) -> MRESULT {
-        if (m == WM_TIMER && SHORT1FROMMP(a) == 5) ++*s_ticks;
-        return WinDefWindowProc(h, m, a, b);
-    }, 0, 0);
+    WinRegisterClass(
+        hab, "Ticker",
+        [](HWND h, ULONG m, MPARAM a, MPARAM b) -> MRESULT {
+            if (m == WM_TIMER && SHORT1FROMMP(a) == 5) ++*s_ticks;
+            return WinDefWindowProc(h, m, a, b);
+        },
+        0, 0);
     std::atomic<HWND> win{0};
     std::thread t([&] {
         HAB h = WinInitialize(0);
@@ -329,8 +333,10 @@ ULONG BlockingBox(const MSGBOXINFO* info) {
     // The box's own loop keeps the GUI thread running while it is up.
     QMSG q;
     while (!g_release)
-        if (WinPeekMsg(0, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(0, &q);
-        else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (WinPeekMsg(0, &q, 0, 0, 0, PM_REMOVE))
+            WinDispatchMsg(0, &q);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return MBID_CANCEL;
 }
 
@@ -383,8 +389,8 @@ TEST_F(WindowCore, FocusChangeTellsLosingThenReceivingWindow) {
 }
 
 TEST_F(WindowCore, PresentationParametersInheritUnlessNoInherit) {
-    HWND child = WinCreateWindow(parent, "Test", nullptr, WS_VISIBLE, 0, 0, 10, 10, parent, HWND_TOP, 3, nullptr,
-                                 nullptr);
+    HWND child =
+        WinCreateWindow(parent, "Test", nullptr, WS_VISIBLE, 0, 0, 10, 10, parent, HWND_TOP, 3, nullptr, nullptr);
     const char font[] = "9.Tms Rmn Bold";
     ASSERT_TRUE(WinSetPresParam(parent, PP_FONTNAMESIZE, sizeof font, (PVOID)font));
     ULONG rgb = 0x8CBCDC;
