@@ -9,7 +9,7 @@ top=$(pwd)
 
 packages=(g++ cmake make qt6-base-dev qt6-qpa-plugins libgl-dev libgtest-dev libgmock-dev
           libbenchmark-dev zip unzip fonts-dejavu-core adwaita-icon-theme hicolor-icon-theme
-          shared-mime-info attr xvfb xauth xdotool)
+          shared-mime-info attr xvfb xauth xdotool clang-format)
 
 install_missing() {
   local missing=()

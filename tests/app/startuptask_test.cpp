@@ -7,6 +7,7 @@
 #include "tests/support/msgrecorder.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -30,6 +31,11 @@ struct StartupMarks {
     ULONG toolBarPos;
     bool marked; // the three items keep their marks
 };
+
+// Names the case by its words, so the test's name is the same in every run.
+void PrintTo(const StartupMarks& m, std::ostream* os) {
+    *os << "Filters=" << m.filters << " ToolBarPos=" << m.toolBarPos;
+}
 
 class StartupTaskMarks : public StartupTask, public ::testing::WithParamInterface<StartupMarks> {};
 
