@@ -1,8 +1,11 @@
 #include "fileops/ReportError.h"
 
 #include "platform/bseerr.h"
+#include "platform/doserror.h"
 #include "platform/pmmsgbox.h"
 #include "resources/dvIDs.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -45,8 +48,18 @@ const char* ErrorText(ULONG returnCode) {
     return nullptr;
 }
 
+void ErrorMessageText(ULONG returnCode, char* out, size_t size) {
+    if (const char* text = ErrorText(returnCode)) {
+        snprintf(out, size, "%s", text);
+        return;
+    }
+    const char* reason = DosErrorReason(returnCode);
+    snprintf(out, size, reason ? "Error %lu\n%s" : "Error %lu", (unsigned long)returnCode, reason);
+}
+
 void ReportError(HWND owner, ULONG returnCode) {
-    const char* text = ErrorText(returnCode);
-    if (!text) return;
+    if (returnCode == NO_ERROR) return;
+    char text[160];
+    ErrorMessageText(returnCode, text, sizeof text);
     WinMessageBox(HWND_DESKTOP, owner, text, "ERROR!", ID_MESSAGEBOX, MB_CANCEL | MB_ERROR);
 }

@@ -1,5 +1,10 @@
-// Bounded text copies into the fixed path buffers of the panels.
+// Path texts in the fixed buffers of the program: bounded copies, and the
+// joins and prefix tests that every operation on paths needs. Paths are at
+// most 260 characters (CCHMAXPATH) with their NUL; nothing here ever cuts
+// a path to make it fit.
 #pragma once
+
+#include "platform/os2def.h"
 
 #include <cstddef>
 #include <cstring>
@@ -19,3 +24,25 @@ inline bool AppendText(char* out, size_t size, const char* text) {
     const size_t used = std::strlen(out);
     return CopyText(out + used, size - used, text);
 }
+
+// Joins a name to a directory into out (CCHMAXPATH + 1 bytes): a backslash
+// between, unless the directory already ends in one (a drive root such as
+// "C:\"). Answers 0, or ERROR_FILENAME_EXCED_RANGE (206) with out empty
+// when the whole would pass 260 characters. out may not be directory or
+// name.
+APIRET JoinPath(char* out, const char* directory, const char* name);
+
+// True when path is directory itself or lies below it: the text goes on
+// with a backslash after directory (or directory ends with one, as a drive
+// root does), so "C:\PRO" is not a prefix of "C:\PROJ\OUT". Drive letters
+// are compared without case, the rest as the host stores names (it tells
+// "PROJ" from "proj").
+bool PathLiesUnder(const char* path, const char* directory);
+
+// For a path that lies under oldDirectory: out (CCHMAXPATH + 1 bytes)
+// becomes newDirectory followed by the rest of path beyond oldDirectory, so
+// C:\PROJ\OUT under C:\PROJ becomes C:\WORK\OUT for C:\WORK. Answers 0;
+// ERROR_INVALID_PARAMETER (87) when path does not lie under oldDirectory;
+// ERROR_FILENAME_EXCED_RANGE (206) when the result would pass 260
+// characters. On failure out is left as it was.
+APIRET ReplacePathDirectory(char* out, const char* path, const char* oldDirectory, const char* newDirectory);

@@ -1,5 +1,5 @@
-// ReportError: the code table in words, one Cancel button, nothing for
-// codes outside the table.
+// ReportError: the code table in words, one Cancel button, and a code
+// outside the table by its number and the host's words.
 #include "fileops/ReportError.h"
 #include "platform/pmmsgbox.h"
 #include "platform/testhook.h"
@@ -31,20 +31,22 @@ protected:
     void TearDown() override { PlatformSetMessageBoxHook(nullptr); }
 };
 
-TEST_F(ReportErrorTest, ShowsTheTextOfKnownCodesAndNothingElse) {
+TEST_F(ReportErrorTest, ShowsTheTextOfEveryCodeButZero) {
     struct Case {
         ULONG code;
         const char* text; // null: no box
     } cases[] = {
         {0, nullptr},
-        {18, nullptr},
-        {80, nullptr},
+        {18, "Error 18\nNo more files"},
+        {80, "Error 80\nThe file exists"},
+        {4, "Error 4\nToo many open files in system"},
+        {8, "Error 8\nCannot allocate memory"},
         {2, "File not Found!"},
         {27, "Sector Not Found!"},
         {206, "Path/Filename Exceeded Maximum Length!"},
         {283, "EAs are Required!"},
         {70000, "No Files Selected!"},
-        {70001, nullptr},
+        {70001, "Error 70001"},
     };
     for (const Case& c : cases) {
         g_boxes.clear();

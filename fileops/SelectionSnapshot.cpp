@@ -1,0 +1,101 @@
+#include "fileops/SelectionSnapshot.h"
+
+#include "app/AppState.h"
+#include "panels/FileList.h"
+#include "platform/pmcnr.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+bool IsParentEntry(const FileRecord* r) { return std::strcmp(r->name, "..\\") == 0 || std::strcmp(r->name, "..") == 0; }
+
+FileRecord* NextSelected(HWND container, const FileRecord* after) {
+    MPARAM from = after ? (MPARAM)after : MPFROMP(CMA_FIRST);
+    return (FileRecord*)WinSendMsg(container, CM_QUERYRECORDEMPHASIS, from, MPFROMSHORT(CRA_SELECTED));
+}
+
+// The entries are gathered with their texts as offsets into one growing
+// pool; the pointers are set once the pool no longer moves.
+struct Gathered {
+    std::vector<SnapshotEntry> entries;
+    std::vector<size_t> nameAt, pathAt;
+    std::string texts;
+
+    void Add(const FileRecord* r) {
+        if (IsParentEntry(r)) return;
+        nameAt.push_back(texts.size());
+        texts.append(r->name).push_back('\0');
+        pathAt.push_back(texts.size());
+        texts.append(r->fullPath).push_back('\0');
+        entries.push_back(SnapshotEntry{nullptr, nullptr, r->attributes, r->size, FALSE});
+    }
+};
+
+SelectionSnapshot* Build(HWND container, Gathered& g) {
+    auto* s = (SelectionSnapshot*)calloc(1, sizeof(SelectionSnapshot));
+    if (!s) return nullptr;
+    s->entries = (SnapshotEntry*)calloc(g.entries.size() + 1, sizeof(SnapshotEntry));
+    s->texts = (char*)malloc(g.texts.size() + 1);
+    if (!s->entries || !s->texts) {
+        FreeSelectionSnapshot(s);
+        return nullptr;
+    }
+    std::memcpy(s->texts, g.texts.data(), g.texts.size());
+    for (size_t i = 0; i < g.entries.size(); ++i) {
+        s->entries[i] = g.entries[i];
+        s->entries[i].name = s->texts + g.nameAt[i];
+        s->entries[i].fullPath = s->texts + g.pathAt[i];
+    }
+    s->count = (ULONG)g.entries.size();
+    s->container = container;
+    s->sourceDrive = AppState.sourceDrive;
+    std::strcpy(s->sourcePath, AppState.sourcePath);
+    return s;
+}
+
+std::unordered_set<std::string> PathsOf(const SelectionSnapshot* s, BOOL done) {
+    std::unordered_set<std::string> paths;
+    for (ULONG i = 0; i < s->count; ++i)
+        if (s->entries[i].done == done) paths.insert(s->entries[i].fullPath);
+    return paths;
+}
+
+} // namespace
+
+SelectionSnapshot* TakeSelectionSnapshot(HWND container, const FileRecord* single) {
+    Gathered g;
+    if (single)
+        g.Add(single);
+    else
+        for (FileRecord* r = NextSelected(container, nullptr); r; r = NextSelected(container, r)) g.Add(r);
+    return Build(container, g);
+}
+
+void FreeSelectionSnapshot(SelectionSnapshot* snapshot) {
+    if (!snapshot) return;
+    free(snapshot->entries);
+    free(snapshot->texts);
+    free(snapshot);
+}
+
+void ClearDoneSelections(const SelectionSnapshot* snapshot) {
+    const std::unordered_set<std::string> done = PathsOf(snapshot, TRUE);
+    if (done.empty()) return;
+    HWND container = snapshot->container;
+    for (FileRecord* r = NextSelected(container, nullptr); r; r = NextSelected(container, r))
+        if (done.count(r->fullPath)) WinSendMsg(container, CM_SETRECORDEMPHASIS, r, MPFROM2SHORT(FALSE, CRA_SELECTED));
+}
+
+void SelectUndoneRecords(const SelectionSnapshot* snapshot) {
+    const std::unordered_set<std::string> undone = PathsOf(snapshot, FALSE);
+    if (undone.empty()) return;
+    HWND container = snapshot->container;
+    auto* r = (FileRecord*)WinSendMsg(container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER));
+    for (; r; r = (FileRecord*)WinSendMsg(container, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
+        if (undone.count(r->fullPath)) WinSendMsg(container, CM_SETRECORDEMPHASIS, r, MPFROM2SHORT(TRUE, CRA_SELECTED));
+}

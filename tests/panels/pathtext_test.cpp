@@ -1,0 +1,91 @@
+// Path texts: joins that refuse instead of cutting, and prefix tests that
+// end at a backslash.
+#include "panels/PathText.h"
+#include "platform/bseerr.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+struct JoinCase {
+    const char* directory;
+    const char* name;
+    const char* joined;
+};
+
+TEST(JoinPath, PutsOneBackslashBetweenExceptAfterARoot) {
+    const JoinCase cases[] = {
+        {"D:\\", "NAME", "D:\\NAME"},
+        {"C:\\WORK", "A.TXT", "C:\\WORK\\A.TXT"},
+        {"C:\\WORK\\", "A.TXT", "C:\\WORK\\A.TXT"},
+        {"D:", "NAME", "D:\\NAME"},
+    };
+    for (const JoinCase& c : cases) {
+        char out[CCHMAXPATH + 1];
+        EXPECT_EQ(JoinPath(out, c.directory, c.name), (APIRET)NO_ERROR) << c.directory;
+        EXPECT_STREQ(out, c.joined);
+    }
+}
+
+TEST(JoinPath, RefusesAPathBeyond260CharactersInsteadOfCuttingIt) {
+    const std::string directory = "C:\\" + std::string(200, 'D');
+    char out[CCHMAXPATH + 1];
+    // 203 + 1 + 56 = 260 characters fit exactly.
+    EXPECT_EQ(JoinPath(out, directory.c_str(), std::string(56, 'n').c_str()), (APIRET)NO_ERROR);
+    EXPECT_EQ(strlen(out), 260u);
+    EXPECT_EQ(JoinPath(out, directory.c_str(), std::string(57, 'n').c_str()), (APIRET)ERROR_FILENAME_EXCED_RANGE);
+    EXPECT_STREQ(out, "");
+}
+
+struct UnderCase {
+    const char* path;
+    const char* directory;
+    bool under;
+};
+
+TEST(PathLiesUnder, EndsThePrefixAtABackslash) {
+    const UnderCase cases[] = {
+        {"C:\\PROJ\\OUT", "C:\\PROJ", true},  {"C:\\PROJ", "C:\\PROJ", true},
+        {"C:\\PROJ\\OUT", "C:\\PRO", false},  {"C:\\PROJECT", "C:\\PROJ", false},
+        {"C:\\PROJ\\OUT", "C:\\", true},      {"c:\\PROJ\\OUT", "C:\\PROJ", true},
+        {"C:\\proj\\OUT", "C:\\PROJ", false}, {"D:\\PROJ\\OUT", "C:\\PROJ", false},
+        {"C:\\PR", "C:\\PROJ", false},        {"C:\\PROJ", "", false},
+    };
+    for (const UnderCase& c : cases)
+        EXPECT_EQ(PathLiesUnder(c.path, c.directory), c.under) << c.path << " " << c.directory;
+}
+
+struct ReplaceCase {
+    const char* path;
+    const char* oldDirectory;
+    const char* newDirectory;
+    const char* result;
+};
+
+TEST(ReplacePathDirectory, MovesTheRestBehindTheNewDirectory) {
+    const ReplaceCase cases[] = {
+        {"C:\\PROJ\\OUT", "C:\\PROJ", "C:\\WORK", "C:\\WORK\\OUT"},
+        {"C:\\PROJ", "C:\\PROJ", "C:\\WORK", "C:\\WORK"},
+        {"C:\\A\\PROJ\\OUT\\X", "C:\\A\\PROJ", "C:\\A\\WORK", "C:\\A\\WORK\\OUT\\X"},
+        {"C:\\OUT", "C:\\", "D:\\", "D:\\OUT"},
+        {"C:\\PROJ\\OUT", "C:\\PROJ", "D:\\", "D:\\OUT"},
+    };
+    for (const ReplaceCase& c : cases) {
+        char out[CCHMAXPATH + 1] = "";
+        EXPECT_EQ(ReplacePathDirectory(out, c.path, c.oldDirectory, c.newDirectory), (APIRET)NO_ERROR) << c.path;
+        EXPECT_STREQ(out, c.result);
+    }
+}
+
+TEST(ReplacePathDirectory, RefusesAPathNotUnderItAndAResultTooLong) {
+    char out[CCHMAXPATH + 1] = "kept";
+    EXPECT_EQ(ReplacePathDirectory(out, "C:\\PROJECT\\OUT", "C:\\PROJ", "C:\\WORK"), (APIRET)ERROR_INVALID_PARAMETER);
+    EXPECT_STREQ(out, "kept");
+    const std::string path = "C:\\P\\" + std::string(250, 'x');
+    const std::string longer = "C:\\" + std::string(20, 'W');
+    EXPECT_EQ(ReplacePathDirectory(out, path.c_str(), "C:\\P", longer.c_str()), (APIRET)ERROR_FILENAME_EXCED_RANGE);
+    EXPECT_STREQ(out, "kept");
+}
+
+} // namespace
