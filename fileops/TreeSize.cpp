@@ -9,121 +9,96 @@
 #include "resources/dvIDs.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
-constexpr int MaxDepth = 100;
 constexpr ULONG Batch = 100;
-constexpr ULONG SearchBufferSize = Batch * sizeof(FILEFINDBUF3);
+constexpr ULONG SearchBufferSize = Batch * sizeof(FILEFINDBUFID);
+// Every entry is wanted: directories, hidden and system ones included.
+constexpr ULONG AllEntries = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY | FILE_ARCHIVED;
 
-bool Append(char* path, const char* tail) {
-    if (strlen(path) + strlen(tail) > CCHMAXPATH) return false;
-    strcat(path, tail);
-    return true;
+bool IsDotEntry(const FILEFINDBUFID& e) { return !strcmp(e.achName, ".") || !strcmp(e.achName, ".."); }
+
+// A directory as the walk names it: "C:" for a drive root, "C:\DIR" below,
+// so that a backslash and a name always follow.
+std::string WalkName(PCSZ fullPath) {
+    std::string path(fullPath);
+    if (path.size() == 3 && path[1] == ':' && path[2] == '\\') path.resize(2);
+    return path;
 }
 
-bool IsDotEntry(const FILEFINDBUF3& e) { return !strcmp(e.achName, ".") || !strcmp(e.achName, ".."); }
-
-// Starts (first) or continues the subdirectory search of one level; answers
-// whether it found a directory other than "." and "..".
-bool NextSubdirectory(char* path, HDIR* dir, bool first, FILEFINDBUF3* entry) {
-    for (;;) {
-        ULONG count = 1;
-        APIRET rc;
-        if (first) {
-            char pattern[CCHMAXPATH + 8];
-            snprintf(pattern, sizeof pattern, "%s\\*.*", path);
-            *dir = HDIR_CREATE;
-            rc = DosFindFirst(pattern, dir, MUST_HAVE_DIRECTORY | FILE_DIRECTORY, entry, sizeof *entry, &count,
-                              FIL_STANDARD);
-            first = false;
-            if (rc != NO_ERROR) return false; // nothing open to close
-        } else {
-            rc = DosFindNext(*dir, entry, sizeof *entry, &count);
-        }
-        if (rc != NO_ERROR || count == 0) {
-            DosFindClose(*dir);
-            return false;
-        }
-        // A link to a directory is not walked: the tree ends at its links.
-        if (!IsDotEntry(*entry) && !(entry->attrFile & FILE_LINK)) return true;
+// Counts one batch of a listing; its subdirectories go to `found`.
+void TallyBatch(const char* buffer, ULONG count, TreeTally* tally, std::vector<std::string>* found) {
+    auto* e = reinterpret_cast<const FILEFINDBUFID*>(buffer);
+    for (ULONG i = 0; i < count; ++i) {
+        if (!IsDotEntry(*e) && TallyEntry(tally, e)) found->push_back(e->achName);
+        e = reinterpret_cast<const FILEFINDBUFID*>(reinterpret_cast<const char*>(e) + e->oNextEntryOffset);
     }
+}
+
+// Lists one directory whole into the tally and answers its subdirectories
+// in the order the file system gave them. A listing that fails, at its
+// start or on the way, counts the directory as not read.
+std::vector<std::string> TallyDirectory(const std::string& directory, char* buffer, TreeTally* tally) {
+    std::vector<std::string> found;
+    std::string pattern = directory + "\\*.*";
+    HDIR dir = HDIR_SYSTEM;
+    ULONG count = Batch;
+    APIRET rc = DosFindFirst(pattern.c_str(), &dir, AllEntries, buffer, SearchBufferSize, &count, FIL_IDENTITY);
+    while (rc == NO_ERROR) {
+        TallyBatch(buffer, count, tally, &found);
+        count = Batch;
+        rc = DosFindNext(dir, buffer, SearchBufferSize, &count);
+    }
+    if (rc != ERROR_NO_MORE_FILES) TallyUnreadable(tally);
+    DosFindClose(dir);
+    return found;
 }
 
 } // namespace
 
-ULONGLONG SumDirectoryFiles(PCSZ directory, char* searchBuffer) {
-    char pattern[CCHMAXPATH + 8];
-    if (snprintf(pattern, sizeof pattern, "%s\\*.*", directory) >= (int)sizeof pattern) return 0;
-    HDIR dir = HDIR_SYSTEM;
-    ULONG count = Batch;
-    ULONGLONG sum = 0;
-    APIRET rc = DosFindFirst(pattern, &dir, FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED, searchBuffer,
-                             SearchBufferSize, &count, FIL_STANDARD);
-    if (rc != NO_ERROR) return 0;
-    for (;;) {
-        auto* e = (const FILEFINDBUF3*)searchBuffer;
-        for (ULONG i = 0; i < count; ++i) {
-            sum += e->cbFile;
-            e = (const FILEFINDBUF3*)((const char*)e + e->oNextEntryOffset);
+void MeasureTree(PCSZ fullPath, TreeTally* tally) {
+    std::unique_ptr<char[]> buffer(new char[SearchBufferSize]);
+    std::vector<std::string> pending{WalkName(fullPath)};
+    while (!pending.empty()) {
+        std::string directory = std::move(pending.back());
+        pending.pop_back();
+        std::vector<std::string> subdirectories = TallyDirectory(directory, buffer.get(), tally);
+        // Pushed last to first, so the first subdirectory is walked next.
+        for (auto name = subdirectories.rbegin(); name != subdirectories.rend(); ++name) {
+            std::string path = directory + "\\" + *name;
+            if (path.size() >= CCHMAXPATH)
+                TallyUnreadable(tally); // its entries lie past the path limit
+            else
+                pending.push_back(std::move(path));
         }
-        if (count != Batch) break;
-        count = Batch;
-        if (DosFindNext(dir, searchBuffer, SearchBufferSize, &count) != NO_ERROR) break;
     }
-    DosFindClose(dir);
-    return sum;
 }
 
-// Depth-first in pre-order with one open search per level; a level whose
-// search fails ends like a level without more entries.
-ULONGLONG TreeSizeOf(PCSZ fullPath) {
-    char* buffer = (char*)malloc(SearchBufferSize);
-    if (!buffer) return 0;
-    char path[CCHMAXPATH + 1];
-    snprintf(path, sizeof path, "%s", fullPath);
-    if (strlen(path) == 3 && path[2] == '\\') path[2] = 0; // the root: "C:" then "\*.*"
-    ULONGLONG total = SumDirectoryFiles(path, buffer);
-    HDIR levels[MaxDepth + 1];
-    bool first[MaxDepth + 1];
-    int depth = 0;
-    first[0] = true;
-    FILEFINDBUF3 entry;
-    for (;;) {
-        bool found = NextSubdirectory(path, &levels[depth], first[depth], &entry);
-        first[depth] = false;
-        if (found && depth < MaxDepth) {
-            char tail[CCHMAXPATHCOMP + 2];
-            snprintf(tail, sizeof tail, "\\%s", entry.achName);
-            if (!Append(path, tail)) continue;
-            ++depth;
-            first[depth] = true;
-            total += SumDirectoryFiles(path, buffer);
-            continue;
-        }
-        if (found) continue; // deeper than the walk goes: skip that branch
-        if (depth == 0) break;
-        --depth;
-        *strrchr(path, '\\') = 0;
-    }
-    free(buffer);
-    return total;
+void FormatTreeSizeText(PCSZ fullPath, const TreeTally& tally, char* out, size_t size) {
+    char number[ThousandsSize];
+    if (tally.bytes == 0)
+        strcpy(number, "0");
+    else
+        FormatThousands(tally.bytes, number);
+    int used = snprintf(out, size, "\"%s\"\nThis Directory structure contains\n %s bytes.", fullPath, number);
+    if (tally.unreadableDirectories == 0 || used < 0 || size_t(used) >= size) return;
+    snprintf(out + used, size - size_t(used), "\n%lu %s could not be read", (unsigned long)tally.unreadableDirectories,
+             tally.unreadableDirectories == 1 ? "directory" : "directories");
 }
 
 void ShowTreeSize(PCSZ path) {
     WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
     char full[CCHMAXPATH + 1];
     snprintf(full, sizeof full, "%c:%s", (char)(AppState.sourceDrive + 0x40), path[0] ? path : "\\");
-    ULONGLONG total = TreeSizeOf(full);
-    char number[32];
-    if (total == 0)
-        strcpy(number, "0");
-    else
-        FormatThousands(total, number);
-    char text[CCHMAXPATH + 96];
-    snprintf(text, sizeof text, "\"%s\"\nThis Directory structure contains\n %s bytes.", full, number);
+    TreeTally tally;
+    MeasureTree(full, &tally);
+    char text[CCHMAXPATH + 128];
+    FormatTreeSizeText(full, tally, text, sizeof text);
     WinMessageBox(HWND_DESKTOP, AppState.frameWindow, text, "Tree Size", ID_MESSAGEBOX, MB_OK);
     WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
 }

@@ -28,6 +28,12 @@
 // a new search on it. Host names that cannot be OS/2 names (they hold '\')
 // are left out. A symbolic link reports FILE_LINK, and FILE_DIRECTORY too
 // when it leads to a directory; its size and times are the target's.
+//
+// FIL_IDENTITY, for walks over whole trees, packs FILEFINDBUFID entries in
+// the same way: each entry as the host stores it, a symbolic link with its
+// own size and times (it is never followed; FILE_LINK and FILE_DIRECTORY
+// say what it leads to), with the number of names the file has and the
+// volume and file numbers that are the same for every one of its names.
 #pragma once
 
 #include "platform/dostypes.h"
@@ -50,6 +56,27 @@ typedef struct _FILEFINDBUF3 {
     UCHAR cchName;
     CHAR achName[CCHMAXPATHCOMP];
 } FILEFINDBUF3, *PFILEFINDBUF3;
+
+// Our own information level (OS/2 has none like it).
+#define FIL_IDENTITY 0x0101
+
+typedef struct _FILEFINDBUFID {
+    ULONG oNextEntryOffset;
+    FDATE fdateCreation;
+    FTIME ftimeCreation;
+    FDATE fdateLastAccess;
+    FTIME ftimeLastAccess;
+    FDATE fdateLastWrite;
+    FTIME ftimeLastWrite;
+    ULONGLONG cbFile;      // size in bytes; a link's own
+    ULONGLONG cbFileAlloc; // bytes allocated on disk
+    ULONG attrFile;
+    ULONG cLinks;       // names the file has (hard links)
+    ULONGLONG idVolume; // the file system holding it
+    ULONGLONG idFile;   // the file within that file system
+    UCHAR cchName;
+    CHAR achName[CCHMAXPATHCOMP];
+} FILEFINDBUFID, *PFILEFINDBUFID;
 
 APIRET DosFindFirst(PCSZ pszFileSpec, HDIR* phdir, ULONG flAttribute, PVOID pfindbuf, ULONG cbBuf, PULONG pcFileNames,
                     ULONG ulInfoLevel);

@@ -26,7 +26,11 @@ namespace {
 
 const ULONG kMayHave = FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY;
 const ULONG kMustBits = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY | FILE_ARCHIVED;
-const size_t kHeaderSize = offsetof(FILEFINDBUF3, achName);
+// Entries are kept in the larger layout and packed into the one the search
+// was opened with; the two agree up to the attribute word.
+static_assert(offsetof(FILEFINDBUF3, attrFile) == offsetof(FILEFINDBUFID, attrFile), "common header");
+const size_t kCommonSize = offsetof(FILEFINDBUF3, attrFile) + sizeof(ULONG);
+const size_t kIdentityHeaderSize = offsetof(FILEFINDBUFID, achName);
 
 struct LinuxDirent64 {
     ino64_t d_ino;
@@ -47,7 +51,7 @@ struct Candidate {
     uint32_t nameAt; // offset of the name in Search::names
     bool admitted;
     ULONG attributes;
-    struct statx stx; // the entry's, or a link's target's
+    struct statx stx; // the entry's; a link's target's at FIL_STANDARD
 };
 
 struct Search {
@@ -57,11 +61,12 @@ struct Search {
     bool matchAll = false;
     ULONG allowed = 0; // hidden, system, directory bits an entry may have
     ULONG must = 0;
+    ULONG level = FIL_STANDARD;
     int dots = 0; // "." and ".." still to give: 2, 1 or 0
     bool eof = false;
     std::atomic<bool> xattrs{true}; // false once the file system refused them
     bool hasPending = false;
-    FILEFINDBUF3 pending;
+    FILEFINDBUFID pending;
     size_t pos = 0, end = 0;
     size_t candidateCount = 0, candidateNext = 0;
     std::vector<Candidate> candidates;
@@ -93,7 +98,7 @@ bool Admitted(const Search& s, ULONG attributes) {
     return (attributes & kMayHave & ~s.allowed) == 0 && (attributes & s.must) == s.must;
 }
 
-void FillEntry(const char* name, size_t length, const struct statx& stx, ULONG attributes, FILEFINDBUF3* entry) {
+void FillEntry(const char* name, size_t length, const struct statx& stx, ULONG attributes, FILEFINDBUFID* entry) {
     time_t created = (stx.stx_mask & STATX_BTIME) ? stx.stx_btime.tv_sec : stx.stx_mtime.tv_sec;
     PackTime(created, &entry->fdateCreation, &entry->ftimeCreation);
     PackTime(stx.stx_atime.tv_sec, &entry->fdateLastAccess, &entry->ftimeLastAccess);
@@ -102,18 +107,22 @@ void FillEntry(const char* name, size_t length, const struct statx& stx, ULONG a
     entry->cbFile = directory ? 0 : stx.stx_size;
     entry->cbFileAlloc = directory ? 0 : stx.stx_blocks * 512;
     entry->attrFile = attributes;
+    entry->cLinks = stx.stx_nlink;
+    entry->idVolume = (ULONGLONG(stx.stx_dev_major) << 32) | stx.stx_dev_minor;
+    entry->idFile = stx.stx_ino;
     entry->cchName = static_cast<UCHAR>(length);
     memcpy(entry->achName, name, length + 1);
 }
 
 bool StatEntry(int dirfd, const char* name, int flags, struct statx* stx) {
     return statx(dirfd, name, flags | AT_NO_AUTOMOUNT,
-                 STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_ATIME | STATX_MTIME | STATX_BTIME,
+                 STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_INO | STATX_SIZE | STATX_BLOCKS | STATX_ATIME |
+                     STATX_MTIME | STATX_BTIME,
                  stx) == 0;
 }
 
 // "." or "..": plain directory entries with the times of what they name.
-bool DotEntry(Search& s, const char* name, FILEFINDBUF3* entry) {
+bool DotEntry(Search& s, const char* name, FILEFINDBUFID* entry) {
     if (!s.matchAll && !Os2PatternMatches(s.pattern.c_str(), name)) return false;
     if (!Admitted(s, FILE_DIRECTORY)) return false;
     struct statx stx;
@@ -135,7 +144,7 @@ void Examine(Search& s, Candidate& c) {
         struct stat targetStat = {};
         targetStat.st_mode = target.stx_mode;
         c.attributes = AttributesOf(name, lst, reached ? &targetStat : nullptr, nullptr, -1);
-        if (reached) c.stx = target;
+        if (reached && s.level == FIL_STANDARD) c.stx = target;
         c.admitted = Admitted(s, c.attributes);
         return;
     }
@@ -191,10 +200,10 @@ bool Prepare(Search& s) {
 }
 
 // The next entry of the search; false at its end.
-bool NextEntry(Search& s, FILEFINDBUF3* entry) {
+bool NextEntry(Search& s, FILEFINDBUFID* entry) {
     if (s.hasPending) {
         s.hasPending = false;
-        memcpy(entry, &s.pending, kHeaderSize + s.pending.cchName + 1);
+        memcpy(entry, &s.pending, kIdentityHeaderSize + s.pending.cchName + 1);
         return true;
     }
     while (s.dots > 0) {
@@ -214,7 +223,19 @@ bool NextEntry(Search& s, FILEFINDBUF3* entry) {
     }
 }
 
-size_t PackedSize(const FILEFINDBUF3& entry) { return (kHeaderSize + entry.cchName + 1 + 7) & ~static_cast<size_t>(7); }
+size_t HeaderSize(ULONG level) { return level == FIL_IDENTITY ? kIdentityHeaderSize : offsetof(FILEFINDBUF3, achName); }
+
+// Writes the entry in the search's layout at place.
+void PackEntry(ULONG level, const FILEFINDBUFID& entry, char* place) {
+    if (level == FIL_IDENTITY) {
+        memcpy(place, &entry, kIdentityHeaderSize + entry.cchName + 1);
+        return;
+    }
+    auto* standard = reinterpret_cast<FILEFINDBUF3*>(place);
+    memcpy(standard, &entry, kCommonSize);
+    standard->cchName = entry.cchName;
+    memcpy(standard->achName, entry.achName, entry.cchName + 1);
+}
 
 // Packs up to *count entries into the buffer.
 APIRET Fill(Search& s, PVOID buffer, ULONG size, PULONG count) {
@@ -222,18 +243,20 @@ APIRET Fill(Search& s, PVOID buffer, ULONG size, PULONG count) {
     *count = 0;
     char* out = static_cast<char*>(buffer);
     size_t used = 0;
-    FILEFINDBUF3* previous = nullptr;
-    FILEFINDBUF3 entry;
+    const size_t header = HeaderSize(s.level);
+    FILEFINDBUF3* previous = nullptr; // only its leading offset is written
+    FILEFINDBUFID entry;
     while (*count < wanted && NextEntry(s, &entry)) {
-        size_t packed = PackedSize(entry);
-        if (used + kHeaderSize + entry.cchName + 1 > size) {
+        size_t needed = header + entry.cchName + 1;
+        size_t packed = (needed + 7) & ~static_cast<size_t>(7);
+        if (used + needed > size) {
             s.pending = entry;
             s.hasPending = true;
             if (*count == 0) return ERROR_BUFFER_OVERFLOW;
             break;
         }
         auto* place = reinterpret_cast<FILEFINDBUF3*>(out + used);
-        memcpy(place, &entry, kHeaderSize + entry.cchName + 1);
+        PackEntry(s.level, entry, out + used);
         place->oNextEntryOffset = 0;
         if (previous)
             previous->oNextEntryOffset =
@@ -246,7 +269,7 @@ APIRET Fill(Search& s, PVOID buffer, ULONG size, PULONG count) {
 }
 
 // Opens a search of the directory and pattern of a search path.
-APIRET Open(PCSZ searchPath, ULONG attributes, std::unique_ptr<Search>* result) {
+APIRET Open(PCSZ searchPath, ULONG attributes, ULONG level, std::unique_ptr<Search>* result) {
     if (!searchPath || !*searchPath) return ERROR_INVALID_NAME;
     std::string text(searchPath);
     if (text.size() >= CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
@@ -275,6 +298,7 @@ APIRET Open(PCSZ searchPath, ULONG attributes, std::unique_ptr<Search>* result) 
     s->matchAll = pattern == "*" || pattern == "*.*";
     s->must = (attributes >> 8) & kMustBits;
     s->allowed = (attributes | s->must) & kMayHave;
+    s->level = level;
     s->dots = dir.dir.empty() ? 0 : 2;
     *result = std::move(s);
     return NO_ERROR;
@@ -318,14 +342,14 @@ bool Os2PatternMatches(const char* pattern, const char* name) {
 APIRET DosFindFirst(PCSZ pszFileSpec, HDIR* phdir, ULONG flAttribute, PVOID pfindbuf, ULONG cbBuf, PULONG pcFileNames,
                     ULONG ulInfoLevel) {
     if (!phdir || !pfindbuf || !pcFileNames || *pcFileNames == 0) return ERROR_INVALID_PARAMETER;
-    if (ulInfoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;
+    if (ulInfoLevel != FIL_STANDARD && ulInfoLevel != FIL_IDENTITY) return ERROR_INVALID_LEVEL;
     HDIR handle = *phdir;
     if (handle != HDIR_SYSTEM && handle != HDIR_CREATE) {
         std::lock_guard<std::mutex> lock(handleMutex);
         if (!handles.count(handle)) return ERROR_INVALID_HANDLE;
     }
     std::unique_ptr<Search> search;
-    APIRET rc = Open(pszFileSpec, flAttribute, &search);
+    APIRET rc = Open(pszFileSpec, flAttribute, ulInfoLevel, &search);
     if (rc == NO_ERROR)
         rc = Fill(*search, pfindbuf, cbBuf, pcFileNames);
     else

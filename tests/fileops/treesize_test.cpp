@@ -1,47 +1,139 @@
-// Tree size: every file under a directory, hidden files included, hidden
-// subdirectories left out, nested levels walked, 64-bit totals.
+// Tree size: every file under a directory once, hidden and system entries
+// included, links at their own size, any depth, 64-bit totals, and the
+// directories that could not be read said in the box.
 #include "fileops/TreeSize.h"
+#include "panels/FileList.h"
+#include "platform/pmcnr.h"
+#include "resources/dvIDs.h"
+#include "tests/support/dovrelfixture.h"
+#include "tests/support/filelistprobe.h"
 #include "tests/support/sandbox.h"
 
 #include <fcntl.h>
+#include <filesystem>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-TEST(TreeSize, SumsNestedFilesAndHiddenFilesButNotHiddenDirectories) {
+ULONGLONG Bytes(PCSZ path) {
+    TreeTally tally;
+    MeasureTree(path, &tally);
+    return tally.bytes;
+}
+
+void MakeSparse(const std::string& hostPath, off_t size) {
+    int fd = open(hostPath.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0) << hostPath;
+    ASSERT_EQ(ftruncate(fd, size), 0);
+    close(fd);
+}
+
+TEST(TreeSize, SumsNestedFilesAndHiddenFilesAndDirectories) {
     Sandbox box("C");
     box.WriteFile(box.Host('C', "TOP/a.txt"), std::string(1000, 'a'));
     box.WriteFile(box.Host('C', "TOP/.hidden"), std::string(20, 'h'));
     box.WriteFile(box.Host('C', "TOP/L1/L2/L3/L4/L5/deep.bin"), std::string(300, 'd'));
     box.WriteFile(box.Host('C', "TOP/L1/b.txt"), std::string(4, 'b'));
-    box.WriteFile(box.Host('C', "TOP/.secret/s.txt"), std::string(777, 's'));
-    EXPECT_EQ(TreeSizeOf("C:\\TOP"), 1000u + 20 + 300 + 4);
+    box.WriteFile(box.Host('C', "TOP/.git/objects/pack"), std::string(777, 's'));
+    box.WriteFile(box.Host('C', "TOP/.cache/c"), std::string(5, 'c'));
+    EXPECT_EQ(Bytes("C:\\TOP"), 1000u + 20 + 300 + 4 + 777 + 5);
 }
 
-TEST(TreeSize, LinksToDirectoriesAreNotFollowed) {
+TEST(TreeSize, LinksCountTheirOwnSizeAndAFileWithTwoNamesCountsOnce) {
     Sandbox box("C");
+    MakeSparse(box.Host('C', "huge.img"), 5LL << 30);
+    box.WriteFile(box.Host('C', "TOP/one"), std::string(1000, '1'));
+    box.MakeDir(box.Host('C', "TOP/SUB"));
+    ASSERT_EQ(link(box.Host('C', "TOP/one").c_str(), box.Host('C', "TOP/SUB/two").c_str()), 0);
+    const std::string target = box.Host('C', "huge.img");
+    ASSERT_EQ(symlink(target.c_str(), box.Host('C', "TOP/big").c_str()), 0);
     box.WriteFile(box.Host('C', "OUTSIDE/big.bin"), std::string(5000, 'o'));
-    box.WriteFile(box.Host('C', "TOP/a.txt"), "12");
-    ASSERT_EQ(symlink(box.Host('C', "OUTSIDE").c_str(), box.Host('C', "TOP/link").c_str()), 0);
-    EXPECT_EQ(TreeSizeOf("C:\\TOP"), 2u);
+    const std::string folder = box.Host('C', "OUTSIDE");
+    ASSERT_EQ(symlink(folder.c_str(), box.Host('C', "TOP/folder").c_str()), 0);
+    EXPECT_EQ(Bytes("C:\\TOP"), 1000u + target.size() + folder.size());
+}
+
+TEST(TreeSize, LevelsPastAHundredAreSummed) {
+    Sandbox box("C");
+    std::string relative = "T";
+    for (int level = 0; level <= 125; ++level) {
+        box.WriteFile(box.Host('C', relative + "/f"), "1");
+        relative += "/d";
+    }
+    TreeTally tally;
+    MeasureTree("C:\\T", &tally);
+    EXPECT_EQ(tally.bytes, 126u);
+    EXPECT_EQ(tally.unreadableDirectories, 0u);
 }
 
 TEST(TreeSize, EmptyDirectoryIsZero) {
     Sandbox box("C");
     box.MakeDir(box.Host('C', "EMPTY"));
-    EXPECT_EQ(TreeSizeOf("C:\\EMPTY"), 0u);
+    TreeTally tally;
+    MeasureTree("C:\\EMPTY", &tally);
+    EXPECT_EQ(tally.bytes, 0u);
+    char text[400];
+    FormatTreeSizeText("C:\\EMPTY", tally, text, sizeof text);
+    EXPECT_STREQ(text, "\"C:\\EMPTY\"\nThis Directory structure contains\n 0 bytes.");
 }
 
 TEST(TreeSize, TotalsPastFourGibibytes) {
     Sandbox box("C");
     box.MakeDir(box.Host('C', "BIG"));
-    int fd = open(box.Host('C', "BIG/sparse.img").c_str(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, 5LL << 30), 0);
-    close(fd);
+    MakeSparse(box.Host('C', "BIG/sparse.img"), 5LL << 30);
     box.WriteFile(box.Host('C', "BIG/one"), "1");
-    EXPECT_EQ(TreeSizeOf("C:\\BIG"), (5ULL << 30) + 1);
+    EXPECT_EQ(Bytes("C:\\BIG"), (5ULL << 30) + 1);
+}
+
+// Root reads every directory, so the walk runs as nobody.
+TEST(TreeSize, DirectoriesThatCannotBeReadAreCountedAndTheRestSummed) {
+    struct passwd* nobody = getpwnam("nobody");
+    if (!nobody) GTEST_SKIP() << "no user nobody on this host";
+    if (geteuid() != 0) GTEST_SKIP() << "only root can run a step as nobody";
+    Sandbox box("C");
+    box.WriteFile(box.Host('C', "TOP/a"), std::string(10, 'a'));
+    box.WriteFile(box.Host('C', "TOP/LOCKED1/x"), std::string(100, 'x'));
+    box.WriteFile(box.Host('C', "TOP/OPEN/LOCKED2/y"), std::string(100, 'y'));
+    box.WriteFile(box.Host('C', "TOP/OPEN/b"), std::string(5, 'b'));
+    chmod(box.Root().c_str(), 0755);
+    chmod(box.Drive('C').c_str(), 0755);
+    chmod(box.Host('C', "TOP/LOCKED1").c_str(), 0700);
+    chmod(box.Host('C', "TOP/OPEN/LOCKED2").c_str(), 0700);
+    std::string got = RunInChild([nobody] {
+        if (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
+            return std::string("no switch");
+        TreeTally tally;
+        MeasureTree("C:\\TOP", &tally);
+        char text[400];
+        FormatTreeSizeText("C:\\TOP", tally, text, sizeof text);
+        return std::string(text);
+    });
+    EXPECT_EQ(got, "\"C:\\TOP\"\nThis Directory structure contains\n 15 bytes.\n2 directories could not be read");
+}
+
+// Driven as the user does: a directory selected in the file list and the
+// command; a subdirectory beyond the path limit is one that cannot be read.
+TEST(TreeSize, TheCommandShowsTheTotalAndWhatCouldNotBeRead) {
+    Sandbox box("C");
+    std::string deep = "TOP/" + std::string(120, 'a') + "/" + std::string(120, 'b');
+    box.WriteFile(box.Host('C', deep + "/" + std::string(20, 'c') + "/lost"), std::string(7, 'l'));
+    box.WriteFile(box.Host('C', "TOP/kept"), std::string(1234567, 'k'));
+    ASSERT_EQ(StartDovrelForTest(box), 0);
+    FileRecord* top = FileListRecord("TOP\\");
+    ASSERT_NE(top, nullptr);
+    WinSendMsg(AppState.fileContainer, CM_SETRECORDEMPHASIS, top, MPFROM2SHORT(TRUE, CRA_SELECTED));
+    WinSetFocus(HWND_DESKTOP, AppState.fileContainer);
+    size_t before = ShownMessageBoxes().size();
+    WinSendMsg(AppState.clientWindow, WM_COMMAND, MPFROMSHORT(IDM_TREESIZE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    ASSERT_EQ(ShownMessageBoxes().size(), before + 1);
+    const ShownMessageBox& shown = ShownMessageBoxes().back();
+    EXPECT_EQ(shown.caption, "Tree Size");
+    EXPECT_EQ(shown.text,
+              "\"C:\\TOP\"\nThis Directory structure contains\n 1,234,567 bytes.\n1 directory could not be read");
 }
 
 } // namespace

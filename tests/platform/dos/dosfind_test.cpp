@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -261,6 +262,45 @@ TEST(DosFindFirst, ReportsALinkToADirectoryAsADirectoryThatCanBeSearched) {
     EXPECT_EQ(found[0].attributes, static_cast<ULONG>(FILE_DIRECTORY | FILE_LINK));
     EXPECT_EQ(Names(FindAll("C:\\LINK\\*", 0)), (std::set<std::string>{"INSIDE.TXT"}));
     EXPECT_TRUE(FindAll("C:\\*", MUST_HAVE_DIRECTORY | FILE_DIRECTORY).size() == 2);
+}
+
+// The walk level: links as they are, with the identity that tells the
+// names of one file apart from other files.
+TEST(DosFindFirst, IdentityLevelGivesLinksTheirOwnSizeAndNamesOfOneFileOneIdentity) {
+    Sandbox box("C");
+    box.WriteFile(box.Host('C', "D/one"), std::string(1000, '1'));
+    box.WriteFile(box.Host('C', "D/other"), std::string(3, '3'));
+    ASSERT_EQ(link(box.Host('C', "D/one").c_str(), box.Host('C', "D/two").c_str()), 0);
+    const std::string target = box.Host('C', "D/other");
+    ASSERT_EQ(symlink(target.c_str(), box.Host('C', "D/link").c_str()), 0);
+    ASSERT_EQ(symlink(box.Drive('C').c_str(), box.Host('C', "D/dirlink").c_str()), 0);
+    std::vector<char> buffer(10 * sizeof(FILEFINDBUFID));
+    HDIR dir = HDIR_CREATE;
+    ULONG count = 10;
+    ASSERT_EQ(DosFindFirst("C:\\D\\*", &dir, FILE_DIRECTORY, buffer.data(), buffer.size(), &count, FIL_IDENTITY),
+              NO_ERROR);
+    std::map<std::string, FILEFINDBUFID> byName;
+    const char* at = buffer.data();
+    for (ULONG i = 0; i < count; ++i) {
+        auto* e = reinterpret_cast<const FILEFINDBUFID*>(at);
+        EXPECT_EQ(e->cchName, strlen(e->achName));
+        byName[e->achName] = *e;
+        at += e->oNextEntryOffset;
+    }
+    DosFindClose(dir);
+    ASSERT_EQ(byName.size(), 7u) << "., .., one, two, other, link, dirlink";
+    EXPECT_EQ(byName["one"].cbFile, 1000u);
+    EXPECT_EQ(byName["one"].cLinks, 2u);
+    EXPECT_EQ(byName["one"].idFile, byName["two"].idFile);
+    EXPECT_EQ(byName["one"].idVolume, byName["two"].idVolume);
+    EXPECT_NE(byName["one"].idFile, byName["other"].idFile);
+    EXPECT_EQ(byName["other"].cLinks, 1u);
+    EXPECT_EQ(byName["link"].cbFile, target.size());
+    EXPECT_EQ(byName["link"].attrFile & FILE_LINK, ULONG(FILE_LINK));
+    EXPECT_NE(byName["link"].idFile, byName["other"].idFile);
+    EXPECT_EQ(byName["dirlink"].attrFile & (FILE_LINK | FILE_DIRECTORY), ULONG(FILE_LINK | FILE_DIRECTORY));
+    EXPECT_EQ(byName["dirlink"].cbFile, box.Drive('C').size());
+    EXPECT_EQ(FindAll("C:\\D\\link", 0)[0].size, 3u) << "the standard level still reports the target";
 }
 
 TEST(DosFindFirst, ReportsMissingDirectoriesAndEmptyResults) {

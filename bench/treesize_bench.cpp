@@ -1,0 +1,68 @@
+// Measuring a tree of 200 directories holding 100 files each (20,000 files
+// in all, some with two names): MeasureTree against `du -sb`, which counts
+// by the same rules (apparent sizes, each file once, links as themselves;
+// it adds the directories' own sizes, which Dovrel leaves out).
+#include "fileops/TreeSize.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const int kDirectories = 200;
+const int kFilesPerDirectory = 100;
+std::string root;
+
+void DuFloor(benchmark::State& state) {
+    std::string command = "du -sb " + root + "/C/TREE >/dev/null";
+    for (auto _ : state)
+        if (system(command.c_str()) != 0) state.SkipWithError("du failed");
+}
+
+void MeasureTreeOfTwentyThousandFiles(benchmark::State& state) {
+    for (auto _ : state) {
+        TreeTally tally;
+        MeasureTree("C:\\TREE", &tally);
+        benchmark::DoNotOptimize(tally.bytes);
+        state.counters["bytes"] = static_cast<double>(tally.bytes);
+    }
+}
+
+BENCHMARK(DuFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MeasureTreeOfTwentyThousandFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+bool MakeTree() {
+    for (int d = 0; d < kDirectories; ++d) {
+        std::string dir = root + "/C/TREE/L" + std::to_string(d % 10) + "/D" + std::to_string(d);
+        std::filesystem::create_directories(dir);
+        for (int f = 0; f < kFilesPerDirectory; ++f) {
+            std::string name = dir + "/file" + std::to_string(f) + ".txt";
+            int fd = open(name.c_str(), O_CREAT | O_WRONLY, 0644);
+            if (fd < 0 || write(fd, name.data(), name.size()) < 0) return false;
+            close(fd);
+            if (f % 10 == 0 && link(name.c_str(), (name + ".second").c_str()) != 0) return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const char* base = getenv("BENCH_DIR");
+    std::string tmpl = std::string(base ? base : "/tmp") + "/dovrel-bench-XXXXXX";
+    if (!mkdtemp(tmpl.data())) return 1;
+    root = tmpl;
+    if (!MakeTree()) return 1;
+    setenv("DOVREL_DRIVES", ("C=" + root + "/C").c_str(), 1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(root);
+    return 0;
+}
