@@ -59,6 +59,7 @@ void ChangeSourceDrive(ULONG drive) {
     AppState.filesPane->SetTitleText(AppState.sourcePath);
     if (drive == 1 || drive == 2) RefreshVolumeLabels(drive, true);
     ArrowPointer();
+    ReportListingError();
 }
 
 // The next existing drive in letter order, wrapping around; the source
@@ -117,6 +118,7 @@ void SwapSourceDestination() {
     AppState.filesPane->SetTitleText(AppState.sourcePath);
     StartRestoreCursor();
     ArrowPointer();
+    ReportListingError();
 }
 
 void RefreshDisplays() {

@@ -116,6 +116,7 @@ void MakeTreeRecordTheSource(const DirRecord* r) {
     else
         strcpy(AppState.sourcePath + 2, "\\");
     AppState.filesPane->SetTitleText(AppState.sourcePath);
+    ReportListingError();
 }
 
 MRESULT ExpandTree(USHORT id, DirRecord* r) {

@@ -259,6 +259,7 @@ void FillPanes() {
     AppState.fileList->Fill(AppState.attributeFilter);
     AppState.stateFlags |= TreeReady | FileListReady;
     ShowSourceTotals(0, 0);
+    ReportListingError();
 }
 
 void CreateDesktopObject() {

@@ -265,6 +265,7 @@ void TreeRecordChosen(HWND treeContainer, DirRecord* record, DirectoryTree* tree
     AppState.fileList->Fill(AppState.attributeFilter);
     WinSetWindowText(AppState.filesTitle, AppState.sourcePath);
     ShowSourceTotals(0, 0);
+    ReportListingError();
 }
 
 void TreeRecordExpanded(DirRecord* record, HWND treeContainer) {

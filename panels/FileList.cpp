@@ -1,6 +1,7 @@
 // The file list: reading the source directory into the files container.
 #include "panels/FileList.h"
 
+#include "fileops/ReportError.h"
 #include "fileops/TaskThread.h"
 #include "panels/PathText.h"
 #include "panels/RecordBatch.h"
@@ -8,8 +9,11 @@
 #include "panels/StatusArea.h"
 #include "platform/bseerr.h"
 #include "platform/dosdrive.h"
+#include "platform/dosfile.h"
 #include "platform/fileicon.h"
+#include "platform/pmmsgbox.h"
 #include "platform/pmstatic.h"
+#include "resources/dvIDs.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -95,7 +99,8 @@ void BuildDetailText(FileRecord* r, ULONG dateFormat) {
 
 FileList::FileList(HWND container, ULONG drive)
     : container(container), drive(drive), cnrInfo{}, sortType(1), countryInfo{}, directory{}, pattern{}, totals{},
-      searchHandle(HDIR_SYSTEM), entriesPerCall(FindBatchSize), lastResult(0), searchBuffer(new char[FindBufferSize]),
+      notShown(0), listingError(0), parentListed(false), searchHandle(HDIR_SYSTEM), entriesPerCall(FindBatchSize),
+      lastResult(0), searchBuffer(new char[FindBufferSize]),
       recordExtraSize(USHORT(sizeof(FileRecord) - offsetof(FileRecord, namePtr))), recordInsert{}, fieldInsert{} {
     static_assert(offsetof(FileRecord, namePtr) == sizeof(RECORDCORE), "our fields follow the record core");
     COUNTRYCODE country{0, 0};
@@ -166,9 +171,12 @@ void FileList::Fill(ULONG attributeFilter) {
     InsertColumns();
     entriesPerCall = FindBatchSize;
     lastResult = 0;
+    notShown = 0;
+    listingError = NO_ERROR;
+    parentListed = false;
     // The list's own drive, not whatever the default drive became meanwhile
     // (a dialog's tree of another drive moves it). A directory too long for
-    // the pattern cannot be searched: an empty list.
+    // the pattern cannot be searched.
     const char letter[3] = {char(drive + 0x40), ':', '\0'};
     CopyText(pattern, sizeof pattern, letter);
     AppendText(pattern, sizeof pattern, directory);
@@ -188,6 +196,9 @@ void FileList::Fill(ULONG attributeFilter) {
             lastResult = 1;
     }
     if (searching) DosFindClose(searchHandle);
+    // The end of the entries is no failure; the root of an empty drive has none.
+    if (lastResult != 1 && lastResult != ERROR_NO_MORE_FILES) listingError = lastResult;
+    if (listingError && directory[0] && !parentListed) InsertParentEntry();
     ApplySortType(this, sortType);
     WinSendMsg(container, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, VK_HOME));
 }
@@ -197,11 +208,29 @@ void FileList::InsertBatch(PFILEFINDBUF3 entries, ULONG count) {
                       [this](FileRecord* r, const FILEFINDBUF3* e) { return FillRecord(r, e); });
 }
 
+// A directory that could not be searched still leads back to its parent.
+void FileList::InsertParentEntry() {
+    FILEFINDBUF3 entry{};
+    char parentPath[PathSize] = {char(drive + 0x40), ':', '\\', '\0'};
+    AppendText(parentPath, sizeof parentPath, directory);
+    AppendText(parentPath, sizeof parentPath, "\\..");
+    FILESTATUS3 status{};
+    if (DosQueryPathInfo(parentPath, FIL_STANDARD, &status, sizeof status) == NO_ERROR) {
+        entry.fdateLastWrite = status.fdateLastWrite;
+        entry.ftimeLastWrite = status.ftimeLastWrite;
+    }
+    entry.attrFile = FILE_DIRECTORY;
+    entry.cchName = 2;
+    CopyText(entry.achName, sizeof entry.achName, "..");
+    InsertBatch(&entry, 1);
+}
+
 bool FileList::FillRecord(FileRecord* r, const FILEFINDBUF3* entry) {
     const char* entryName = entry->achName;
     const bool parent = std::strcmp(entryName, "..") == 0;
     if (std::strcmp(entryName, ".") == 0) return false;
     if (parent) {
+        parentListed = true;
         CopyText(r->fullPath, sizeof r->fullPath, directory);
         char* cut = std::strrchr(r->fullPath, '\\');
         if (cut && cut > r->fullPath)
@@ -210,8 +239,11 @@ bool FileList::FillRecord(FileRecord* r, const FILEFINDBUF3* entry) {
             r->fullPath[0] = '\0';
     } else {
         // An entry whose path with drive letter would pass the path limit is
-        // left out: no operation could reach it.
-        if (std::strlen(directory) + 1 + std::strlen(entryName) + 2 > PathSize - 1) return false;
+        // left out, as no operation could reach it, and counted.
+        if (std::strlen(directory) + 1 + std::strlen(entryName) + 2 > PathSize - 1) {
+            ++notShown;
+            return false;
+        }
         CopyText(r->fullPath, sizeof r->fullPath, directory);
         AppendText(r->fullPath, sizeof r->fullPath, "\\");
         AppendText(r->fullPath, sizeof r->fullPath, entryName);
@@ -317,6 +349,7 @@ void RunRefreshList() {
     AppState.fileList->Fill(AppState.attributeFilter);
     ShowSourceTotals(0, 0);
     AppState.stateFlags |= FileListReady;
+    ReportListingError();
 }
 
 BOOL DrawFileListItem(POWNERITEM item) {
@@ -341,3 +374,15 @@ BOOL DrawFileListItem(POWNERITEM item) {
 }
 
 ListingTotals SourceListTotals() { return AppState.fileList ? AppState.fileList->ListTotals() : ListingTotals{0, 0}; }
+
+ULONG SourceListNotShown() { return AppState.fileList ? AppState.fileList->notShown : 0; }
+
+void ReportListingError() {
+    const APIRET rc = AppState.fileList ? AppState.fileList->listingError : NO_ERROR;
+    if (rc == NO_ERROR) return;
+    char reason[160];
+    ErrorMessageText(rc, reason, sizeof reason);
+    char text[PathSize + sizeof reason + 2];
+    std::snprintf(text, sizeof text, "%s\n%s", AppState.sourcePath, reason);
+    WinMessageBox(HWND_DESKTOP, AppState.frameWindow, text, "ERROR!", ID_MESSAGEBOX, MB_CANCEL | MB_ERROR);
+}

@@ -4,7 +4,15 @@
 //
 // Paths in the list carry no drive letter; the FileList keeps the default
 // drive on the source drive, and searches its own drive whatever the
-// default drive is. Every change of what the list shows is Clear
+// default drive is.
+//
+// Nothing is left out without a word: an entry whose path with the drive
+// letter would pass the path limit cannot be reached by any operation and
+// is not listed, but counted (notShown, for the status line); a directory
+// that cannot be searched, or not to its end (unreadable, removed, its own
+// path too long for a search), keeps its ".." entry so the user can go
+// back, and its failure is kept (listingError) for the box that tells the
+// user who entered it. Every change of what the list shows is Clear
 // (directly or through SetDirectory) followed by Fill. The FileList has no
 // lock: every container access is a message to the container window, so
 // Fill may run on a task thread.
@@ -63,7 +71,8 @@ public:
     // Removes and frees all columns and records.
     void Clear();
     // Lists the directory through the attribute filter: columns, batches of
-    // records, the current sort, the cursor on the first record.
+    // records, the current sort, the cursor on the first record. Sets
+    // notShown and listingError.
     void Fill(ULONG attributeFilter);
     // Count and byte sum of all records, directories and ".." included.
     ListingTotals ListTotals();
@@ -76,11 +85,15 @@ public:
     char directory[PathSize]; // "" for the root, else "\NAME\SUB"
     char pattern[PathSize];   // the search pattern ("C:\DIR\*.*") while a search starts
     ListingTotals totals;
+    ULONG notShown;      // entries of the last Fill left out: their path is too long
+    APIRET listingError; // why the last Fill could not read the directory to its end; 0 when it could
 
 private:
     void InsertColumns();
     void InsertBatch(PFILEFINDBUF3 entries, ULONG count);
     bool FillRecord(FileRecord* record, const FILEFINDBUF3* entry);
+    void InsertParentEntry();
+    bool parentListed; // the last Fill inserted ".."
 
     HDIR searchHandle;
     ULONG entriesPerCall;
@@ -126,3 +139,9 @@ BOOL DrawFileListItem(POWNERITEM item);
 // The totals of the main file list (AppState's fileList) for the status
 // line; zero before the list exists.
 ListingTotals SourceListTotals();
+// The entries the main file list left out for their path's length.
+ULONG SourceListNotShown();
+// After the user entered a directory (the file list, the tree, a drive):
+// when the main file list could not read it, a box names the directory
+// and the reason (the error table's text), caption "ERROR!".
+void ReportListingError();

@@ -10,5 +10,6 @@ void ShowSourceTotals(ULONG selectedCount, ULONGLONG selectedBytes) {
     ListingTotals totals = SourceListTotals();
     FormatSourceTotalsText(selectedCount, selectedBytes, totals.count, totals.bytes, area->lastSourceText,
                            sizeof area->lastSourceText);
+    AppendNotShownText(SourceListNotShown(), area->lastSourceText, sizeof area->lastSourceText);
     area->SetLine2Text(area->lastSourceText);
 }

@@ -184,4 +184,12 @@ void FormatSourceTotalsText(ULONG selectedCount, ULONGLONG selectedBytes, ULONG 
         snprintf(out, size, "Source: %lu File(s) using %s bytes ", (unsigned long)totalCount, all);
 }
 
+void AppendNotShownText(ULONG notShown, char* out, size_t size) {
+    if (notShown == 0) return;
+    size_t used = strlen(out);
+    if (used + 1 >= size) return;
+    snprintf(out + used, size - used, "%s(%lu not shown: path too long)", used && out[used - 1] == ' ' ? "" : " ",
+             (unsigned long)notShown);
+}
+
 PCSZ LastSourceText() { return AppState.statusArea ? AppState.statusArea->lastSourceText : ""; }

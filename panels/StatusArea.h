@@ -31,8 +31,9 @@ public:
     USHORT lineCount = 0;
     char fontName[13] = "5.System VIO";
     // The last source text of line 2, put back after a fly-over text.
-    // "Source: " and four numbers with their words: room for 64-bit totals.
-    char lastSourceText[128] = "";
+    // "Source: " and four numbers with their words, room for 64-bit totals,
+    // and the count of entries not shown.
+    char lastSourceText[192] = "";
 };
 
 // Room for the largest 64-bit count with its separators: 26 characters.
@@ -76,3 +77,6 @@ void FormatDestinationText(PCSZ path, ULONGLONG freeBytes, char* out, size_t siz
 // totalCount counts every record of the list, directories and ".." included.
 void FormatSourceTotalsText(ULONG selectedCount, ULONGLONG selectedBytes, ULONG totalCount, ULONGLONG totalBytes,
                             char* out, size_t size);
+// After the totals text: "(N not shown: path too long)" when the list left
+// entries out; nothing when it left none out.
+void AppendNotShownText(ULONG notShown, char* out, size_t size);
