@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 
 #include "app/AppState.h"
+#include "app/CommandLine.h"
 #include "app/Layout.h"
 #include "app/MainWindow.h"
 #include "app/Settings.h"
@@ -41,11 +42,14 @@ constexpr ULONG MainFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZ
 constexpr USHORT ToolbarButtons = IDT_DIVIDERLEFT - IDT_FLIP + 1;
 constexpr ULONG ToolbarStyle = BS_ICON | BS_NOPOINTERFOCUS;
 
-// The start-up paths of the profile, as the start-up rules read them.
+// The start-up paths of the profile, as the start-up rules read them; a
+// folder on the command line takes the place of the profile's source path.
 struct StartupPaths {
-    bool source = false;        // DSource gives a start-up source path
-    const char* sourceDir = ""; // its directory part (into defaultSourcePath)
-    bool destination = false;   // DDestination gives a start-up destination
+    bool source = false;         // DSource or the command line gives a start-up source path
+    const char* sourceText = ""; // that path's whole text (defaultSourcePath or folderPath)
+    const char* sourceDir = "";  // its directory part (into sourceText)
+    bool destination = false;    // DDestination gives a start-up destination
+    char folderPath[PathSize];   // the command line's folder as a drive path, or ""
 };
 
 StartupPaths startupPaths;
@@ -93,6 +97,7 @@ void ReadEarlySettings() {
     AppState.sourceDrive = AppState.destinationDrive = AppState.startupDrive;
     startupPaths.source =
         SettlePath(AppState.defaultSourcePath, sourceCount, &AppState.sourceDrive, &startupPaths.sourceDir);
+    startupPaths.sourceText = AppState.defaultSourcePath;
     const char* destinationDir = "";
     startupPaths.destination =
         SettlePath(AppState.defaultDestinationPath, destinationCount, &AppState.destinationDrive, &destinationDir);
@@ -114,9 +119,14 @@ void MakeMainFrame() {
     AppState.menuBar = WinWindowFromID(AppState.frameWindow, FID_MENU);
 }
 
-void ReadCommandLine(int argc, char** argv) {
-    const char* first = argc > 1 ? argv[1] : nullptr;
-    if (first && first[0] == '-' && (first[1] == 'D' || first[1] == 'd')) AppState.defaultsSwitch = 1;
+// The switch -D, and a folder that replaces the profile's source path for
+// this run (DSource itself is kept and stored again at close).
+void TakeCommandLine(int argc, char** argv) {
+    char* folder = startupPaths.folderPath;
+    ReadCommandLine(argc, argv, folder);
+    if (!folder[0]) return;
+    startupPaths.source = SettlePath(folder, ULONG(strlen(folder) + 1), &AppState.sourceDrive, &startupPaths.sourceDir);
+    startupPaths.sourceText = folder;
 }
 
 void FindShell() {
@@ -200,7 +210,7 @@ void MakePanes() {
         startupPaths.source = false;
     }
     if (startupPaths.source)
-        snprintf(AppState.sourcePath, PathSize, "%s", AppState.defaultSourcePath);
+        snprintf(AppState.sourcePath, PathSize, "%s", startupPaths.sourceText);
     else
         snprintf(AppState.sourcePath, PathSize, "%c:\\", DriveLetter(AppState.sourceDrive));
 
@@ -285,7 +295,7 @@ int StartDovrel(int argc, char** argv) {
     AppState.toolbarButtonCount = ToolbarButtons;
     AppState.toolbarButtonWidth = AppState.toolbarButtonHeight =
         WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) > 800 ? 37 : 29;
-    ReadCommandLine(argc, argv);
+    TakeCommandLine(argc, argv);
     FindShell();
     CreateHelp();
 

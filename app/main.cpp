@@ -1,4 +1,6 @@
-// Dovrel's entry point: the resources, the start-up, the message loop.
+// Dovrel's entry point: the command line, the resources, the start-up, the
+// message loop.
+#include "app/CommandLine.h"
 #include "app/Startup.h"
 #include "platform/pmwin.h"
 
@@ -8,6 +10,8 @@
 extern const char dvResourceScript[];
 
 int main(int argc, char** argv) {
+    int status = AnswerCommandLine(argc, argv);
+    if (status != CommandLineStart) return status;
     if (ULONG line = PlatformLoadResources(dvResourceScript)) {
         fprintf(stderr, "dovrel: resource script fault at line %lu\n", (unsigned long)line);
         return 1;

@@ -56,6 +56,20 @@ struct Os2Path {
 // letter), ERROR_FILENAME_EXCED_RANGE, ERROR_INVALID_NAME (empty path).
 APIRET ResolveOs2Path(PCSZ path, Os2Path* out);
 
+// The drive path of a host folder, as a folder named on the command line
+// needs it. A relative hostPath is taken against the process's working
+// directory; "." and ".." are applied to its text and links are kept as
+// named, so the path shows the names the user gave. When a drive's folder
+// holds the path (the longest such root wins), *out is that drive and the
+// directory below its root, and *onDrive is true. When none holds it, *out
+// is the root of the nearest drive, the one whose folder shares the most
+// leading folder names with the path (the lowest letter on a tie), and
+// *onDrive is false. Errors: ERROR_PATH_NOT_FOUND (nothing there),
+// ERROR_DIRECTORY (not a folder, nor a link to one), ERROR_INVALID_NAME (a
+// name below the root holds '\'), ERROR_FILENAME_EXCED_RANGE (longer than an
+// OS/2 path), ERROR_INVALID_DRIVE (no drive is mapped).
+APIRET HostFolderToOs2(PCSZ hostPath, Os2Path* out, bool* onDrive);
+
 // Full OS/2 text of a resolved path: "C:\" or "C:\DIR\FILE".
 std::string Os2Text(const Os2Path& path);
 

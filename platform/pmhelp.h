@@ -24,9 +24,10 @@
 //   cannot be found or read. A plain library name is looked for in the
 //   current directory of the default drive, then in the folders of the HELP
 //   environment variable (split by ';'; OS/2 paths, or host folders that
-//   may also be joined by ':'), then
-//   beside the executable; a name with a drive or a backslash is taken as an
-//   OS/2 path. phtHelpTable names the help table by resource id as
+//   may also be joined by ':'), then beside the executable (a build
+//   folder), then in share/dovrel beside the executable's folder (the
+//   installed layout, PREFIX/bin and PREFIX/share/dovrel); a name with a
+//   drive or a backslash is taken as an OS/2 path. phtHelpTable names the help table by resource id as
 //   0xFFFF0000 | id (0: no table). The instance is a window handle.
 // - WinAssociateHelpInstance ties the instance to a window (0 unties it) and
 //   makes that window the instance's active window; when that window is

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -88,14 +89,22 @@ bool RootHolds(const std::string& root, const std::string& path) {
     return path.rfind(root, 0) == 0 && (path.size() == root.size() || path[root.size()] == '/');
 }
 
+// The index of the drive whose root holds path, the longest root winning;
+// -1 when none does.
+int HoldingDrive(const DriveState& s, const std::string& path) {
+    int best = -1;
+    for (int d = 0; d < 26; ++d)
+        if (!s.roots[d].empty() && RootHolds(s.roots[d], path) &&
+            (best < 0 || s.roots[d].size() > s.roots[best].size()))
+            best = d;
+    return best;
+}
+
 // Start-up drive and directory from the host working directory.
 void SettleStartDirectory(DriveState& s) {
     char buf[4096];
     std::string cwd = getcwd(buf, sizeof buf) ? buf : "/";
-    int best = -1;
-    for (int d = 0; d < 26; ++d)
-        if (!s.roots[d].empty() && RootHolds(s.roots[d], cwd) && (best < 0 || s.roots[d].size() > s.roots[best].size()))
-            best = d;
+    int best = HoldingDrive(s, cwd);
     if (best < 0) {
         for (int d = 25; d >= 0; --d)
             if (!s.roots[d].empty()) best = d; // the lowest mapped drive
@@ -143,6 +152,66 @@ std::unique_lock<std::mutex> Locked() {
 }
 
 bool ValidDrive(ULONG drive) { return drive >= 1 && drive <= 26; }
+
+std::vector<std::string> FolderNames(const std::string& path) {
+    std::vector<std::string> names;
+    std::istringstream parts(path);
+    std::string name;
+    while (std::getline(parts, name, '/'))
+        if (!name.empty()) names.push_back(name);
+    return names;
+}
+
+// An absolute host path with "." and ".." applied to its text.
+std::string LexicalAbsolute(const std::string& path) {
+    std::string absolute = path;
+    if (absolute[0] != '/') {
+        char buf[4096];
+        absolute = std::string(getcwd(buf, sizeof buf) ? buf : "/") + "/" + path;
+    }
+    std::vector<std::string> kept;
+    for (const std::string& name : FolderNames(absolute)) {
+        if (name == ".") continue;
+        if (name != "..")
+            kept.push_back(name);
+        else if (!kept.empty())
+            kept.pop_back();
+    }
+    std::string out;
+    for (const std::string& name : kept) out += "/" + name;
+    return out.empty() ? "/" : out;
+}
+
+// The drive whose root shares the most leading folder names with path.
+int NearestDrive(const DriveState& s, const std::string& path) {
+    std::vector<std::string> names = FolderNames(path);
+    int best = -1;
+    size_t bestShared = 0;
+    for (int d = 0; d < 26; ++d) {
+        if (s.roots[d].empty()) continue;
+        std::vector<std::string> root = FolderNames(s.roots[d]);
+        size_t shared = 0;
+        while (shared < root.size() && shared < names.size() && root[shared] == names[shared]) ++shared;
+        if (best < 0 || shared > bestShared) {
+            best = d;
+            bestShared = shared;
+        }
+    }
+    return best;
+}
+
+// The directory of path below root, in OS/2 form ("" at the root).
+APIRET DirectoryBelow(const std::string& root, const std::string& path, std::string* dir) {
+    std::string rest = path.substr(root == "/" ? 1 : root.size());
+    if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
+    if (rest.find('\\') != std::string::npos) return ERROR_INVALID_NAME;
+    for (const std::string& name : FolderNames(rest))
+        if (name.size() >= CCHMAXPATHCOMP) return ERROR_FILENAME_EXCED_RANGE;
+    if (rest.size() + 3 >= CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
+    std::replace(rest.begin(), rest.end(), '/', '\\');
+    *dir = rest;
+    return NO_ERROR;
+}
 
 } // namespace
 
@@ -212,6 +281,29 @@ std::string CurrentDirOf(ULONG drive) {
 void SetCurrentDirOf(ULONG drive, const std::string& dir) {
     auto lock = Locked();
     if (ValidDrive(drive)) state.currentDir[drive - 1] = dir;
+}
+
+APIRET HostFolderToOs2(PCSZ hostPath, Os2Path* out, bool* onDrive) {
+    if (!hostPath || !*hostPath) return ERROR_PATH_NOT_FOUND;
+    std::string path = LexicalAbsolute(hostPath);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return ERROR_PATH_NOT_FOUND;
+    if (!S_ISDIR(st.st_mode)) return ERROR_DIRECTORY;
+
+    auto lock = Locked();
+    int held = HoldingDrive(state, path);
+    int index = held >= 0 ? held : NearestDrive(state, path);
+    if (index < 0) return ERROR_INVALID_DRIVE;
+    Os2Path result;
+    result.drive = ULONG(index + 1);
+    result.host = state.roots[index];
+    if (held >= 0) {
+        if (APIRET rc = DirectoryBelow(state.roots[index], path, &result.dir)) return rc;
+        result.host = path;
+    }
+    *out = std::move(result);
+    *onDrive = held >= 0;
+    return NO_ERROR;
 }
 
 bool IsOs2Name(const char* name) { return strchr(name, '\\') == nullptr; }

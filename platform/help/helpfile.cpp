@@ -177,8 +177,11 @@ std::string HelpLocateLibrary(const char* name) {
             if (!folder.empty() && IsFile(folder + "/" + n)) return folder + "/" + n;
     }
     std::string exe = ExecutableFolder();
-    if (!exe.empty() && IsFile(exe + "/" + n)) return exe + "/" + n;
-    return "";
+    if (exe.empty()) return "";
+    if (IsFile(exe + "/" + n)) return exe + "/" + n;
+    // The installed layout: the program in PREFIX/bin, its data in PREFIX/share/dovrel.
+    std::string shared = exe.substr(0, exe.rfind('/')) + "/share/dovrel/" + n;
+    return IsFile(shared) ? shared : "";
 }
 
 namespace {

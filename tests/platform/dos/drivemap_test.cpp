@@ -3,6 +3,7 @@
 #include "platform/drivemap.h"
 #include "tests/support/sandbox.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -127,6 +128,52 @@ TEST(DriveMap, StartsOnTheDriveHoldingTheWorkingDirectory) {
     size = sizeof dir;
     ASSERT_EQ(DosQueryCurrentDir(3, dir, &size), NO_ERROR);
     EXPECT_STREQ(reinterpret_cast<char*>(dir), "");
+}
+
+TEST(DriveMap, HostFolderGivesTheDriveThatHoldsItOrTheNearestRoot) {
+    Sandbox box("C");
+    const std::string root = box.Root();
+    // D: lies inside C:, E: beside them one level deeper.
+    setenv("DOVREL_DRIVES", ("C=" + root + "/c;D=" + root + "/c/d;E=" + root + "/deep/e").c_str(), 1);
+    for (const char* dir : {"c/d/PROJ/SRC", "c/OTHER", "deep/e", "deep/near", "far", "c/d/PROJ/my\\name"})
+        box.MakeDir(root + "/" + dir);
+    std::filesystem::create_directory_symlink(root + "/c/d/PROJ", root + "/c/d/LINK");
+    box.WriteFile(root + "/c/d/FILE.TXT", "x");
+    ASSERT_EQ(chdir((root + "/c/d/PROJ").c_str()), 0);
+    struct Case {
+        std::string host;
+        APIRET rc;
+        const char* expected; // drive path, then "*" when no drive holds the folder
+    };
+    const Case cases[] = {
+        {root + "/c/d/PROJ/SRC", NO_ERROR, "D:\\PROJ\\SRC"},
+        {root + "/c/d/PROJ/SRC/", NO_ERROR, "D:\\PROJ\\SRC"},
+        {root + "/c/d", NO_ERROR, "D:\\"},
+        {root + "/c/OTHER", NO_ERROR, "C:\\OTHER"},
+        {"SRC/../SRC/.", NO_ERROR, "D:\\PROJ\\SRC"},
+        {"..", NO_ERROR, "D:\\"},
+        {root + "/c/d/LINK", NO_ERROR, "D:\\LINK"},
+        {root + "/deep/near", NO_ERROR, "E:\\*"},
+        {root + "/far", NO_ERROR, "C:\\*"},
+        {root + "/c/d/MISSING", ERROR_PATH_NOT_FOUND, ""},
+        {root + "/c/d/FILE.TXT", ERROR_DIRECTORY, ""},
+        {root + "/c/d/PROJ/my\\name", ERROR_INVALID_NAME, ""},
+        {"", ERROR_PATH_NOT_FOUND, ""},
+    };
+    for (const Case& c : cases) {
+        Os2Path path;
+        bool onDrive = false;
+        ASSERT_EQ(HostFolderToOs2(c.host.c_str(), &path, &onDrive), c.rc) << c.host;
+        if (c.rc != NO_ERROR) continue;
+        EXPECT_EQ(Os2Text(path) + (onDrive ? "" : "*"), c.expected) << c.host;
+    }
+    // A folder whose drive path would be longer than an OS/2 path.
+    std::string deep = root + "/c/d";
+    for (int i = 0; i < 6; ++i) deep += "/" + std::string(50, char('a' + i));
+    box.MakeDir(deep);
+    Os2Path path;
+    bool onDrive = false;
+    EXPECT_EQ(HostFolderToOs2(deep.c_str(), &path, &onDrive), ERROR_FILENAME_EXCED_RANGE);
 }
 
 } // namespace
