@@ -8,10 +8,14 @@
 // failures map through the one errno table (ENOENT gives 3 when a directory on
 // the way is missing, 2 otherwise).
 //
-// A handle (HFILE) is the host descriptor; 0, 1 and 2 are standard input,
-// output and error. Handles are not inherited by started programs, except
-// what is duplicated onto 0, 1 or 2. Sharing modes are accepted but not
-// enforced between processes.
+// A handle (HFILE) is the host descriptor, except 0, 1 and 2: the standard
+// input, output and error as the program and the programs it starts see
+// them. Making a file one of them (DosDupHandle) changes what the handle
+// stands for and what a program started meanwhile gets, never the
+// process's own descriptors, which other threads go on using. A started
+// program gets no other handle, and reads /dev/null while handle 0 is
+// the process's own input. Sharing modes are accepted but not enforced
+// between processes.
 #pragma once
 
 #include "platform/dostypes.h"
@@ -83,8 +87,11 @@ APIRET DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBu
 APIRET DosSetFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf);
 
 // Duplicates hFile. *pHfile = 0xFFFFFFFF makes a new handle; any other value
-// makes that handle (closing what it was) a duplicate, e.g. 0 or 1 to give a
-// started program another standard input or output.
+// makes that handle (closing what it was) a duplicate. Onto 0, 1 or 2 it
+// gives the programs started from then on another standard input, output
+// or error: save the handle first (onto a new handle), make the file that
+// handle, start the program, and put the saved handle back, which makes
+// the standard handle the process's own again.
 APIRET DosDupHandle(HFILE hFile, PHFILE pHfile);
 
 // Renames or moves a file or directory within one drive (another drive:

@@ -4,6 +4,7 @@
 #include "platform/dos/dosattr_p.h"
 #include "platform/dos/dostime_p.h"
 #include "platform/dos/errnomap_p.h"
+#include "platform/dos/stdhandles_p.h"
 #include "platform/drivemap.h"
 
 #include <cerrno>
@@ -39,7 +40,15 @@ std::string PathOf(int fd) {
     return it == handlePaths.end() ? std::string() : it->second;
 }
 
-bool ValidHandle(HFILE hf) { return hf <= INT_MAX && fcntl(static_cast<int>(hf), F_GETFD) != -1; }
+// The host descriptor of a handle; the standard handles stand for what the
+// program last made them (stdhandles_p.h).
+int Descriptor(HFILE hf) { return StdHandleDescriptor(hf); }
+
+bool ValidHandle(HFILE hf) {
+    if (hf > INT_MAX) return false;
+    int fd = Descriptor(hf);
+    return fd >= 0 && fcntl(fd, F_GETFD) != -1;
+}
 
 void FillStatus(const struct statx& stx, ULONG attributes, FILESTATUS3* status) {
     time_t created = (stx.stx_mask & STATX_BTIME) ? stx.stx_btime.tv_sec : stx.stx_mtime.tv_sec;
@@ -115,7 +124,7 @@ APIRET Seek(HFILE hFile, LONGLONG ib, ULONG method, LONGLONG* position) {
                  : method == FILE_END     ? SEEK_END
                                           : -1;
     if (whence < 0) return ERROR_INVALID_FUNCTION;
-    off_t at = lseek(static_cast<int>(hFile), ib, whence);
+    off_t at = lseek(Descriptor(hFile), ib, whence);
     if (at < 0) return errno == EINVAL ? ERROR_NEGATIVE_SEEK : ApiretFromErrno(errno);
     *position = at;
     return NO_ERROR;
@@ -196,8 +205,14 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cbFile, ULO
 
 APIRET DosClose(HFILE hFile) {
     if (!ValidHandle(hFile)) return ERROR_INVALID_HANDLE;
-    Forget(static_cast<int>(hFile));
-    return close(static_cast<int>(hFile)) == 0 || errno == EINTR ? NO_ERROR : ApiretFromErrno(errno);
+    if (hFile <= 2) {
+        StdHandleClose(hFile);
+        return NO_ERROR;
+    }
+    int fd = Descriptor(hFile);
+    Forget(fd);
+    StdHandleForget(fd);
+    return close(fd) == 0 || errno == EINTR ? NO_ERROR : ApiretFromErrno(errno);
 }
 
 APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual) {
@@ -205,7 +220,7 @@ APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual) {
     *pcbActual = 0;
     if (!ValidHandle(hFile)) return ERROR_INVALID_HANDLE;
     ssize_t n;
-    do n = read(static_cast<int>(hFile), pBuffer, cbRead);
+    do n = read(Descriptor(hFile), pBuffer, cbRead);
     while (n < 0 && errno == EINTR);
     if (n < 0) return errno == EBADF ? ERROR_ACCESS_DENIED : ApiretFromErrno(errno);
     *pcbActual = static_cast<ULONG>(n);
@@ -218,7 +233,7 @@ APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, PULONG pcbActua
     if (!ValidHandle(hFile)) return ERROR_INVALID_HANDLE;
     const char* data = static_cast<const char*>(pBuffer);
     while (*pcbActual < cbWrite) {
-        ssize_t n = write(static_cast<int>(hFile), data + *pcbActual, cbWrite - *pcbActual);
+        ssize_t n = write(Descriptor(hFile), data + *pcbActual, cbWrite - *pcbActual);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno == EBADF ? ERROR_ACCESS_DENIED : ApiretFromErrno(errno);
         if (n == 0) return ERROR_DISK_FULL;
@@ -229,7 +244,7 @@ APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, PULONG pcbActua
 
 APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, PULONG ibActual) {
     if (!ValidHandle(hFile)) return ERROR_INVALID_HANDLE;
-    int fd = static_cast<int>(hFile);
+    int fd = Descriptor(hFile);
     off_t before = lseek(fd, 0, SEEK_CUR);
     LONGLONG position = 0;
     if (APIRET rc = Seek(hFile, ib, method, &position)) return rc;
@@ -255,8 +270,8 @@ APIRET DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBu
     if (cbInfoBuf < sizeof(FILESTATUS3)) return ERROR_BUFFER_OVERFLOW;
     if (!ValidHandle(hf)) return ERROR_INVALID_HANDLE;
     struct statx stx;
-    if (statx(static_cast<int>(hf), "", AT_EMPTY_PATH, kStatxMask, &stx) != 0) return ApiretFromErrno(errno);
-    std::string host = PathOf(static_cast<int>(hf));
+    if (statx(Descriptor(hf), "", AT_EMPTY_PATH, kStatxMask, &stx) != 0) return ApiretFromErrno(errno);
+    std::string host = PathOf(Descriptor(hf));
     struct stat lst = {};
     lst.st_mode = stx.stx_mode;
     ULONG attributes = host.empty() ? AttributesOf("", lst, nullptr, nullptr, -1) : AttributesOfPath(host.c_str(), lst);
@@ -269,24 +284,34 @@ APIRET DosSetFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoB
     if (!pInfoBuf || cbInfoBuf < sizeof(FILESTATUS3)) return ERROR_INVALID_PARAMETER;
     if (!ValidHandle(hf)) return ERROR_INVALID_HANDLE;
     const FILESTATUS3& status = *static_cast<const FILESTATUS3*>(pInfoBuf);
-    std::string host = PathOf(static_cast<int>(hf));
-    if (host.empty()) return SetStamps(static_cast<int>(hf), nullptr, status);
-    return ApplyStatus(host, static_cast<int>(hf), status);
+    std::string host = PathOf(Descriptor(hf));
+    if (host.empty()) return SetStamps(Descriptor(hf), nullptr, status);
+    return ApplyStatus(host, Descriptor(hf), status);
 }
 
 APIRET DosDupHandle(HFILE hFile, PHFILE pHfile) {
     if (!pHfile) return ERROR_INVALID_PARAMETER;
     if (!ValidHandle(hFile)) return ERROR_INVALID_HANDLE;
-    int from = static_cast<int>(hFile);
+    int from = Descriptor(hFile);
     int fd;
     if (*pHfile == static_cast<HFILE>(-1)) {
-        fd = fcntl(from, F_DUPFD_CLOEXEC, 3);
+        if (hFile <= 2) {
+            if (int err = StdHandleSave(hFile, &fd)) return ApiretFromErrno(err);
+        } else {
+            fd = fcntl(from, F_DUPFD_CLOEXEC, 3);
+        }
+    } else if (*pHfile <= 2) {
+        // What a started program gets as its standard handle; the process's
+        // own descriptor stays as it is.
+        if (*pHfile == hFile) return NO_ERROR;
+        if (int err = StdHandleRedirect(*pHfile, hFile)) return ApiretFromErrno(err);
+        return NO_ERROR;
     } else {
         if (*pHfile > INT_MAX) return ERROR_INVALID_TARGET_HANDLE;
         int to = static_cast<int>(*pHfile);
         if (to == from) return NO_ERROR;
-        // Standard handles are what a started program inherits.
-        fd = to <= 2 ? dup2(from, to) : dup3(from, to, O_CLOEXEC);
+        fd = dup3(from, to, O_CLOEXEC);
+        if (fd >= 0) StdHandleForget(fd);
     }
     if (fd < 0) return ApiretFromErrno(errno);
     std::string host = PathOf(from);

@@ -322,8 +322,10 @@ TEST(DosSetFileInfo, ChangesTheWriteStampOfAnOpenFile) {
     DosClose(file);
 }
 
-TEST(DosDupHandle, RedirectsStandardOutputAndPutsItBack) {
+TEST(DosDupHandle, RedirectsStandardOutputWithoutTouchingTheProcessDescriptor) {
     Sandbox box("C");
+    struct stat own;
+    ASSERT_EQ(fstat(1, &own), 0);
     HFILE file;
     ULONG action;
     ASSERT_EQ(DosOpen("C:\\OUT.TXT", &file, &action, 0, 0, OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
@@ -335,12 +337,29 @@ TEST(DosDupHandle, RedirectsStandardOutputAndPutsItBack) {
     EXPECT_NE(fcntl(static_cast<int>(saved), F_GETFD) & FD_CLOEXEC, 0);
     ASSERT_EQ(DosDupHandle(file, &out), NO_ERROR);
     EXPECT_EQ(out, 1u);
-    EXPECT_EQ(fcntl(1, F_GETFD) & FD_CLOEXEC, 0); // a started program inherits it
     DosClose(file);
-    ASSERT_EQ(write(1, "child", 5), 5);
+    ULONG written = 0;
+    ASSERT_EQ(DosWrite(1, "child", 5, &written), NO_ERROR);
+    struct stat now;
+    ASSERT_EQ(fstat(1, &now), 0);
+    EXPECT_EQ(now.st_ino, own.st_ino) << "the process's own output was redirected";
     ASSERT_EQ(DosDupHandle(saved, &out), NO_ERROR);
     DosClose(saved);
     EXPECT_EQ(box.ReadFile(box.Host('C', "OUT.TXT")), "child");
+}
+
+TEST(DosDupHandle, ClosedStandardHandleIsInvalidUntilMadeAgain) {
+    Sandbox box("C");
+    HFILE saved = static_cast<HFILE>(-1), in = 0;
+    ASSERT_EQ(DosDupHandle(0, &saved), NO_ERROR);
+    ASSERT_EQ(DosClose(0), NO_ERROR);
+    EXPECT_NE(fcntl(0, F_GETFD), -1) << "the process's own input was closed";
+    char byte;
+    ULONG read = 0;
+    EXPECT_EQ(DosRead(0, &byte, 1, &read), ERROR_INVALID_HANDLE);
+    ASSERT_EQ(DosDupHandle(saved, &in), NO_ERROR);
+    EXPECT_EQ(DosClose(saved), NO_ERROR);
+    EXPECT_EQ(DosRead(0, &byte, 0, &read), NO_ERROR);
 }
 
 } // namespace
