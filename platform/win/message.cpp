@@ -30,7 +30,20 @@ std::mutex g_queuesLock;
 std::map<HMQ, CoreQueue*> g_queues;
 HMQ g_nextQueue = 1;
 CoreQueue* g_guiQueue = nullptr;
-thread_local CoreQueue* t_queue = nullptr;
+
+void EndQueue(CoreQueue* q);
+
+// The calling thread's queue. A thread that ends without WinDestroyMsgQueue
+// ends its queue on the way out, so that no send waits for it for ever. The
+// GUI thread's queue ends only by WinDestroyMsgQueue: at the process's exit
+// its windows are left to the system, as PM leaves them.
+struct QueueOfThread {
+    CoreQueue* q = nullptr;
+    ~QueueOfThread() {
+        if (q && !q->gui) EndQueue(q);
+    }
+};
+thread_local QueueOfThread t_queue;
 
 // Lives on the GUI thread; a posted event wakes Qt's wait and answers sends.
 class Pump : public QObject {
@@ -163,12 +176,14 @@ bool GetOnThread(CoreQueue* q, HAB hab, PQMSG out, HWND filter, ULONG first, ULO
 }
 
 // Queues a send (or a call) to another thread's queue and waits for its
-// answer, answering the sends made to this thread meanwhile.
+// answer, answering the sends made to this thread meanwhile. A queue that
+// has ended answers 0 at once.
 MRESULT SendAndWait(CoreQueue* target, CoreSent* s) {
     CoreQueue* me = CoreCurrentQueue();
     s->replyTo = me;
     {
         std::lock_guard<std::mutex> guard(target->lock);
+        if (!target->alive) return nullptr;
         target->sent.push_back(s);
         ++target->sentCount;
     }
@@ -191,11 +206,42 @@ MRESULT SendAndWait(CoreQueue* target, CoreSent* s) {
     return s->result;
 }
 
+// Hands a send its result and wakes the thread that waits for it.
+void Answer(CoreSent* s, MRESULT r) {
+    CoreQueue* reply = s->replyTo;
+    {
+        std::lock_guard<std::mutex> guard(reply->lock);
+        s->result = r;
+        s->done = true;
+    }
+    reply->wake.notify_all();
+    if (reply->gui) CoreWakeGui();
+}
+
+// The end of a queue, on its own thread: its windows are destroyed there,
+// and every send still waiting for it is answered 0, as is every later one.
+// The record stays, since windows of other threads' sends may still name it.
+void EndQueue(CoreQueue* q) {
+    CoreDestroyQueueWindows(q);
+    std::deque<CoreSent*> waiting;
+    {
+        std::lock_guard<std::mutex> guard(q->lock);
+        q->alive = false;
+        waiting.swap(q->sent);
+        q->sentCount = 0;
+        q->posted.clear();
+        q->timers.clear();
+    }
+    for (CoreSent* s : waiting) Answer(s, nullptr);
+    std::lock_guard<std::mutex> guard(g_queuesLock);
+    g_queues.erase(q->hmq);
+}
+
 } // namespace
 
 CoreQueue* CoreCurrentQueue() {
-    if (!t_queue) t_queue = NewQueue(false);
-    return t_queue;
+    if (!t_queue.q) t_queue.q = NewQueue(false);
+    return t_queue.q;
 }
 
 CoreQueue* CoreGuiQueue() { return g_guiQueue; }
@@ -208,13 +254,15 @@ void CoreWakeGui() {
     if (g_pump && !g_pump->pending.exchange(true)) QCoreApplication::postEvent(g_pump, new QEvent(QEvent::User));
 }
 
-void CorePost(CoreQueue* q, const QMSG& m) {
+bool CorePost(CoreQueue* q, const QMSG& m) {
     {
         std::lock_guard<std::mutex> guard(q->lock);
+        if (!q->alive) return false;
         q->posted.push_back(m);
     }
     q->wake.notify_one();
     if (q->gui && !CoreIsGuiThread()) CoreWakeGui();
+    return true;
 }
 
 void CoreProcessSent(CoreQueue* q) {
@@ -233,32 +281,27 @@ void CoreProcessSent(CoreQueue* q) {
         } else if (CoreWindow* w = CoreFind(s->hwnd)) {
             r = CoreCallProc(w, s->msg, s->mp1, s->mp2, false);
         }
-        CoreQueue* reply = s->replyTo;
-        {
-            std::lock_guard<std::mutex> guard(reply->lock);
-            s->result = r;
-            s->done = true;
-        }
-        reply->wake.notify_all();
-        if (reply->gui) CoreWakeGui();
+        Answer(s, r);
     }
 }
 
 HMQ WinCreateMsgQueue(HAB, LONG) {
-    if (t_queue) return t_queue->hmq;
+    if (t_queue.q) return t_queue.q->hmq;
     bool gui = QCoreApplication::instance() && QThread_isMain();
-    t_queue = NewQueue(gui);
+    t_queue.q = NewQueue(gui);
     if (gui) {
-        g_guiQueue = t_queue;
-        g_pump = new Pump;
+        g_guiQueue = t_queue.q;
+        if (!g_pump) g_pump = new Pump;
     }
-    return t_queue->hmq;
+    return t_queue.q->hmq;
 }
 
 BOOL WinDestroyMsgQueue(HMQ hmq) {
-    // Queues live as long as their thread may still be sent to; the record is
-    // kept so a late send finds a queue rather than freed memory.
-    return hmq != 0;
+    CoreQueue* q = t_queue.q;
+    if (!q || q->hmq != hmq) return FALSE; // only the queue's own thread ends it
+    t_queue.q = nullptr;
+    EndQueue(q);
+    return TRUE;
 }
 
 BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast) {
@@ -294,8 +337,7 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (!w || !w->queue) return FALSE;
         q = w->queue;
     }
-    CorePost(q, QMSG{hwnd, msg, mp1, mp2, 0, {0, 0}, 0});
-    return TRUE;
+    return CorePost(q, QMSG{hwnd, msg, mp1, mp2, 0, {0, 0}, 0});
 }
 
 BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -306,8 +348,7 @@ BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (it == g_queues.end()) return FALSE;
         q = it->second;
     }
-    CorePost(q, QMSG{0, msg, mp1, mp2, 0, {0, 0}, 0});
-    return TRUE;
+    return CorePost(q, QMSG{0, msg, mp1, mp2, 0, {0, 0}, 0});
 }
 
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -31,6 +31,7 @@ struct CoreQueue {
     std::thread::id thread;
     bool gui = false;
     std::mutex lock;
+    bool alive = true; // false once the queue has ended; under the lock
     std::condition_variable wake;
     std::deque<QMSG> posted;
     std::deque<CoreSent*> sent;
@@ -57,7 +58,7 @@ void CoreRunOnGuiThread(const std::function<void()>& fn);
 
 // Answers every send waiting in q (the caller is q's thread).
 void CoreProcessSent(CoreQueue* q);
-// Queues a posted message and wakes q's thread.
-void CorePost(CoreQueue* q, const QMSG& m);
+// Queues a posted message and wakes q's thread; false when q has ended.
+bool CorePost(CoreQueue* q, const QMSG& m);
 // Wakes the GUI thread out of Qt's event wait.
 void CoreWakeGui();

@@ -187,6 +187,20 @@ BOOL WinDestroyWindow(HWND hwnd) {
     return TRUE;
 }
 
+void CoreDestroyQueueWindows(const CoreQueue* q) {
+    std::vector<HWND> owned;
+    {
+        std::shared_lock<std::shared_mutex> guard(g_tableLock);
+        for (const auto& [hwnd, w] : g_windows)
+            if (w->queue == q) owned.push_back(hwnd);
+    }
+    // In the order they were made: a parent goes before its children, which
+    // go with it, and a handle already gone is passed over.
+    std::sort(owned.begin(), owned.end());
+    for (HWND hwnd : owned)
+        if (CoreFind(hwnd)) WinDestroyWindow(hwnd);
+}
+
 BOOL WinIsWindow(HAB, HWND hwnd) { return CoreFind(hwnd) != nullptr; }
 
 PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {

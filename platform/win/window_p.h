@@ -51,6 +51,10 @@ struct CoreWindow {
 // valid while the window exists; only the window's own thread changes it.
 CoreWindow* CoreFind(HWND hwnd);
 
+// Destroys every window of queue q; called by q's own thread when the queue
+// ends.
+void CoreDestroyQueueWindows(const CoreQueue* q);
+
 // Calls the message spy and the trace, then the window's procedure; a call
 // nested too deep on one thread (a procedure sending to itself without end)
 // is refused and answers 0.

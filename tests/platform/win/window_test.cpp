@@ -4,12 +4,16 @@
 #include "platform/pmmsgbox.h"
 #include "platform/pmstatic.h"
 #include "platform/testhook.h"
+#include "platform/win/message_p.h"
 #include "platform/win/window_p.h"
 #include "tests/support/msgrecorder.h"
 
 #include <QWidget>
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -128,6 +132,83 @@ INSTANTIATE_TEST_SUITE_P(WindowCore, TaskWindowDestroy, ::testing::Values(Destro
                          [](const ::testing::TestParamInfo<Destroyer>& info) {
                              return std::string(NameOf(info.param));
                          });
+
+// Runs call on a thread of its own and answers its result when it returns
+// within five seconds; a call that waits for ever is left behind.
+std::optional<MRESULT> AnswerWithin5s(std::function<MRESULT()> call) {
+    struct Outcome {
+        std::atomic<bool> done{false};
+        MRESULT result = nullptr;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    std::thread([call, outcome] {
+        outcome->result = call();
+        outcome->done = true;
+    }).detach();
+    for (int i = 0; i < 5000 && !outcome->done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!outcome->done) return std::nullopt;
+    return outcome->result;
+}
+
+// A thread's windows go with its queue, whether the thread destroys the queue
+// or just ends; sends to them, and destroying them again, answer at once.
+enum class QueueEnd { DestroyMsgQueue, ThreadReturns };
+const char* NameOf(QueueEnd e) { return e == QueueEnd::DestroyMsgQueue ? "ByWinDestroyMsgQueue" : "ByTheThreadsEnd"; }
+void PrintTo(QueueEnd e, std::ostream* os) { *os << NameOf(e); }
+
+class EndedQueue : public WindowCore, public ::testing::WithParamInterface<QueueEnd> {};
+
+TEST_P(EndedQueue, DestroysTheThreadsWindowsAndSendsToThemAnswerZeroAtOnce) {
+    HWND window = 0;
+    std::thread::id id;
+    std::thread([&] {
+        HAB threadHab = WinInitialize(0);
+        HMQ queue = WinCreateMsgQueue(threadHab, 0);
+        window = WinCreateWindow(HWND_OBJECT, "Test", nullptr, 0, 0, 0, 0, 0, 0, HWND_TOP, 51, nullptr, nullptr);
+        id = std::this_thread::get_id();
+        if (GetParam() == QueueEnd::DestroyMsgQueue) {
+            EXPECT_TRUE(WinDestroyMsgQueue(queue));
+        }
+    }).join();
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(g_destroyedOn.load(), id) << "WM_DESTROY reaches the window on its own thread";
+    EXPECT_FALSE(WinIsWindow(hab, window));
+    EXPECT_EQ(AnswerWithin5s([window] { return WinSendMsg(window, kEcho, MPFROMLONG(1), nullptr); }),
+              std::optional<MRESULT>(nullptr));
+    EXPECT_EQ(AnswerWithin5s([window] { return MRFROMLONG(WinDestroyWindow(window)); }),
+              std::optional<MRESULT>(MRFROMLONG(FALSE)));
+    EXPECT_FALSE(WinPostMsg(window, kEcho, nullptr, nullptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowCore, EndedQueue, ::testing::Values(QueueEnd::DestroyMsgQueue, QueueEnd::ThreadReturns),
+                         [](const ::testing::TestParamInfo<QueueEnd>& info) {
+                             return std::string(NameOf(info.param));
+                         });
+
+// A send already waiting for a thread that destroys its queue instead of
+// answering gets 0.
+TEST_F(WindowCore, SendWaitingWhenTheQueueEndsIsAnsweredZero) {
+    std::atomic<HWND> window{0};
+    std::atomic<bool> end{false};
+    std::thread owner([&] {
+        HAB threadHab = WinInitialize(0);
+        HMQ queue = WinCreateMsgQueue(threadHab, 0);
+        window = WinCreateWindow(HWND_OBJECT, "Test", nullptr, 0, 0, 0, 0, 0, 0, HWND_TOP, 52, nullptr, nullptr);
+        while (!end) std::this_thread::yield();
+        WinDestroyMsgQueue(queue);
+    });
+    while (!window) std::this_thread::yield();
+    CoreQueue* queue = CoreFind(window)->queue;
+    auto answer = std::make_shared<std::optional<MRESULT>>();
+    std::thread sender([answer, target = window.load()] {
+        *answer = AnswerWithin5s([target] { return WinSendMsg(target, kEcho, MPFROMLONG(1), nullptr); });
+    });
+    while (queue->sentCount.load() == 0) std::this_thread::yield();
+    end = true;
+    owner.join();
+    sender.join();
+    EXPECT_EQ(*answer, std::optional<MRESULT>(nullptr));
+}
 
 TEST_F(WindowCore, RunawayRecursionIsRefusedBeforeTheStackRunsOut) {
     testing::internal::CaptureStderr();
