@@ -8,7 +8,9 @@
 #include "platform/win/widget_p.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace {
 
@@ -92,7 +94,7 @@ HWND FrameWithAccel(HWND hwnd) {
 }
 
 bool HandleKey(CoreWindow* w, QKeyEvent* e) {
-    QMSG m = CharMessage(w->hwnd, e);
+    QMSG m = CharMessage(CoreKeyTarget(w), e);
     if (w->qtKeys && !IsNavigationKey(e->key())) {
         // Accelerators come first even in a text field.
         HACCEL a = AccelOfFrame(w->hwnd);
@@ -112,6 +114,15 @@ void PointerOver(CoreWindow* w) {
     WinSendMsg(w->owner, WM_CONTROLPOINTER, MPFROMSHORT(w->id), MPFROMLONG(current));
 }
 
+// Whether w is the window under the pointer at pos (in widget's
+// coordinates). Qt hands a move that a widget ignores on to its parent, and
+// enters the parents of a widget along with it; the pointer is over the
+// innermost window only, which alone hears of it, as in PM.
+bool UnderPointer(QWidget* widget, const CoreWindow* w, QPointF pos) {
+    QWidget* inner = widget->childAt(pos.toPoint());
+    return !inner || CoreWindowOfWidget(inner) == w;
+}
+
 class EventFilter : public QObject {
 public:
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -122,7 +133,11 @@ public:
         case QEvent::KeyPress:
         case QEvent::KeyRelease: return HandleKey(w, static_cast<QKeyEvent*>(e));
         case QEvent::Enter:
-        case QEvent::MouseMove: PointerOver(w); return false;
+            if (UnderPointer(widget, w, static_cast<QEnterEvent*>(e)->position())) PointerOver(w);
+            return false;
+        case QEvent::MouseMove:
+            if (UnderPointer(widget, w, static_cast<QMouseEvent*>(e)->position())) PointerOver(w);
+            return false;
         case QEvent::Leave:
             if (CoreWindow* p = CoreFind(w->parent)) PointerOver(p);
             return false;
