@@ -52,6 +52,38 @@ void CoreFocusFromQt(HWND hwnd) {
 
 HWND WinQueryFocus(HWND) { return CoreFind(g_focus) ? g_focus : 0; }
 
+namespace {
+
+bool HoldsFocus(const CoreWindow* w) {
+    for (CoreWindow* f = CoreFind(g_focus); f; f = CoreFind(f->parent))
+        if (f == w) return true;
+    return false;
+}
+
+} // namespace
+
+void CoreShowWidget(CoreWindow* w, bool show) {
+    if (!w->widget) return;
+    if (!HoldsFocus(w)) {
+        w->widget->setVisible(show);
+        return;
+    }
+    g_changingFocus = true;
+    w->widget->setVisible(show);
+    QWidget* top = w->widget->window();
+    CoreWindow* focus = CoreFind(g_focus);
+    if (!show && top && top != w->widget)
+        top->setFocus(Qt::OtherFocusReason);
+    else if (show && focus && focus->widget && focus->widget->isVisible())
+        focus->widget->setFocus(Qt::OtherFocusReason);
+    g_changingFocus = false;
+}
+
+HWND CoreKeyTarget(const CoreWindow* w) {
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    return focus && WinIsChild(focus, w->hwnd) ? focus : w->hwnd;
+}
+
 HWND WinQueryActiveWindow(HWND) {
     for (CoreWindow* w = CoreFind(g_focus); w; w = CoreFind(w->parent))
         if (w->parent == HWND_DESKTOP) return w->hwnd;

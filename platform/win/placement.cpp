@@ -1,4 +1,5 @@
 // Window positions in PM coordinates, visibility, enabling and system values.
+#include "platform/win/focus_p.h"
 #include "platform/win/message_p.h"
 #include "platform/win/widget_p.h"
 
@@ -152,7 +153,7 @@ BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
             w->style |= WS_VISIBLE;
         else
             w->style &= ~WS_VISIBLE;
-        if (w->widget) w->widget->setVisible(fShow);
+        CoreShowWidget(w, fShow);
         return TRUE;
     });
 }
