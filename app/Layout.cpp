@@ -30,10 +30,11 @@ void SizePanes() {
     AppState.filesPane->SetPaneProportions(AppState.filesWidth, AppState.filesHeight);
 }
 
-// A bar keeps its orientation (horizontal while it has more columns than
-// rows) and gets the grid that fits the client.
+// A bar gets the grid that fits the client in the orientation the toolbar
+// setting gives both bars. Its present shape does not say: a narrow window
+// folds four drive buttons into two rows of two, which is as tall as wide.
 void FitGrid(SHORT* rows, SHORT* columns, LONG count, LONG w, LONG h, const SWP& client) {
-    BarGrid(*columns <= *rows, count, w, h, client.cx, client.cy, rows, columns);
+    BarGrid(AppState.toolBarPos & BarsVertical, count, w, h, client.cx, client.cy, rows, columns);
 }
 
 void MarkToolbarItem(bool checked) {

@@ -168,6 +168,24 @@ TEST(Layout, HidingTheToolbarMovesTheDriveBarUpAndKeepsTheFrameWidth) {
     EXPECT_EQ(attr & MIA_CHECKED, MIA_CHECKED);
 }
 
+// A window too narrow for the drive buttons in a row folds the drive bar in
+// two; widened again, the bar is a row along the top again, as the toolbar's
+// orientation says, not a column behind the panes.
+TEST(Layout, DriveBarFoldedByANarrowWindowIsARowAgainWhenWidened) {
+    Sandbox box("CDE");
+    ASSERT_EQ(StartDovrelForTest(box), 0);
+    ASSERT_EQ(AppState.driveButtonCount, 4);
+    SizeClient(100, 400);
+    EXPECT_EQ(AppState.driveBarRows, 2);
+    EXPECT_EQ(AppState.driveBarColumns, 2);
+    SizeClient(900, 400);
+    EXPECT_EQ(AppState.driveBarRows, 1);
+    EXPECT_EQ(AppState.driveBarColumns, 4);
+    EXPECT_EQ(Rect(AppState.driveBarWindow),
+              "0," + std::to_string(400 - (AppState.toolbarButtonHeight + 2) - 22) + " 900x22");
+    EXPECT_EQ(PosOf(AppState.filesPane->FrameWindow()).x + PosOf(AppState.filesPane->FrameWindow()).cx, 900);
+}
+
 TEST(Layout, StoredHiddenToolbarStartsHidden) {
     Sandbox box("C");
     DovrelStart start;
