@@ -125,9 +125,12 @@ void DirectoryTree::ListLevel() {
     // Every handle found is closed, also when the last batch was full.
     if (searching) DosFindClose(handle);
     WinSendMsg(container, CM_SORTRECORD, reinterpret_cast<MPARAM>(CompareTreeNames), nullptr);
+    // The first level of a drive starts at the top. Sent, not posted: a
+    // posted scroll arrived after ShowPath had brought its record into view
+    // and took the record out of sight again.
     if (firstListing) {
         SendKey(container, VK_HOME);
-        WinPostMsg(container, CM_SCROLLWINDOW, MPFROMSHORT(CMA_VERTICAL), MPFROMLONG(-66000));
+        WinSendMsg(container, CM_SCROLLWINDOW, MPFROMSHORT(CMA_VERTICAL), MPFROMLONG(-66000));
         firstListing = false;
     }
 }

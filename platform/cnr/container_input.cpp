@@ -107,7 +107,7 @@ void MoveByKey(CnrState* s, CnrMove move) {
                      ? QItemSelectionModel::NoUpdate
                      : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
     s->selection->setCurrentIndex(to, flags);
-    CnrCurrentView(s)->scrollTo(to);
+    CnrEnsureVisible(s, to);
 }
 
 bool MoveOf(USHORT vk, CnrMove* move) {

@@ -166,6 +166,8 @@ void CnrNoteInserted(CnrState* s, const std::vector<CnrNode*>& nodes, bool inval
 // Record texts may have changed: the next layout measures them all.
 void CnrTextsChanged(CnrState* s);
 void CnrScroll(CnrState* s, ULONG direction, LONG pixels);
+// Scrolls the current view so that the whole record at index is in view.
+void CnrEnsureVisible(CnrState* s, const QModelIndex& index);
 BOOL CnrViewportRect(CnrState* s, RECTL* rect);
 BOOL CnrRecordRect(CnrState* s, RECTL* rect, const QUERYRECORDRECT* query);
 void CnrRepaint(CnrState* s);

@@ -319,6 +319,17 @@ void CnrScroll(CnrState* s, ULONG direction, LONG pixels) {
         int(std::clamp<long long>(static_cast<long long>(bar->value()) + pixels, bar->minimum(), bar->maximum())));
 }
 
+void CnrEnsureVisible(CnrState* s, const QModelIndex& index) {
+    QAbstractItemView* v = CnrCurrentView(s);
+    v->scrollTo(index);
+    // Qt's pixel scrolling stops one pixel short of a row below the
+    // viewport, which leaves the row's last line cut off at the bottom edge.
+    const QRect row = v->visualRect(index);
+    const QRect area = v->viewport()->rect();
+    if (row.bottom() > area.bottom() && row.height() <= area.height())
+        v->verticalScrollBar()->setValue(v->verticalScrollBar()->value() + row.bottom() - area.bottom());
+}
+
 BOOL CnrViewportRect(CnrState* s, RECTL* rect) {
     if (!rect) return FALSE;
     QWidget* vp = CnrCurrentView(s)->viewport();

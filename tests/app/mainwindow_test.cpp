@@ -2,6 +2,7 @@
 // started Dovrel: pointer moves over the bars, keys where Qt has the focus,
 // the menus and the keys PM users expect.
 #include "app/AppState.h"
+#include "panels/DirectoryTree.h"
 #include "panels/FileList.h"
 #include "panels/StatusArea.h"
 #include "platform/pmcnr.h"
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -81,6 +83,34 @@ TEST_F(MainWindow, FlyOverTextStaysWhileThePointerMovesOverAButton) {
     EXPECT_EQ(Text(AppState.statusLine2), " Directory Bookmarks");
     MovePointerOver(AppState.driveBarWindow);
     EXPECT_EQ(Text(AppState.statusLine2), source) << "the bar between the buttons gives the source text back";
+}
+
+DirRecord* TreeRecord(const char* name) {
+    HWND tree = AppState.treeContainer;
+    for (auto* r = (DirRecord*)WinSendMsg(tree, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)); r;
+         r = (DirRecord*)WinSendMsg(tree, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
+        if (std::strcmp(r->name, name) == 0) return r;
+    return nullptr;
+}
+
+// Choosing the last folder of a long level rebuilds the tree with the
+// chosen folder in sight.
+TEST_F(MainWindow, TreeChoiceAtTheEndOfALongLevelStaysInView) {
+    for (int i = 0; i < 250; ++i) box.MakeDir(box.Host('C', "F" + std::to_string(100 + i)));
+    Start();
+    WinSetFocus(HWND_DESKTOP, AppState.treeContainer);
+    Press(Qt::Key_End);
+    Press(Qt::Key_Return);
+    ASSERT_STREQ(AppState.sourcePath, "C:\\F349");
+    DirRecord* chosen = TreeRecord("F349");
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_TRUE(chosen->core.flRecordAttr & CRA_CURSORED);
+    RECTL viewport{}, rect{};
+    WinSendMsg(AppState.treeContainer, CM_QUERYVIEWPORTRECT, &viewport, MPFROM2SHORT(CMA_WINDOW, FALSE));
+    QUERYRECORDRECT query{sizeof query, &chosen->core, FALSE, CMA_TEXT};
+    ASSERT_TRUE(LONGFROMMR(WinSendMsg(AppState.treeContainer, CM_QUERYRECORDRECT, &rect, &query)));
+    EXPECT_GE(rect.yBottom, viewport.yBottom);
+    EXPECT_LE(rect.yTop, viewport.yTop);
 }
 
 // The file list is hidden while it is filled again, and the focus stays in
