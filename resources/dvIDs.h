@@ -163,6 +163,38 @@
 #define DLG_BOOKMARKS 2400
 #define DLG_VOLUMELABEL 2500
 
+// Confirm Delete (dialog 600): the list, Delete and Cancel.
+#define DID_DELETELIST 601
+#define DID_DELETEGO 602
+#define DID_DELETECANCEL 603
+
+// Change File Attributes (dialog 1100): the four attribute boxes, the list,
+// the date and time spin buttons and the four buttons.
+#define DID_ATTRREADONLY 1101
+#define DID_ATTRHIDDEN 1102
+#define DID_ATTRSYSTEM 1103
+#define DID_ATTRARCHIVE 1104
+#define DID_ATTRLIST 1105
+#define DID_ATTRMONTH 1106
+#define DID_ATTRDAY 1107
+#define DID_ATTRYEAR 1108
+#define DID_ATTRHOUR 1109
+#define DID_ATTRMINUTE 1110
+#define DID_ATTRAMPM 1111
+#define DID_ATTRCHANGE 1112
+#define DID_ATTRCHANGEDATE 1113
+#define DID_ATTRCHANGEBOTH 1114
+#define DID_ATTRCANCEL 1115
+
+// Append Files (dialog 2800): the target field, Help, the list, the
+// delete-sources box, Cancel and Append.
+#define DID_APPENDTARGET 2801
+#define DID_APPENDHELP 2802
+#define DID_APPENDLIST 2803
+#define DID_APPENDDELETE 2804
+#define DID_APPENDCANCEL 2805
+#define DID_APPENDGO 2806
+
 // Settings notebook (dialog 1300): its Help button.
 #define DLG_NOTEBOOK 1300
 #define DID_NOTEBOOKHELP 1302
