@@ -1,0 +1,110 @@
+// Emptying a directory tree: everything below it goes, links as links,
+// hidden directories with their contents, any depth; what cannot go is
+// counted and the first of it named; nothing outside the tree is touched.
+#include "fileops/DeleteTreeContents.h"
+#include "platform/bseerr.h"
+#include "tests/support/sandbox.h"
+#include "tests/support/treeimage.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Empty(const std::string& folder) { return fs::is_directory(folder) && fs::is_empty(folder); }
+
+TEST(DeleteTreeContents, DeletesLinksAsLinksAndLeavesWhatTheyLeadToAlone) {
+    Sandbox box("C");
+    box.WriteFile(box.Host('C', "OUTSIDE/keep.txt"), "outside bytes");
+    box.WriteFile(box.Host('C', "OUTSIDE/SUB/deep.txt"), "deeper");
+    box.WriteFile(box.Host('C', "lone.txt"), "a file outside");
+    box.WriteFile(box.Host('C', "TOP/a.txt"), "a");
+    box.WriteFile(box.Host('C', "TOP/L1/L2/b.txt"), "b");
+    ASSERT_EQ(symlink(box.Host('C', "OUTSIDE").c_str(), box.Host('C', "TOP/L1/to-outside").c_str()), 0);
+    ASSERT_EQ(symlink(box.Host('C', "lone.txt").c_str(), box.Host('C', "TOP/to-file").c_str()), 0);
+    ASSERT_EQ(symlink("/nowhere/at/all", box.Host('C', "TOP/L1/dangling").c_str()), 0);
+    ASSERT_EQ(symlink("..", box.Host('C', "TOP/L1/L2/loop").c_str()), 0);
+    const std::string outside = TreeImage(box.Host('C', "OUTSIDE"));
+    TreeDeleteFailures failures;
+    DeleteTreeContents("C:\\TOP", &failures);
+    EXPECT_EQ(failures.count, 0u) << failures.firstPath;
+    EXPECT_TRUE(Empty(box.Host('C', "TOP")));
+    EXPECT_EQ(TreeImage(box.Host('C', "OUTSIDE")), outside);
+    EXPECT_EQ(box.ReadFile(box.Host('C', "lone.txt")), "a file outside");
+}
+
+TEST(DeleteTreeContents, DeletesHiddenDirectoriesWithTheirTrees) {
+    Sandbox box("C");
+    box.WriteFile(box.Host('C', "PROJECT/main.cpp"), "int main() {}");
+    box.WriteFile(box.Host('C', "PROJECT/.git/objects/ab/cdef"), "object");
+    box.WriteFile(box.Host('C', "PROJECT/.git/HEAD"), "ref: refs/heads/main");
+    box.WriteFile(box.Host('C', "PROJECT/.hidden"), "dot file");
+    TreeDeleteFailures failures;
+    DeleteTreeContents("C:\\PROJECT", &failures);
+    EXPECT_EQ(failures.count, 0u) << failures.firstPath;
+    EXPECT_TRUE(Empty(box.Host('C', "PROJECT")));
+}
+
+TEST(DeleteTreeContents, HasNoDepthLimit) {
+    Sandbox box("C");
+    std::string path = "DEEP";
+    for (int level = 0; level < 40; ++level) {
+        path += "/D";
+        box.WriteFile(box.Host('C', path + "/f.txt"), std::to_string(level));
+    }
+    TreeDeleteFailures failures;
+    DeleteTreeContents("C:\\DEEP", &failures);
+    EXPECT_EQ(failures.count, 0u) << failures.firstPath;
+    EXPECT_TRUE(Empty(box.Host('C', "DEEP")));
+}
+
+TEST(DeleteTreeContents, CountsWhatStaysNamesTheFirstAndDeletesTheRest) {
+    Sandbox box("C");
+    box.WriteFile(box.Host('C', "TOP/A/ro.txt"), "read-only");
+    box.WriteFile(box.Host('C', "TOP/A/b.txt"), "b");
+    box.WriteFile(box.Host('C', "TOP/C/c.txt"), "c");
+    box.WriteFile(box.Host('C', "TOP/d.txt"), "d");
+    ASSERT_EQ(chmod(box.Host('C', "TOP/A/ro.txt").c_str(), 0444), 0);
+    TreeDeleteFailures failures;
+    DeleteTreeContents("C:\\TOP", &failures);
+    EXPECT_EQ(failures.count, 1u);
+    EXPECT_EQ(failures.firstCode, (APIRET)ERROR_ACCESS_DENIED);
+    EXPECT_STREQ(failures.firstPath, "C:\\TOP\\A\\ro.txt");
+    EXPECT_TRUE(box.Exists(box.Host('C', "TOP/A/ro.txt")));
+    EXPECT_FALSE(box.Exists(box.Host('C', "TOP/A/b.txt")));
+    EXPECT_FALSE(box.Exists(box.Host('C', "TOP/C")));
+    EXPECT_FALSE(box.Exists(box.Host('C', "TOP/d.txt")));
+}
+
+TEST(DeleteTreeContents, ANameBeyondThePathLimitIsCountedNotCut) {
+    Sandbox box("C");
+    const std::string name(100, 'n');
+    const std::string deep = "TOP/" + name + "/" + name + "/" + name;
+    box.WriteFile(box.Host('C', deep + "/far.txt"), "far");
+    box.WriteFile(box.Host('C', "TOP/near.txt"), "near");
+    TreeDeleteFailures failures;
+    DeleteTreeContents("C:\\TOP", &failures);
+    EXPECT_EQ(failures.count, 1u);
+    EXPECT_EQ(failures.firstCode, (APIRET)ERROR_FILENAME_EXCED_RANGE);
+    EXPECT_STREQ(failures.firstPath, ("C:\\TOP\\" + name + "\\" + name).c_str());
+    EXPECT_TRUE(box.Exists(box.Host('C', deep + "/far.txt")));
+    EXPECT_FALSE(box.Exists(box.Host('C', "TOP/near.txt")));
+}
+
+TEST(DeleteTreeContents, ALinkGivenAsTheDirectoryIsNotEntered) {
+    Sandbox box("C");
+    box.WriteFile(box.Host('C', "OUTSIDE/keep.txt"), "keep");
+    ASSERT_EQ(symlink(box.Host('C', "OUTSIDE").c_str(), box.Host('C', "LINK").c_str()), 0);
+    TreeDeleteFailures failures;
+    DeleteTreeContents("C:\\LINK", &failures);
+    EXPECT_EQ(failures.count, 1u);
+    EXPECT_EQ(failures.firstCode, (APIRET)ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(box.ReadFile(box.Host('C', "OUTSIDE/keep.txt")), "keep");
+}
+
+} // namespace
