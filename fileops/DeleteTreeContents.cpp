@@ -1,9 +1,17 @@
+// The walk runs on the caller's thread and a few helper threads at once:
+// deleting is a system call per entry, and directories of a tree can be
+// emptied side by side, so a large tree goes in a fraction of the time one
+// thread takes. Each directory is emptied by one thread; it is removed by
+// the thread that finishes the last of its subdirectories.
 #include "fileops/DeleteTreeContents.h"
 
 #include "platform/bseerr.h"
+#include "platform/doseventsem.h"
 #include "platform/dosfile.h"
 #include "platform/dosfind.h"
+#include "platform/dosthread.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,22 +21,44 @@ namespace {
 constexpr ULONG Batch = 100;
 constexpr ULONG SearchBufferSize = Batch * sizeof(FILEFINDBUF3);
 constexpr ULONG EveryEntry = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY | FILE_ARCHIVED;
+// Threads emptying directories, the caller's included.
+constexpr int Workers = 4;
 
-// One directory of the walk: its path, the subdirectories it holds (found
-// when it was listed) and whether something below it stayed.
-struct Level {
+// One directory of the walk.
+struct Directory {
     std::string path;
-    std::vector<std::string> subdirectories;
-    size_t next = 0;
-    bool failed = false;
+    Directory* parent;               // null for the directory being emptied
+    std::atomic<size_t> pending{0};  // subdirectories not finished yet
+    std::atomic<bool> failed{false}; // something in it stays
 };
 
-void Count(TreeDeleteFailures* failures, const std::string& path, APIRET code) {
-    if (failures->count++ == 0) {
-        failures->firstCode = code;
-        strncpy(failures->firstPath, path.c_str(), PathSize - 1);
-        failures->firstPath[PathSize - 1] = '\0';
+// The state the threads share; every field but the failures' is guarded
+// by lock.
+struct Walk {
+    HMTX lock;
+    HEV work;                        // posted when directories wait or the walk has ended
+    HEV helpersGone;                 // posted when the last helper has left
+    std::vector<Directory*> waiting; // directories to empty, the newest taken first
+    int busy = 0;                    // threads emptying a directory
+    int helpers = 0;                 // helper threads still running
+    bool ended = false;
+    TreeDeleteFailures* failures;
+};
+
+void Count(Walk* walk, const std::string& path, APIRET code) {
+    DosRequestMutexSem(walk->lock, SEM_INDEFINITE_WAIT);
+    TreeDeleteFailures* f = walk->failures;
+    if (f->count++ == 0) {
+        f->firstCode = code;
+        strncpy(f->firstPath, path.c_str(), PathSize - 1);
+        f->firstPath[PathSize - 1] = '\0';
     }
+    DosReleaseMutexSem(walk->lock);
+}
+
+void Fail(Walk* walk, Directory* directory, const std::string& path, APIRET code) {
+    Count(walk, path, code);
+    directory->failed = true;
 }
 
 // A real directory, not a link to one: only those are entered.
@@ -49,44 +79,41 @@ bool Join(const std::string& directory, const char* name, std::string* path) {
     return path->size() <= CCHMAXPATH;
 }
 
-// Deletes one entry that is not a directory (a file or a link) or notes a
+// Deletes an entry that is not a directory (a file or a link) or keeps a
 // subdirectory for later.
-void TakeEntry(Level* level, const FILEFINDBUF3& entry, TreeDeleteFailures* failures) {
+void TakeEntry(Walk* walk, Directory* directory, const FILEFINDBUF3& entry, std::vector<Directory*>* found) {
     if (IsDotEntry(entry.achName)) return;
     std::string path;
-    if (!Join(level->path, entry.achName, &path)) {
-        Count(failures, level->path, ERROR_FILENAME_EXCED_RANGE);
-        level->failed = true;
+    if (!Join(directory->path, entry.achName, &path)) {
+        Fail(walk, directory, directory->path, ERROR_FILENAME_EXCED_RANGE);
     } else if ((entry.attrFile & FILE_DIRECTORY) && !(entry.attrFile & FILE_LINK)) {
-        level->subdirectories.push_back(entry.achName);
+        found->push_back(new Directory{std::move(path), directory});
     } else if (APIRET rc = DosDelete(path.c_str())) {
-        Count(failures, path, rc);
-        level->failed = true;
+        Fail(walk, directory, path, rc);
     }
 }
 
-// Deletes the files and links of a level and lists its subdirectories.
-void EmptyLevel(Level* level, char* buffer, TreeDeleteFailures* failures) {
-    if (APIRET rc = CheckIsDirectory(level->path)) {
-        Count(failures, level->path, rc);
-        level->failed = true;
-        return;
+// Deletes the files and links of a directory and answers its subdirectories.
+std::vector<Directory*> EmptyDirectory(Walk* walk, Directory* directory, char* buffer) {
+    std::vector<Directory*> found;
+    if (APIRET rc = CheckIsDirectory(directory->path)) {
+        Fail(walk, directory, directory->path, rc);
+        return found;
     }
-    std::string pattern = level->path;
+    std::string pattern = directory->path;
     if (pattern.back() != '\\') pattern += '\\';
     pattern += "*.*";
     HDIR dir = HDIR_CREATE;
     ULONG count = Batch;
     APIRET rc = DosFindFirst(pattern.c_str(), &dir, EveryEntry, buffer, SearchBufferSize, &count, FIL_STANDARD);
     if (rc != NO_ERROR) {
-        Count(failures, level->path, rc);
-        level->failed = true;
-        return;
+        Fail(walk, directory, directory->path, rc);
+        return found;
     }
     while (rc == NO_ERROR) {
         auto* entry = reinterpret_cast<const FILEFINDBUF3*>(buffer);
         for (ULONG i = 0; i < count; ++i) {
-            TakeEntry(level, *entry, failures);
+            TakeEntry(walk, directory, *entry, &found);
             entry =
                 reinterpret_cast<const FILEFINDBUF3*>(reinterpret_cast<const char*>(entry) + entry->oNextEntryOffset);
         }
@@ -94,41 +121,119 @@ void EmptyLevel(Level* level, char* buffer, TreeDeleteFailures* failures) {
         rc = DosFindNext(dir, buffer, SearchBufferSize, &count);
     }
     DosFindClose(dir);
+    directory->pending = found.size();
+    return found;
 }
 
-// A level whose walk is done: removed unless something in it stayed, in
-// which case its parent cannot be removed either.
-void FinishLevel(std::vector<Level>* levels, TreeDeleteFailures* failures) {
-    Level done = std::move(levels->back());
-    levels->pop_back();
-    if (levels->empty()) return; // the directory itself is the caller's
-    if (!done.failed) {
-        APIRET rc = DosDeleteDir(done.path.c_str());
-        if (rc == NO_ERROR) return;
-        Count(failures, done.path, rc);
+// A directory whose contents are gone, or given up: removed unless
+// something in it stayed, and then its parent too once that was the
+// parent's last subdirectory. The directory being emptied is the caller's.
+void Finish(Walk* walk, Directory* directory) {
+    while (Directory* parent = directory->parent) {
+        if (!directory->failed) {
+            if (APIRET rc = DosDeleteDir(directory->path.c_str())) Fail(walk, parent, directory->path, rc);
+        } else {
+            parent->failed = true;
+        }
+        delete directory;
+        if (--parent->pending != 0) return;
+        directory = parent;
     }
-    levels->back().failed = true;
+}
+
+// The next directory to empty; null once the walk has ended.
+Directory* Take(Walk* walk) {
+    DosRequestMutexSem(walk->lock, SEM_INDEFINITE_WAIT);
+    while (walk->waiting.empty() && !walk->ended) {
+        DosResetEventSem(walk->work, nullptr);
+        DosReleaseMutexSem(walk->lock);
+        DosWaitEventSem(walk->work, SEM_INDEFINITE_WAIT);
+        DosRequestMutexSem(walk->lock, SEM_INDEFINITE_WAIT);
+    }
+    Directory* next = nullptr;
+    if (!walk->waiting.empty()) {
+        next = walk->waiting.back();
+        walk->waiting.pop_back();
+        ++walk->busy;
+    }
+    DosReleaseMutexSem(walk->lock);
+    return next;
+}
+
+// Hands out the subdirectories found; the walk ends when nothing waits and
+// no thread is emptying a directory any more.
+void Done(Walk* walk, const std::vector<Directory*>& found) {
+    DosRequestMutexSem(walk->lock, SEM_INDEFINITE_WAIT);
+    walk->waiting.insert(walk->waiting.end(), found.begin(), found.end());
+    --walk->busy;
+    if (walk->waiting.empty() && walk->busy == 0) walk->ended = true;
+    if (!found.empty() || walk->ended) DosPostEventSem(walk->work);
+    DosReleaseMutexSem(walk->lock);
+}
+
+void Work(Walk* walk) {
+    // Whole entries: aligned, and room for a batch of the longest names.
+    std::vector<FILEFINDBUF3> entries(Batch);
+    char* buffer = reinterpret_cast<char*>(entries.data());
+    while (Directory* directory = Take(walk)) {
+        std::vector<Directory*> found = EmptyDirectory(walk, directory, buffer);
+        if (found.empty()) Finish(walk, directory);
+        Done(walk, found);
+    }
+}
+
+void Helper(PVOID arg) {
+    auto* walk = static_cast<Walk*>(arg);
+    Work(walk);
+    DosRequestMutexSem(walk->lock, SEM_INDEFINITE_WAIT);
+    if (--walk->helpers == 0) DosPostEventSem(walk->helpersGone);
+    DosReleaseMutexSem(walk->lock);
+}
+
+void StartHelpers(Walk* walk) {
+    for (int i = 1; i < Workers; ++i) {
+        DosRequestMutexSem(walk->lock, SEM_INDEFINITE_WAIT);
+        ++walk->helpers;
+        DosReleaseMutexSem(walk->lock);
+        TID tid;
+        if (DosCreateThread(&tid, Helper, walk, CREATE_READY, 0) == NO_ERROR) continue;
+        DosRequestMutexSem(walk->lock, SEM_INDEFINITE_WAIT);
+        --walk->helpers;
+        DosReleaseMutexSem(walk->lock);
+        return; // the walk goes on with the threads it has
+    }
+}
+
+void WaitForHelpers(Walk* walk) {
+    DosRequestMutexSem(walk->lock, SEM_INDEFINITE_WAIT);
+    while (walk->helpers != 0) {
+        DosResetEventSem(walk->helpersGone, nullptr);
+        DosReleaseMutexSem(walk->lock);
+        DosWaitEventSem(walk->helpersGone, SEM_INDEFINITE_WAIT);
+        DosRequestMutexSem(walk->lock, SEM_INDEFINITE_WAIT);
+    }
+    DosReleaseMutexSem(walk->lock);
 }
 
 } // namespace
 
 void DeleteTreeContents(PCSZ directory, TreeDeleteFailures* failures) {
     *failures = TreeDeleteFailures{};
-    // Whole entries: aligned, and room for a batch of the longest names.
-    std::vector<FILEFINDBUF3> entries(Batch);
-    char* buffer = reinterpret_cast<char*>(entries.data());
-    std::vector<Level> levels(1);
-    levels[0].path = directory;
-    EmptyLevel(&levels[0], buffer, failures);
-    while (!levels.empty()) {
-        Level& level = levels.back();
-        if (level.next == level.subdirectories.size()) {
-            FinishLevel(&levels, failures);
-            continue;
-        }
-        Level child;
-        Join(level.path, level.subdirectories[level.next++].c_str(), &child.path);
-        levels.push_back(std::move(child));
-        EmptyLevel(&levels.back(), buffer, failures);
+    Walk walk;
+    walk.failures = failures;
+    if (DosCreateMutexSem(nullptr, &walk.lock, 0, FALSE) != NO_ERROR) {
+        failures->count = 1;
+        failures->firstCode = ERROR_NOT_ENOUGH_MEMORY;
+        return;
     }
+    DosCreateEventSem(nullptr, &walk.work, 0, FALSE);
+    DosCreateEventSem(nullptr, &walk.helpersGone, 0, FALSE);
+    Directory top{directory, nullptr};
+    walk.waiting.push_back(&top);
+    StartHelpers(&walk);
+    Work(&walk);
+    WaitForHelpers(&walk);
+    DosCloseEventSem(walk.helpersGone);
+    DosCloseEventSem(walk.work);
+    DosCloseMutexSem(walk.lock);
 }

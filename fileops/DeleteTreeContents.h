@@ -6,8 +6,9 @@
 // the walk never enters one, so nothing outside the tree is touched. A
 // read-only file is not deleted (as DosDelete refuses it), and the
 // directories above it then cannot be removed either. The walk keeps its
-// levels on the heap, so it has no depth limit; it goes on past every
-// failure and deletes what it can.
+// directories on the heap, so it has no depth limit; it goes on past every
+// failure and deletes what it can. It returns when it has ended, with no
+// thread of its own left running.
 #pragma once
 
 #include "app/AppState.h"
