@@ -366,7 +366,7 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         break;
     case WM_HELP: DosBeep(2000, 50); break;
     case WM_TIMER: return Timer(hwnd, mp1, mp2);
-    case WM_CLOSE: StoreSettings(); break;
+    case WM_CLOSE: StoreSettingsOnClose(); break;
     case WM_APPTERMINATENOTIFY: ChildEnded(); break;
     case WM_PRESPARAMCHANGED: return nullptr;
     case WM_CONTROL: return Control(hwnd, mp1, mp2);

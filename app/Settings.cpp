@@ -4,8 +4,11 @@
 #include "app/AppState.h"
 #include "config/UserPrograms.h"
 #include "config/ViewerTable.h"
+#include "fileops/ReportError.h"
 #include "panels/TitledPane.h"
+#include "platform/bseerr.h"
 #include "platform/dosdrive.h"
+#include "platform/pmmsgbox.h"
 #include "platform/profile.h"
 #include "platform/winpos.h"
 #include "resources/dvIDs.h"
@@ -14,6 +17,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -30,6 +34,42 @@ constexpr ULONG DefaultFilters = AlwaysListed | FILE_HIDDEN | FILE_SYSTEM;
 // not store them over the user's settings.
 std::atomic<bool> settingsLoaded{false};
 
+// A key whose stored text did not fit its field, and what the field held
+// when the loading ended. The early loading (main thread) keeps its keys
+// first; the start-up task adds its own after them, and the close reads
+// those only once settingsLoaded says the task is done.
+struct KeptText {
+    char key[16];
+    const char* field;
+    char loaded[PathSize];
+};
+constexpr ULONG MaxKeptTexts = 64;
+KeptText keptTexts[MaxKeptTexts];
+ULONG keptCount = 0;
+ULONG earlyKeptCount = 0;
+
+void KeepStoredText(PCSZ key, const char* field) {
+    if (keptCount == MaxKeptTexts) return;
+    KeptText& kept = keptTexts[keptCount++];
+    snprintf(kept.key, sizeof kept.key, "%s", key);
+    kept.field = field;
+}
+
+// What the fields of the keys kept since `from` hold now that loading ended.
+void NoteKeptFields(ULONG from) {
+    for (ULONG i = from; i < keptCount; ++i)
+        snprintf(keptTexts[i].loaded, sizeof keptTexts[i].loaded, "%s", keptTexts[i].field);
+}
+
+// True when key's stored text is kept: it did not fit, and the user has not
+// given the field another value since.
+bool KeepsStoredText(PCSZ key, PCSZ text) {
+    const ULONG count = settingsLoaded.load(std::memory_order_acquire) ? keptCount : earlyKeptCount;
+    for (ULONG i = 0; i < count; ++i)
+        if (!strcmp(keptTexts[i].key, key)) return !strcmp(keptTexts[i].loaded, text);
+    return false;
+}
+
 // The bare profile name means the file in the start-up directory.
 void EnterStartupDirectory() {
     DosSetDefaultDisk(AppState.startupDrive);
@@ -38,10 +78,24 @@ void EnterStartupDirectory() {
 
 HINI OpenProfile() { return PrfOpenProfile(AppState.anchorBlock, ProfileName); }
 
+// Whether the stored text of key (up to its first NUL) fits size bytes.
+bool StoredTextFits(HINI profile, PCSZ key, ULONG size) {
+    ULONG stored = 0;
+    if (!PrfQueryProfileSize(profile, ProfileApp, key, &stored) || stored <= size) return true;
+    std::unique_ptr<char[]> whole(new char[stored]());
+    PrfQueryProfileData(profile, ProfileApp, key, whole.get(), &stored);
+    return strnlen(whole.get(), stored) < size;
+}
+
 // The text of a key into a cleared buffer; the bytes copied, NUL included
-// (0 absent, 1 empty).
+// (0 absent, 1 empty). A text that does not fit counts as absent, and the
+// close keeps it in the profile (KeepsStoredText).
 ULONG ReadText(HINI profile, PCSZ key, char* buffer, ULONG size) {
     memset(buffer, 0, size);
+    if (!StoredTextFits(profile, key, size)) {
+        KeepStoredText(key, buffer);
+        return 0;
+    }
     return PrfQueryProfileString(profile, ProfileApp, key, nullptr, buffer, size);
 }
 
@@ -66,7 +120,9 @@ ULONG ReadWordOr(HINI profile, PCSZ key, ULONG fallback) {
     return value;
 }
 
-void WriteText(HINI profile, PCSZ key, PCSZ text) { PrfWriteProfileString(profile, ProfileApp, key, text); }
+void WriteText(HINI profile, PCSZ key, PCSZ text) {
+    if (!KeepsStoredText(key, text)) PrfWriteProfileString(profile, ProfileApp, key, text);
+}
 
 void WriteWord(HINI profile, PCSZ key, ULONG value) {
     BYTE bytes[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
@@ -138,8 +194,10 @@ void LoadUserPrograms(HINI profile) {
         ReadText(profile, key, p.parameters, PathSize);
         UserKey(key, i + 1, "Dir");
         ReadText(profile, key, p.directory, PathSize);
+        // A menu name is read with 14 bytes: a longer one is cut to 13 characters.
         UserKey(key, i + 1, "Name");
-        ULONG nameCount = ReadText(profile, key, p.menuName, 14);
+        memset(p.menuName, 0, sizeof p.menuName);
+        ULONG nameCount = PrfQueryProfileString(profile, ProfileApp, key, nullptr, p.menuName, 14);
         bool present = p.program[0] != '\0';
         // A program without a name of its own is listed as "User Prog" too.
         if (!present || nameCount == 0) strcpy(p.menuName, "User Prog");
@@ -196,14 +254,35 @@ void StoreTexts(HINI profile, bool loaded) {
     }
 }
 
-void StoreWindowPositions() {
-    WinStoreWindowPos(PositionsApp, AppState.secondInstance ? "AltPosition" : "Position", AppState.frameWindow);
-    WinStoreWindowPos(PositionsApp, "Directories", AppState.treeContainer);
-    WinStoreWindowPos(PositionsApp, "Files", AppState.fileContainer);
-    WinStoreWindowPos(PositionsApp, "StatusBar1", AppState.statusLine1);
-    WinStoreWindowPos(PositionsApp, "StatusBar2", AppState.statusLine2);
-    WinStoreWindowPos(PositionsApp, "Toolbar", AppState.toolbarWindow);
-    WinStoreWindowPos(PositionsApp, "Drivebar", AppState.driveBarWindow);
+// Answers why the first position that could not be stored failed, or 0.
+APIRET StoreWindowPositions() {
+    const struct {
+        PCSZ key;
+        HWND window;
+    } positions[] = {
+        {AppState.secondInstance ? "AltPosition" : "Position", AppState.frameWindow},
+        {"Directories", AppState.treeContainer},
+        {"Files", AppState.fileContainer},
+        {"StatusBar1", AppState.statusLine1},
+        {"StatusBar2", AppState.statusLine2},
+        {"Toolbar", AppState.toolbarWindow},
+        {"Drivebar", AppState.driveBarWindow},
+    };
+    APIRET failure = NO_ERROR;
+    for (const auto& p : positions)
+        if (!WinStoreWindowPos(PositionsApp, p.key, p.window) && !failure) failure = PrfQueryStoreError();
+    return failure;
+}
+
+// The box of a failed storing; true when the user asks to try again.
+bool AskToRetryStore(const StoreOutcome& outcome) {
+    char reason[160];
+    ErrorMessageText(outcome.profile ? outcome.profile : outcome.positions, reason, sizeof reason);
+    char text[sizeof reason + 64];
+    snprintf(text, sizeof text, "%s could not be stored:\n%s",
+             outcome.profile ? "The settings in Dovrel.ini" : "The window positions", reason);
+    return WinMessageBox(HWND_DESKTOP, AppState.frameWindow, text, "ERROR!", ID_MESSAGEBOX,
+                         MB_RETRYCANCEL | MB_ERROR) == MBID_RETRY;
 }
 
 } // namespace
@@ -218,20 +297,26 @@ void LoadEarlySettings(ULONG* sourceCount, ULONG* destinationCount) {
     AppState.sortOrder = ReadWordOr(profile, "Sort", 1);
     AppState.toolBarPos = ReadWordOr(profile, "ToolBarPos", 0);
     AppState.dividerPos = ReadWordOr(profile, "DividerPos", 0);
+    NoteKeptFields(0);
+    earlyKeptCount = keptCount;
 }
 
 void LoadTitleSettings() {
     HINI profile = AppState.profile;
+    const ULONG from = keptCount;
     if (ReadText(profile, "Treetitlefont", AppState.treeTitleFont, sizeof AppState.treeTitleFont) >= 2)
         AppState.treePane->SetTitleFont(AppState.treeTitleFont);
     if (ReadText(profile, "Filestitlefont", AppState.filesTitleFont, sizeof AppState.filesTitleFont) >= 2)
         AppState.filesPane->SetTitleFont(AppState.filesTitleFont);
     ReadWord(profile, "Activetitlecolor", &AppState.activeTitleBackground);
     ReadWord(profile, "Passivetitlecolor", &AppState.passiveTitleBackground);
+    NoteKeptFields(from);
+    earlyKeptCount = keptCount;
 }
 
 void LoadSettings() {
     EnterStartupDirectory();
+    const ULONG from = keptCount;
     HINI profile = AppState.profile = OpenProfile();
     LoadViewerTable(profile);
     LoadPrograms(profile);
@@ -240,14 +325,16 @@ void LoadSettings() {
     AppState.dirRefreshSeconds = ReadWordOr(profile, "DirRefresh", 0);
     AppState.driveRefreshSeconds = ReadWordOr(profile, "DriveRefresh", 0);
     PrfCloseProfile(profile);
+    NoteKeptFields(from);
     settingsLoaded.store(true, std::memory_order_release);
     DosSetDefaultDisk(AppState.sourceDrive);
 }
 
-void StoreSettings() {
+StoreOutcome StoreSettings() {
     bool loaded = settingsLoaded.load(std::memory_order_acquire);
     EnterStartupDirectory();
     HINI profile = AppState.profile = OpenProfile();
+    StoreOutcome outcome{profile ? NO_ERROR : PrfQueryStoreError(), NO_ERROR};
     if (loaded) StoreViewerTable(profile);
     StoreTexts(profile, loaded);
     WriteWord(profile, "Filters", AppState.attributeFilter);
@@ -255,7 +342,7 @@ void StoreSettings() {
     WriteWord(profile, "Sort", AppState.sortOrder);
     WriteWord(profile, "ToolBarPos", AppState.toolBarPos);
     WriteWord(profile, "DividerPos", ULONG(AppState.treeWidth));
-    StoreWindowPositions();
+    outcome.positions = StoreWindowPositions();
     WriteText(profile, "Treetitlefont", AppState.treeTitleFont);
     WriteText(profile, "Filestitlefont", AppState.filesTitleFont);
     WriteWord(profile, "Passivetitlecolor", AppState.passiveTitleBackground);
@@ -264,8 +351,17 @@ void StoreSettings() {
         WriteWord(profile, "DirRefresh", AppState.dirRefreshSeconds);
         WriteWord(profile, "DriveRefresh", AppState.driveRefreshSeconds);
     }
-    PrfCloseProfile(profile);
+    if (profile && !PrfCloseProfile(profile)) outcome.profile = PrfQueryStoreError();
     DosSetDefaultDisk(AppState.sourceDrive);
+    return outcome;
+}
+
+void StoreSettingsOnClose() {
+    for (;;) {
+        StoreOutcome outcome = StoreSettings();
+        if (outcome.profile == NO_ERROR && outcome.positions == NO_ERROR) return;
+        if (!AskToRetryStore(outcome)) return;
+    }
 }
 
 void InstallDefaultViewers() {

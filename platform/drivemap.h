@@ -9,6 +9,12 @@
 // The layer keeps the default drive and each drive's current directory itself;
 // the process's working directory is never changed. At start they come from
 // the host working directory: the drive whose root is its longest prefix.
+// When the working directory lies under no drive, the default drive is the
+// lowest mapped one at its root, and names without a drive and a leading
+// backslash ("Dovrel.ini", "C:NAME") resolve in the host working directory
+// for as long as that drive and its root stay current, so that a file the
+// program keeps in its start-up directory lands where it was started,
+// never in the root of a drive of the user's.
 //
 // Every call that takes an OS/2 path resolves it here: "C:\DIR\FILE",
 // "C:REL" (against C's current directory), "\DIR" (default drive), "REL"

@@ -21,6 +21,10 @@
 // - A file that cannot be read as a profile is renamed aside (NAME.damaged,
 //   NAME.damaged-2, ...) and the profile starts empty; if it cannot be set
 //   aside the open fails rather than overwrite it.
+// - A store that fails says why (PrfQueryStoreError) and leaves the file as
+//   it was. The temporary files of saves killed half-way (".NAME.XXXXXX"
+//   beside the file) are removed by the first open of the file in a later
+//   run; those of a copy still saving are kept.
 // The file format is described in prf/profileformat_p.h.
 #pragma once
 
@@ -51,3 +55,13 @@ BOOL PrfQueryProfileSize(HINI hini, PCSZ app, PCSZ key, PULONG size);
 BOOL PrfWriteProfileString(HINI hini, PCSZ app, PCSZ key, PCSZ text);
 // Stores size bytes. NULL data deletes the key, a NULL key the application.
 BOOL PrfWriteProfileData(HINI hini, PCSZ app, PCSZ key, PVOID data, ULONG size);
+
+// Why the last PrfOpenProfile, PrfCloseProfile or write (of the user
+// profile, which stores at once) made on this thread failed: for an open,
+// ERROR_PATH_NOT_FOUND (the folder is missing), ERROR_READ_FAULT (the file
+// cannot be read) or the path's own fault; for a store, ERROR_ACCESS_DENIED
+// (a read-only file or folder), ERROR_WRITE_PROTECT (a read-only file
+// system), ERROR_DISK_FULL, ERROR_READ_FAULT (the file changed on disk and
+// cannot be read) or another code of the layer's errno table. 0 after a
+// call that succeeded or had nothing to store.
+APIRET PrfQueryStoreError();

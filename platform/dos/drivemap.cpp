@@ -20,6 +20,10 @@ struct DriveState {
     std::string roots[26];      // host folder per drive, "" when unmapped
     std::string currentDir[26]; // OS/2 form, from the root
     ULONG currentDrive = 3;
+    // The host working directory at start when it lies under no drive ("" when
+    // it lies under one); it stands for the start drive's root in relative names.
+    std::string startFolder;
+    ULONG startDrive = 0;
 };
 
 std::mutex stateMutex;
@@ -108,7 +112,10 @@ void SettleStartDirectory(DriveState& s) {
     if (best < 0) {
         for (int d = 25; d >= 0; --d)
             if (!s.roots[d].empty()) best = d; // the lowest mapped drive
-        if (best >= 0) s.currentDrive = best + 1;
+        if (best >= 0) {
+            s.currentDrive = s.startDrive = best + 1;
+            s.startFolder = cwd;
+        }
         return;
     }
     s.currentDrive = best + 1;
@@ -346,12 +353,15 @@ APIRET ResolveOs2Path(PCSZ path, Os2Path* out) {
             parts.push_back(part);
         }
     };
-    if (*rest != '\\' && *rest != '/') split(state.currentDir[drive - 1]);
+    const bool relative = *rest != '\\' && *rest != '/';
+    if (relative) split(state.currentDir[drive - 1]);
     split(rest);
 
     Os2Path result;
     result.drive = drive;
     result.host = state.roots[drive - 1];
+    if (relative && drive == state.startDrive && state.currentDir[drive - 1].empty() && !state.startFolder.empty())
+        result.host = state.startFolder;
     for (const std::string& part : parts) {
         if (part.size() >= CCHMAXPATHCOMP) return ERROR_FILENAME_EXCED_RANGE;
         if (!result.dir.empty()) result.dir += '\\';

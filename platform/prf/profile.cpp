@@ -26,6 +26,9 @@ struct Registry {
     HINI next = 1;
 };
 
+// Why the last close or write of this thread did not store (0 when it did).
+thread_local APIRET lastStoreError = NO_ERROR;
+
 Registry& TheRegistry() {
     static Registry registry;
     return registry;
@@ -33,12 +36,12 @@ Registry& TheRegistry() {
 
 // The host path of a profile name: a bare name lives in the current
 // directory of the default drive.
-bool ProfileHostPath(PCSZ name, std::string& out) {
-    if (!name || !*name) return false;
+APIRET ProfileHostPath(PCSZ name, std::string& out) {
+    if (!name || !*name) return ERROR_INVALID_NAME;
     Os2Path path;
-    if (ResolveOs2Path(name, &path) != NO_ERROR) return false;
+    if (APIRET rc = ResolveOs2Path(name, &path)) return rc;
     out = path.host;
-    return true;
+    return NO_ERROR;
 }
 
 // One image per file, whatever path names it: resolve links in the folder
@@ -72,7 +75,9 @@ std::shared_ptr<ProfileFile> FileOf(HINI hini) {
     Registry& registry = TheRegistry();
     std::lock_guard guard(registry.lock);
     if (hini == HINI_USERPROFILE) {
-        if (!registry.user) registry.user = ProfileFile::Open(UserProfilePath(), true);
+        APIRET why = NO_ERROR;
+        if (!registry.user) registry.user = ProfileFile::Open(UserProfilePath(), true, &why);
+        if (why) lastStoreError = why;
         return registry.user;
     }
     auto found = registry.handles.find(hini);
@@ -83,13 +88,16 @@ std::shared_ptr<ProfileFile> FileOf(HINI hini) {
 
 HINI PrfOpenProfile(HAB, PCSZ name) {
     std::string path;
-    if (!ProfileHostPath(name, path)) return NULLHANDLE;
+    if (APIRET rc = ProfileHostPath(name, path)) {
+        lastStoreError = rc;
+        return NULLHANDLE;
+    }
     path = Canonical(path);
     Registry& registry = TheRegistry();
     std::lock_guard guard(registry.lock);
     std::shared_ptr<ProfileFile> file = registry.files[path].lock();
     if (!file) {
-        file = ProfileFile::Open(path, false);
+        file = ProfileFile::Open(path, false, &lastStoreError);
         if (!file) {
             registry.files.erase(path);
             return NULLHANDLE;
@@ -98,6 +106,7 @@ HINI PrfOpenProfile(HAB, PCSZ name) {
     }
     HINI hini = registry.next++;
     registry.handles[hini] = file;
+    lastStoreError = NO_ERROR;
     return hini;
 }
 
@@ -107,14 +116,17 @@ BOOL PrfCloseProfile(HINI hini) {
     // the last close never reads the file before these changes are in it.
     std::lock_guard guard(registry.lock);
     auto found = registry.handles.find(hini);
-    if (found == registry.handles.end()) return FALSE;
+    if (found == registry.handles.end()) {
+        lastStoreError = ERROR_INVALID_HANDLE;
+        return FALSE;
+    }
     std::shared_ptr<ProfileFile> file = std::move(found->second);
     registry.handles.erase(found);
-    bool stored = file->Flush();
+    lastStoreError = file->Flush();
     std::string path = file->Path();
     file.reset();
     if (registry.files[path].expired()) registry.files.erase(path);
-    return stored ? TRUE : FALSE;
+    return lastStoreError == NO_ERROR ? TRUE : FALSE;
 }
 
 ULONG PrfQueryProfileString(HINI hini, PCSZ app, PCSZ key, PCSZ defaultText, PVOID buffer, ULONG size) {
@@ -166,12 +178,13 @@ BOOL PrfWriteProfileString(HINI hini, PCSZ app, PCSZ key, PCSZ text) {
 BOOL PrfWriteProfileData(HINI hini, PCSZ app, PCSZ key, PVOID data, ULONG size) {
     std::shared_ptr<ProfileFile> file = FileOf(hini);
     if (!file || !app) return FALSE;
-    bool stored;
     if (!key)
-        stored = file->DeleteApplication(app);
+        lastStoreError = file->DeleteApplication(app);
     else if (!data)
-        stored = file->Write(app, key, std::nullopt);
+        lastStoreError = file->Write(app, key, std::nullopt);
     else
-        stored = file->Write(app, key, std::string(static_cast<const char*>(data), size));
-    return stored ? TRUE : FALSE;
+        lastStoreError = file->Write(app, key, std::string(static_cast<const char*>(data), size));
+    return lastStoreError == NO_ERROR ? TRUE : FALSE;
 }
+
+APIRET PrfQueryStoreError() { return lastStoreError; }

@@ -1,9 +1,13 @@
+#include "platform/bseerr.h"
 #include "platform/dos/atomicfile_p.h"
+#include "platform/dos/errnomap_p.h"
 #include "platform/prf/profilefile_p.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,6 +74,14 @@ void ApplyChanges(const ProfileData& base, const ProfileData& current, ProfileDa
         }
 }
 
+// Once a run for each file: a copy that is still running keeps its lock.
+void RemoveLeftoversOnce(const std::string& path) {
+    static std::mutex lock;
+    static std::set<std::string> cleaned;
+    std::lock_guard guard(lock);
+    if (cleaned.insert(path).second) RemoveStaleTemporaries(path);
+}
+
 } // namespace
 
 bool ProfileFile::Stamp::operator==(const Stamp& other) const {
@@ -77,13 +89,17 @@ bool ProfileFile::Stamp::operator==(const Stamp& other) const {
            modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
 }
 
-std::shared_ptr<ProfileFile> ProfileFile::Open(const std::string& hostPath, bool writeThrough) {
+std::shared_ptr<ProfileFile> ProfileFile::Open(const std::string& hostPath, bool writeThrough, APIRET* why) {
     std::shared_ptr<ProfileFile> file(new ProfileFile(hostPath, writeThrough));
     size_t slash = hostPath.rfind('/');
     std::string folder = slash == std::string::npos ? "." : hostPath.substr(0, slash == 0 ? 1 : slash);
     struct stat st;
+    *why = ERROR_PATH_NOT_FOUND;
     if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+    RemoveLeftoversOnce(hostPath);
+    *why = ERROR_READ_FAULT;
     if (!file->ReadDisk(file->base_, file->stamp_)) return nullptr;
+    *why = NO_ERROR;
     file->current_ = file->base_;
     return file;
 }
@@ -134,13 +150,13 @@ void ProfileFile::RefreshLocked() {
     stamp_ = stamp;
 }
 
-bool ProfileFile::FlushLocked() {
-    if (!dirty_) return true;
+APIRET ProfileFile::FlushLocked() {
+    if (!dirty_) return NO_ERROR;
     ProfileData merged = current_;
     if (!(CurrentStamp() == stamp_)) {
         // Another process replaced the file: apply only our own changes to it.
         Stamp stamp;
-        if (!ReadDisk(merged, stamp)) return false;
+        if (!ReadDisk(merged, stamp)) return ERROR_READ_FAULT;
         ApplyChanges(base_, current_, merged);
     }
     // A read-only file keeps its contents, as the layer's files do; an existing
@@ -148,20 +164,20 @@ bool ProfileFile::FlushLocked() {
     struct stat st;
     mode_t mode = 0644;
     if (stat(path_.c_str(), &st) == 0) {
-        if (!(st.st_mode & S_IWUSR)) return false;
+        if (!(st.st_mode & S_IWUSR)) return ERROR_ACCESS_DENIED;
         mode = st.st_mode & 07777;
     }
-    if (WriteFileAtomically(path_, SerialiseProfile(merged), mode) != 0) return false;
+    if (int error = WriteFileAtomically(path_, SerialiseProfile(merged), mode)) return ApiretFromErrno(error);
     base_ = merged;
     current_ = std::move(merged);
     stamp_ = CurrentStamp();
     dirty_ = false;
-    return true;
+    return NO_ERROR;
 }
 
-bool ProfileFile::AfterWriteLocked() {
+APIRET ProfileFile::AfterWriteLocked() {
     dirty_ = true;
-    return !writeThrough_ || FlushLocked();
+    return writeThrough_ ? FlushLocked() : NO_ERROR;
 }
 
 std::optional<std::string> ProfileFile::Query(const std::string& app, const std::string& key) {
@@ -174,27 +190,27 @@ std::optional<std::string> ProfileFile::Query(const std::string& app, const std:
     return entry->second;
 }
 
-bool ProfileFile::Write(const std::string& app, const std::string& key, std::optional<std::string> value) {
+APIRET ProfileFile::Write(const std::string& app, const std::string& key, std::optional<std::string> value) {
     std::lock_guard guard(lock_);
     RefreshLocked();
     if (value) {
         current_[app][key] = std::move(*value);
     } else {
         auto group = current_.find(app);
-        if (group == current_.end() || !group->second.erase(key)) return true;
+        if (group == current_.end() || !group->second.erase(key)) return NO_ERROR;
         if (group->second.empty()) current_.erase(group);
     }
     return AfterWriteLocked();
 }
 
-bool ProfileFile::DeleteApplication(const std::string& app) {
+APIRET ProfileFile::DeleteApplication(const std::string& app) {
     std::lock_guard guard(lock_);
     RefreshLocked();
-    if (!current_.erase(app)) return true;
+    if (!current_.erase(app)) return NO_ERROR;
     return AfterWriteLocked();
 }
 
-bool ProfileFile::Flush() {
+APIRET ProfileFile::Flush() {
     std::lock_guard guard(lock_);
     return FlushLocked();
 }

@@ -5,8 +5,13 @@
 // process replaced the file, unless it holds changes of its own. Flush merges
 // those changes into the file as it is on disk at that moment and replaces
 // the file atomically. All members lock the file's mutex; any thread may call.
+//
+// The first open of a path in a run removes the temporary files that writers
+// no longer running left beside it (a save killed half-way); the writers'
+// locks tell them apart from a save in progress (dos/atomicfile_p.h).
 #pragma once
 
+#include "platform/os2def.h"
 #include "platform/prf/profileformat_p.h"
 
 #include <ctime>
@@ -21,15 +26,20 @@ namespace platform {
 class ProfileFile {
 public:
     // Reads the file (a missing file is an empty profile). Fails when the
-    // folder is missing or the file cannot be read or set aside.
-    static std::shared_ptr<ProfileFile> Open(const std::string& hostPath, bool writeThrough);
+    // folder is missing (ERROR_PATH_NOT_FOUND in *why) or the file cannot be
+    // read or set aside (ERROR_READ_FAULT).
+    static std::shared_ptr<ProfileFile> Open(const std::string& hostPath, bool writeThrough, APIRET* why);
 
     std::optional<std::string> Query(const std::string& app, const std::string& key);
-    // value: nullopt deletes the key. Returns false when a write-through flush failed.
-    bool Write(const std::string& app, const std::string& key, std::optional<std::string> value);
-    bool DeleteApplication(const std::string& app);
-    // Stores the changes made since the last flush; true when there were none.
-    bool Flush();
+    // value: nullopt deletes the key. Returns the failure of a write-through
+    // flush, else 0.
+    APIRET Write(const std::string& app, const std::string& key, std::optional<std::string> value);
+    APIRET DeleteApplication(const std::string& app);
+    // Stores the changes made since the last flush (0 when there were none),
+    // or answers why it could not: ERROR_ACCESS_DENIED for a read-only file,
+    // ERROR_READ_FAULT when the file changed on disk and cannot be read, or
+    // the code of the host's failure to write.
+    APIRET Flush();
 
     const std::string& Path() const { return path_; }
 
@@ -49,8 +59,8 @@ private:
     bool SetAside() const;
     Stamp CurrentStamp() const;
     void RefreshLocked();
-    bool FlushLocked();
-    bool AfterWriteLocked();
+    APIRET FlushLocked();
+    APIRET AfterWriteLocked();
 
     const std::string path_;
     const bool writeThrough_;

@@ -27,6 +27,7 @@ Sandbox::Sandbox(const std::string& drives) {
         map += std::string(1, letter) + "=" + Drive(letter);
     }
     setenv("DOVREL_DRIVES", map.c_str(), 1);
+    if (!drives.empty()) fs::current_path(Drive(drives[0]));
 }
 
 Sandbox::~Sandbox() {

@@ -1,5 +1,7 @@
 // Sandbox: a temporary folder for one test, with HOME and the XDG folders
-// pointed into it and drives made of its subfolders (DOVREL_DRIVES).
+// pointed into it and drives made of its subfolders (DOVREL_DRIVES). The
+// process starts in the first drive's folder, as a program started on a
+// drive of its map does.
 // Construct it before the first platform call of the test: the platform reads
 // the environment when it first needs it, and each test runs in its own process.
 #pragma once

@@ -233,10 +233,19 @@ TEST_F(ProfileTest, ReadOnlyFileIsNotChanged) {
     hini = PrfOpenProfile(0, "Dovrel.ini");
     PrfWriteProfileString(hini, kApp, "DSource", "C:\\NEW");
     EXPECT_FALSE(PrfCloseProfile(hini));
+    EXPECT_EQ(PrfQueryStoreError(), ULONG(ERROR_ACCESS_DENIED));
     EXPECT_EQ(box.ReadFile(IniPath()), before);
+    ASSERT_EQ(chmod(IniPath().c_str(), 0644), 0);
+    hini = PrfOpenProfile(0, "Dovrel.ini");
+    PrfWriteProfileString(hini, kApp, "DSource", "C:\\NEW");
+    EXPECT_TRUE(PrfCloseProfile(hini));
+    EXPECT_EQ(PrfQueryStoreError(), 0u);
 }
 
-TEST_F(ProfileTest, MissingFolderFailsTheOpen) { EXPECT_EQ(PrfOpenProfile(0, "nowhere/Dovrel.ini"), NULLHANDLE); }
+TEST_F(ProfileTest, MissingFolderFailsTheOpen) {
+    EXPECT_EQ(PrfOpenProfile(0, "nowhere/Dovrel.ini"), NULLHANDLE);
+    EXPECT_EQ(PrfQueryStoreError(), ULONG(ERROR_PATH_NOT_FOUND));
+}
 
 TEST_F(ProfileTest, ChangesOfAnotherProcessAreKeptWhenStoring) {
     HINI hini = PrfOpenProfile(0, "Dovrel.ini");
