@@ -1,5 +1,7 @@
 // Listing 100,000 entries: DosFindFirst/Next in batches of 100 against a
-// plain getdents64 + fstatat loop over the same directory.
+// plain getdents64 + fstatat loop over the same directory. The second
+// directory's files each carry the attribute blob a share writes, and its
+// floor reads that blob beside the stat of every entry.
 #include "platform/dosfind.h"
 
 #include <benchmark/benchmark.h>
@@ -10,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -26,8 +29,17 @@ struct LinuxDirent64 {
     char d_name[];
 };
 
-void PlainLoop(benchmark::State& state) {
-    std::string dir = root + "/C/LIST";
+// getxattrat (Linux 6.13): the blob relative to the directory, as the layer
+// reads it where the host has the call.
+const long kSysGetxattrat = 464;
+struct XattrArgs {
+    uint64_t value;
+    uint32_t size;
+    uint32_t flags;
+};
+
+void PlainLoop(benchmark::State& state, const char* folder, bool readBlob) {
+    std::string dir = root + "/C/" + folder;
     alignas(8) static char buffer[32768];
     for (auto _ : state) {
         int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
@@ -44,6 +56,12 @@ void PlainLoop(benchmark::State& state) {
                     bytes += st.st_size;
                     ++count;
                 }
+                if (readBlob && entry->d_name[0] != '.') {
+                    char value[256];
+                    XattrArgs args = {reinterpret_cast<uintptr_t>(value), sizeof value, 0};
+                    bytes += syscall(kSysGetxattrat, fd, entry->d_name, AT_SYMLINK_NOFOLLOW, "user.DOSATTRIB", &args,
+                                     sizeof args) > 0;
+                }
             }
         }
         close(fd);
@@ -52,14 +70,14 @@ void PlainLoop(benchmark::State& state) {
     }
 }
 
-void FindFirstNext(benchmark::State& state) {
+void FindFirstNext(benchmark::State& state, const char* pattern) {
     std::vector<char> buffer(100 * sizeof(FILEFINDBUF3));
     for (auto _ : state) {
         HDIR dir = HDIR_CREATE;
         ULONG count = 100;
         long total = 0;
         unsigned long long bytes = 0;
-        APIRET rc = DosFindFirst("C:\\LIST\\*.*", &dir, 0x37, buffer.data(), buffer.size(), &count, FIL_STANDARD);
+        APIRET rc = DosFindFirst(pattern, &dir, 0x37, buffer.data(), buffer.size(), &count, FIL_STANDARD);
         while (rc == 0) {
             const char* at = buffer.data();
             for (ULONG i = 0; i < count; ++i) {
@@ -77,8 +95,10 @@ void FindFirstNext(benchmark::State& state) {
     }
 }
 
-BENCHMARK(PlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(FindFirstNext)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(PlainLoop, Plain, "LIST", false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(FindFirstNext, Plain, "C:\\LIST\\*.*")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(PlainLoop, SambaBlobs, "BLOBS", true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(FindFirstNext, SambaBlobs, "C:\\BLOBS\\*.*")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -87,13 +107,20 @@ int main(int argc, char** argv) {
     std::string tmpl = std::string(base ? base : "/tmp") + "/dovrel-bench-XXXXXX";
     if (!mkdtemp(tmpl.data())) return 1;
     root = tmpl;
-    std::filesystem::create_directories(root + "/C/LIST");
-    for (int i = 0; i < kEntries; ++i) {
-        char name[64];
-        snprintf(name, sizeof name, "%s/C/LIST/file%06d.txt", root.c_str(), i);
-        int fd = open(name, O_CREAT | O_WRONLY, 0644);
-        if (i % 10 == 0 && write(fd, name, 16) < 0) return 1;
-        close(fd);
+    // Version 5 with an empty leading string: hidden and archived, and a
+    // creation time, as a share writes it by default.
+    const unsigned char blob[] = {0,    0, 5, 0, 5, 0,    0,    0,    0x11, 0,    0,    0,
+                                  0x22, 0, 0, 0, 0, 0x80, 0x3e, 0xd5, 0xde, 0xb1, 0x9d, 0x01};
+    for (const char* folder : {"LIST", "BLOBS"}) {
+        std::filesystem::create_directories(root + "/C/" + folder);
+        for (int i = 0; i < kEntries; ++i) {
+            char name[96];
+            snprintf(name, sizeof name, "%s/C/%s/file%06d.txt", root.c_str(), folder, i);
+            int fd = open(name, O_CREAT | O_WRONLY, 0644);
+            if (i % 10 == 0 && write(fd, name, 16) < 0) return 1;
+            if (folder[0] == 'B' && fsetxattr(fd, "user.DOSATTRIB", blob, sizeof blob, 0) != 0) return 1;
+            close(fd);
+        }
     }
     setenv("DOVREL_DRIVES", ("C=" + root + "/C").c_str(), 1);
     benchmark::Initialize(&argc, argv);
