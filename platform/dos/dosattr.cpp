@@ -1,11 +1,11 @@
 #include "platform/bseerr.h"
 #include "platform/dos/dosattr_p.h"
+#include "platform/dos/dosattribvalue_p.h"
 #include "platform/dos/errnomap_p.h"
 #include "platform/dostypes.h"
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -18,45 +18,143 @@ namespace {
 const char kDosAttrib[] = "user.DOSATTRIB";
 const long kSysGetxattrat = 464; // the same number on every architecture
 const ULONG kStoredBits = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED;
+const size_t kLargestValue = 4096; // Samba's own forms need less than 100 bytes
 
-// Length of the hex string at the start of a value, NUL included, or 0.
-size_t HexStringLength(const char* value, size_t length) {
-    if (length < 3 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) return 0;
-    size_t i = 2;
-    while (i < length && isxdigit(static_cast<unsigned char>(value[i]))) ++i;
-    if (i == 2) return 0;
-    if (i == length) return length; // an old form without the NUL
-    return value[i] == '\0' ? i + 1 : 0;
+// The entry's user.DOSATTRIB as it is before a change.
+struct StoredValue {
+    bool refused = false; // the file system keeps no extended attributes
+    bool present = false;
+    bool known = false; // present, and in a form Samba reads
+    std::string bytes;
+    DosAttribValue parsed;
+};
+
+APIRET ReadStoredValue(const char* hostPath, StoredValue* stored) {
+    std::string bytes(kLargestValue, '\0');
+    ssize_t n = lgetxattr(hostPath, kDosAttrib, bytes.data(), bytes.size());
+    if (n < 0 && errno == ENODATA) return NO_ERROR;
+    if (n < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP)) {
+        stored->refused = true;
+        return NO_ERROR;
+    }
+    stored->present = true; // a value too large for us is one we do not know
+    if (n < 0) return errno == ERANGE ? NO_ERROR : ApiretFromXattrErrno(errno);
+    bytes.resize(static_cast<size_t>(n));
+    stored->known = ParseDosAttribValue(bytes.data(), bytes.size(), &stored->parsed);
+    stored->bytes = std::move(bytes);
+    return NO_ERROR;
 }
 
-uint32_t ReadLe(const std::string& bytes, size_t at, size_t width) {
-    uint32_t v = 0;
-    for (size_t i = 0; i < width; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-    return v;
+// What a change will write, worked out before anything is written.
+struct Change {
+    mode_t oldMode = 0, newMode = 0;
+    bool writeValue = false;
+    std::string newValue;
+};
+
+const char* BaseName(const char* hostPath) {
+    const char* slash = strrchr(hostPath, '/');
+    return slash ? slash + 1 : hostPath;
 }
 
-void WriteLe32(std::string& bytes, size_t at, uint32_t v) {
-    for (size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
+// The creation time a new value records: the host's birth time where the
+// file system keeps one, else the last write, as listings show it.
+uint64_t CreationTime(const char* hostPath, const struct stat& st) {
+    struct statx stx;
+    if (statx(AT_FDCWD, hostPath, AT_SYMLINK_NOFOLLOW, STATX_BTIME, &stx) == 0 && (stx.stx_mask & STATX_BTIME))
+        return NtTimeFromUnix(stx.stx_btime.tv_sec, stx.stx_btime.tv_nsec);
+    return NtTimeFromUnix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
 }
 
-// Offset of the attribute word inside the binary record behind the string:
-// after 2-byte alignment a 16-bit version, the version again as 32 bits, the
-// valid-flags word, then the attribute word (versions 3 to 5). 0 when the
-// record is not one we know.
-size_t RecordAttribOffset(const std::string& value, size_t stringLength) {
-    size_t at = (stringLength + 1) & ~static_cast<size_t>(1);
-    if (value.size() < at + 14) return 0;
-    uint32_t version = ReadLe(value, at, 2);
-    if (version < 3 || version > 5 || ReadLe(value, at + 2, 4) != version) return 0;
-    return at + 10;
+// Works out the change of a file or directory (never a link) to `wanted`.
+APIRET PlanChange(const char* hostPath, const struct stat& st, ULONG wanted, const StoredValue& stored,
+                  Change* change) {
+    bool directory = S_ISDIR(st.st_mode);
+    change->oldMode = st.st_mode & 07777;
+    change->newMode = directory                  ? change->oldMode
+                      : (wanted & FILE_READONLY) ? change->oldMode & ~S_IWUSR
+                                                 : change->oldMode | S_IWUSR;
+    if (stored.known) {
+        uint32_t word = (stored.parsed.attrib & ~kStoredBits) | wanted;
+        change->writeValue = word != stored.parsed.attrib;
+        if (change->writeValue) RewriteDosAttribValue(stored.bytes, word, &change->newValue);
+        return NO_ERROR;
+    }
+    if (!stored.present && !stored.refused) {
+        // Without a value a share sees none of the bits, whatever Dovrel
+        // reads: every word set is written.
+        change->writeValue = true;
+        change->newValue = NewDosAttribValue(wanted | (directory ? FILE_DIRECTORY : 0), CreationTime(hostPath, st));
+        return NO_ERROR;
+    }
+    // No value can be written: only what needs none may change.
+    struct stat after = st;
+    after.st_mode = (st.st_mode & ~07777) | change->newMode;
+    if ((AttributesOf(BaseName(hostPath), after, nullptr, nullptr, -1) & kStoredBits) == wanted) return NO_ERROR;
+    return stored.refused ? ERROR_EAS_NOT_SUPPORTED : ERROR_ACCESS_DENIED;
 }
+
+bool TimesGiven(const struct timespec* times) {
+    return times && (times[0].tv_nsec != UTIME_OMIT || times[1].tv_nsec != UTIME_OMIT);
+}
+
+int SetTimes(const char* hostPath, int fd, const struct timespec* times) {
+    return fd >= 0 ? futimens(fd, times) : utimensat(AT_FDCWD, hostPath, times, AT_SYMLINK_NOFOLLOW);
+}
+
+// Writing an extended attribute takes write permission on the file, which a
+// read-only file's owner lends to the call for a moment.
+bool MustLendWrite(const char* hostPath, mode_t mode) {
+    return (mode & S_IWUSR) == 0 && faccessat(AT_FDCWD, hostPath, W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+// Carries out a change and puts back what it had done when a later step
+// fails; old holds the times to put back.
+class Applier {
+public:
+    Applier(const char* hostPath, int fd, const StoredValue& stored, const Change& change)
+        : path_(hostPath), fd_(fd), stored_(stored), change_(change) {}
+
+    APIRET Run(const struct timespec* times, const struct timespec* old) {
+        if (TimesGiven(times) && SetTimes(path_, fd_, times) != 0) return ApiretFromErrno(errno);
+        old_ = TimesGiven(times) ? old : nullptr;
+        if (change_.writeValue) {
+            if (MustLendWrite(path_, change_.oldMode)) {
+                if (chmod(path_, change_.oldMode | S_IWUSR) != 0) return Undo(ApiretFromErrno(errno));
+                lent_ = true;
+            }
+            const std::string& value = change_.newValue;
+            if (lsetxattr(path_, kDosAttrib, value.data(), value.size(), 0) != 0)
+                return Undo(ApiretFromXattrErrno(errno));
+            written_ = true;
+        }
+        mode_t now = lent_ ? change_.oldMode | S_IWUSR : change_.oldMode;
+        if (change_.newMode != now && chmod(path_, change_.newMode) != 0) return Undo(ApiretFromErrno(errno));
+        return NO_ERROR;
+    }
+
+private:
+    APIRET Undo(APIRET rc) {
+        if (written_) {
+            if (stored_.present)
+                lsetxattr(path_, kDosAttrib, stored_.bytes.data(), stored_.bytes.size(), 0);
+            else
+                lremovexattr(path_, kDosAttrib);
+        }
+        if (lent_) chmod(path_, change_.oldMode);
+        if (old_) SetTimes(path_, fd_, old_);
+        return rc;
+    }
+
+    const char* path_;
+    int fd_;
+    const StoredValue& stored_;
+    const Change& change_;
+    const struct timespec* old_ = nullptr;
+    bool lent_ = false, written_ = false;
+};
 
 } // namespace
-
-long ParseDosAttrib(const char* value, size_t length) {
-    if (!HexStringLength(value, length)) return -1;
-    return strtol(std::string(value, strnlen(value, length)).c_str(), nullptr, 16);
-}
 
 ssize_t ReadDosAttrib(int dirfd, const std::string& hostDir, const char* name, char* value, size_t size) {
     // getxattrat (Linux 6.13) reads relative to the directory, without walking
@@ -83,74 +181,50 @@ ULONG AttributesOf(const char* name, const struct stat& lst, const struct stat* 
         if (statTarget && S_ISDIR(statTarget->st_mode)) attributes |= FILE_DIRECTORY;
         return attributes;
     }
-    if (S_ISDIR(lst.st_mode)) attributes |= FILE_DIRECTORY;
-    if (IsReadOnly(lst)) attributes |= FILE_READONLY;
-    long stored = length > 0 ? ParseDosAttrib(value, static_cast<size_t>(length)) : -1;
-    if (stored >= 0)
-        attributes |= static_cast<ULONG>(stored) & (FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED);
+    bool directory = S_ISDIR(lst.st_mode);
+    if (directory) attributes |= FILE_DIRECTORY;
+    if (!directory && (lst.st_mode & S_IWUSR) == 0) attributes |= FILE_READONLY;
+    DosAttribValue stored;
+    if (length > 0 && ParseDosAttribValue(value, static_cast<size_t>(length), &stored))
+        attributes |= stored.attrib & kStoredBits;
     else if (S_ISREG(lst.st_mode))
         attributes |= FILE_ARCHIVED;
     return attributes;
 }
 
 ULONG AttributesOfPath(const char* hostPath, const struct stat& lst) {
-    const char* slash = strrchr(hostPath, '/');
-    const char* name = slash ? slash + 1 : hostPath;
     struct stat target;
     const struct stat* statTarget = nullptr;
     if (S_ISLNK(lst.st_mode) && stat(hostPath, &target) == 0) statTarget = &target;
-    char value[4096]; // Samba's longer forms fit
+    char value[kLargestValue];
     ssize_t length = S_ISLNK(lst.st_mode) ? -1 : lgetxattr(hostPath, kDosAttrib, value, sizeof value);
-    return AttributesOf(name, lst, statTarget, value, length);
+    return AttributesOf(BaseName(hostPath), lst, statTarget, value, length);
 }
 
-// The new value for bits: the hex string in place of the old one; a binary
-// record behind it moves with the string's alignment and gets the bits too.
-static std::string NewValue(const std::string& old, size_t hexLength, ULONG wanted) {
-    ULONG bits = wanted;
-    if (hexLength) bits |= static_cast<ULONG>(ParseDosAttrib(old.data(), old.size())) & ~kStoredBits;
-    char hex[16];
-    int n = snprintf(hex, sizeof hex, "0x%x", bits);
-    std::string value(hex, static_cast<size_t>(n) + 1);
-    if (hexLength >= old.size()) return value;
-    if (RecordAttribOffset(old, hexLength)) {
-        value.resize((value.size() + 1) & ~static_cast<size_t>(1), '\0');
-        value += old.substr((hexLength + 1) & ~static_cast<size_t>(1));
-        size_t at = RecordAttribOffset(value, static_cast<size_t>(n) + 1);
-        WriteLe32(value, at, (ReadLe(value, at, 4) & ~kStoredBits) | wanted);
-    } else {
-        value += old.substr(hexLength);
-    }
-    return value;
+bool IsReadOnly(const char* hostPath, const struct stat& st) {
+    if (S_ISLNK(st.st_mode)) return false;
+    char value[kLargestValue];
+    ssize_t length = getxattr(hostPath, kDosAttrib, value, sizeof value);
+    return (AttributesOf(BaseName(hostPath), st, nullptr, value, length) & FILE_READONLY) != 0;
 }
 
-APIRET SetAttributes(const char* hostPath, ULONG attributes) {
+APIRET SetEntryStatus(const char* hostPath, int fd, ULONG attributes, const struct timespec* times) {
     struct stat st;
     if (lstat(hostPath, &st) != 0) return ApiretFromPathErrno(errno, hostPath);
-    const ULONG kXattrBits = FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED;
-    bool bitsChange = ((attributes ^ AttributesOfPath(hostPath, st)) & kXattrBits) != 0;
-    // Links carry no attribute; what they report already is all they can be.
-    if (S_ISLNK(st.st_mode)) return bitsChange ? ERROR_EAS_NOT_SUPPORTED : NO_ERROR;
-
-    std::string old(4096, '\0');
-    ssize_t length = lgetxattr(hostPath, kDosAttrib, old.data(), old.size());
-    bool refused = length < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP);
-    if (length < 0 && errno != ENODATA && !refused) return ApiretFromErrno(errno);
-    if (refused && bitsChange) return ERROR_EAS_NOT_SUPPORTED;
-    old.resize(length < 0 ? 0 : static_cast<size_t>(length));
-
-    size_t hexLength = HexStringLength(old.data(), old.size());
-    if (!old.empty() && !hexLength) {
-        // A form we do not know is left alone.
-        if (bitsChange) return ERROR_ACCESS_DENIED;
-    } else if (!refused && (bitsChange || !old.empty())) {
-        std::string value = NewValue(old, hexLength, attributes & kStoredBits);
-        if (value != old && lsetxattr(hostPath, kDosAttrib, value.data(), value.size(), 0) != 0)
-            return ApiretFromXattrErrno(errno);
+    ULONG wanted = attributes & kStoredBits;
+    StoredValue stored;
+    Change change;
+    if (S_ISLNK(st.st_mode)) {
+        // Links carry no attribute; what they report already is all they can be.
+        if ((AttributesOf(BaseName(hostPath), st, nullptr, nullptr, -1) & kStoredBits) != wanted)
+            return ERROR_EAS_NOT_SUPPORTED;
+        change.oldMode = change.newMode = st.st_mode & 07777;
+    } else {
+        if (APIRET rc = ReadStoredValue(hostPath, &stored)) return rc;
+        if (APIRET rc = PlanChange(hostPath, st, wanted, stored, &change)) return rc;
     }
-
-    mode_t mode = st.st_mode & 07777;
-    mode_t newMode = (attributes & FILE_READONLY) ? (mode & ~S_IWUSR) : (mode | S_IWUSR);
-    if (newMode != mode && chmod(hostPath, newMode) != 0) return ApiretFromPathErrno(errno, hostPath);
-    return NO_ERROR;
+    struct stat timesOf = st;
+    if (fd >= 0 && fstat(fd, &timesOf) != 0) return ApiretFromErrno(errno);
+    const struct timespec old[2] = {timesOf.st_atim, timesOf.st_mtim};
+    return Applier(hostPath, fd, stored, change).Run(times, old);
 }

@@ -190,7 +190,7 @@ APIRET DosCopy(PCSZ pszOld, PCSZ pszNew, ULONG option) {
         if (stat(to.host.c_str(), &followed) == 0 && stat(from.host.c_str(), &source) == 0 &&
             followed.st_dev == source.st_dev && followed.st_ino == source.st_ino)
             return ERROR_SHARING_VIOLATION;
-        if (!S_ISLNK(target.st_mode) && IsReadOnly(target)) return ERROR_ACCESS_DENIED;
+        if (IsReadOnly(to.host.c_str(), target)) return ERROR_ACCESS_DENIED;
     }
     if (lstat(from.host.c_str(), &source) != 0) return ApiretFromPathErrno(errno, from.host.c_str());
     if (S_ISLNK(source.st_mode) && !(append && exists)) return CopyLink(from.host, to.host, exists);

@@ -95,22 +95,22 @@ APIRET StampTime(FDATE date, FTIME time, time_t current, struct timespec* out) {
     return NO_ERROR;
 }
 
-// Sets the last-access and last-write stamps of a file: by path, or by the
-// descriptor dirfd when path is null.
-APIRET SetStamps(int dirfd, const char* path, const FILESTATUS3& status) {
-    struct stat st;
-    if ((path ? fstatat(dirfd, path, &st, 0) : fstat(dirfd, &st)) != 0) return ApiretFromErrno(errno);
-    struct timespec times[2];
+// The last-access and last-write times of status for an entry whose stat is st.
+APIRET HostTimes(const FILESTATUS3& status, const struct stat& st, struct timespec times[2]) {
     if (APIRET rc = StampTime(status.fdateLastAccess, status.ftimeLastAccess, st.st_atime, &times[0])) return rc;
-    if (APIRET rc = StampTime(status.fdateLastWrite, status.ftimeLastWrite, st.st_mtime, &times[1])) return rc;
-    if (times[0].tv_nsec == UTIME_OMIT && times[1].tv_nsec == UTIME_OMIT) return NO_ERROR;
-    int rc = path ? utimensat(dirfd, path, times, 0) : futimens(dirfd, times);
-    return rc == 0 ? NO_ERROR : ApiretFromErrno(errno);
+    return StampTime(status.fdateLastWrite, status.ftimeLastWrite, st.st_mtime, &times[1]);
 }
 
+// Sets the stamps and the attribute word of status on host (through fd where
+// it is open), all or nothing; a handle without a path takes only the stamps.
 APIRET ApplyStatus(const std::string& host, int fd, const FILESTATUS3& status) {
-    if (APIRET rc = fd >= 0 ? SetStamps(fd, nullptr, status) : SetStamps(AT_FDCWD, host.c_str(), status)) return rc;
-    return SetAttributes(host.c_str(), status.attrFile);
+    struct stat st;
+    if ((fd >= 0 ? fstat(fd, &st) : lstat(host.c_str(), &st)) != 0) return ApiretFromErrno(errno);
+    struct timespec times[2];
+    if (APIRET rc = HostTimes(status, st, times)) return rc;
+    if (!host.empty()) return SetEntryStatus(host.c_str(), fd, status.attrFile, times);
+    if (times[0].tv_nsec == UTIME_OMIT && times[1].tv_nsec == UTIME_OMIT) return NO_ERROR;
+    return futimens(fd, times) == 0 ? NO_ERROR : ApiretFromErrno(errno);
 }
 
 bool WantsWrite(ULONG mode) {
@@ -175,7 +175,7 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cbFile, ULO
         if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
         if (ifExists == OPEN_ACTION_FAIL_IF_EXISTS) return ERROR_OPEN_FAILED;
         bool replace = ifExists == OPEN_ACTION_REPLACE_IF_EXISTS;
-        if ((WantsWrite(fsOpenMode) || replace) && IsReadOnly(st)) return ERROR_ACCESS_DENIED;
+        if ((WantsWrite(fsOpenMode) || replace) && IsReadOnly(host, st)) return ERROR_ACCESS_DENIED;
         if (replace && access == O_RDONLY) return ERROR_ACCESS_DENIED;
         fd = open(host, access | extra | (replace ? O_TRUNC : 0));
         action = replace ? FILE_TRUNCATED : FILE_EXISTED;
@@ -283,10 +283,7 @@ APIRET DosSetFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoB
     if (ulInfoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;
     if (!pInfoBuf || cbInfoBuf < sizeof(FILESTATUS3)) return ERROR_INVALID_PARAMETER;
     if (!ValidHandle(hf)) return ERROR_INVALID_HANDLE;
-    const FILESTATUS3& status = *static_cast<const FILESTATUS3*>(pInfoBuf);
-    std::string host = PathOf(Descriptor(hf));
-    if (host.empty()) return SetStamps(Descriptor(hf), nullptr, status);
-    return ApplyStatus(host, Descriptor(hf), status);
+    return ApplyStatus(PathOf(Descriptor(hf)), Descriptor(hf), *static_cast<const FILESTATUS3*>(pInfoBuf));
 }
 
 APIRET DosDupHandle(HFILE hFile, PHFILE pHfile) {
@@ -345,7 +342,7 @@ APIRET DosDelete(PCSZ pszFile) {
     struct stat st;
     if (lstat(path.host.c_str(), &st) != 0) return ApiretFromPathErrno(errno, path.host.c_str());
     if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
-    if (!S_ISLNK(st.st_mode) && IsReadOnly(st)) return ERROR_ACCESS_DENIED;
+    if (IsReadOnly(path.host.c_str(), st)) return ERROR_ACCESS_DENIED;
     if (unlink(path.host.c_str()) != 0) return ApiretFromPathErrno(errno, path.host.c_str());
     return NO_ERROR;
 }
@@ -366,7 +363,7 @@ APIRET DosDeleteDir(PCSZ pszDir) {
     struct stat st;
     if (lstat(path.host.c_str(), &st) != 0) return ApiretFromPathErrno(errno, path.host.c_str());
     if (!S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
-    if (IsReadOnly(st)) return ERROR_ACCESS_DENIED;
+    if (IsReadOnly(path.host.c_str(), st)) return ERROR_ACCESS_DENIED;
     if (rmdir(path.host.c_str()) != 0) return ApiretFromPathErrno(errno, path.host.c_str());
     return NO_ERROR;
 }

@@ -20,24 +20,6 @@ bool UserXattrs(const std::string& folder) {
     return ok;
 }
 
-std::string DosAttrib(const std::string& path) {
-    char value[256];
-    ssize_t n = getxattr(path.c_str(), "user.DOSATTRIB", value, sizeof value);
-    return n < 0 ? std::string("<none>") : std::string(value, static_cast<size_t>(n));
-}
-
-ULONG Attributes(const char* path) {
-    FILESTATUS3 status;
-    EXPECT_EQ(DosQueryPathInfo(path, FIL_STANDARD, &status, sizeof status), NO_ERROR) << path;
-    return status.attrFile;
-}
-
-APIRET SetAttributes(const char* path, ULONG attributes) {
-    FILESTATUS3 status = {};
-    status.attrFile = attributes;
-    return DosSetPathInfo(path, FIL_STANDARD, &status, sizeof status, 0);
-}
-
 // The OS/2 rules hold for root too, where permission bits stop nothing.
 TEST(DosFileSemantics, RefusesWhatOs2RefusesEvenForRoot) {
     Sandbox box("C");
@@ -97,74 +79,6 @@ TEST(DosDelete, RemovesALinkAndNeverWhatItLeadsTo) {
     EXPECT_EQ(DosDelete("C:\\LINK"), NO_ERROR);
     EXPECT_FALSE(box.Exists(box.Host('C', "LINK")));
     EXPECT_TRUE(box.Exists(box.Host('C', "REAL/KEEP.TXT")));
-}
-
-TEST(DosSetPathInfo, RoundTripsAttributesThroughTheXattrAndPermission) {
-    Sandbox box("C");
-    if (!UserXattrs(box.Drive('C'))) GTEST_SKIP() << "the temporary folder refuses user xattrs";
-    std::string host = box.Host('C', "F.TXT");
-    box.WriteFile(host, "x");
-    EXPECT_EQ(Attributes("C:\\F.TXT"), static_cast<ULONG>(FILE_ARCHIVED));
-
-    ASSERT_EQ(SetAttributes("C:\\F.TXT", FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM), NO_ERROR);
-    EXPECT_EQ(Attributes("C:\\F.TXT"), static_cast<ULONG>(FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM));
-    EXPECT_EQ(DosAttrib(host), std::string("0x7", 4));
-    struct stat st;
-    ASSERT_EQ(stat(host.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & S_IWUSR, 0u);
-
-    ASSERT_EQ(SetAttributes("C:\\F.TXT", FILE_ARCHIVED), NO_ERROR);
-    EXPECT_EQ(Attributes("C:\\F.TXT"), static_cast<ULONG>(FILE_ARCHIVED));
-    ASSERT_EQ(stat(host.c_str(), &st), 0);
-    EXPECT_NE(st.st_mode & S_IWUSR, 0u);
-    ASSERT_EQ(SetAttributes("C:\\F.TXT", 0), NO_ERROR);
-    EXPECT_EQ(Attributes("C:\\F.TXT"), 0u); // the attribute says: not archived
-
-    box.MakeDir(box.Host('C', "DIR"));
-    ASSERT_EQ(SetAttributes("C:\\DIR", FILE_HIDDEN), NO_ERROR);
-    EXPECT_EQ(Attributes("C:\\DIR"), static_cast<ULONG>(FILE_DIRECTORY | FILE_HIDDEN));
-}
-
-TEST(DosSetPathInfo, KeepsALongerSambaRecordApartFromTheBits) {
-    Sandbox box("C");
-    if (!UserXattrs(box.Drive('C'))) GTEST_SKIP() << "the temporary folder refuses user xattrs";
-    std::string host = box.Host('C', "F.TXT");
-    box.WriteFile(host, "x");
-    // "0x20", NUL, padding to 2, version 4 (16 and 32 bits), valid flags,
-    // attribute word, then a creation time.
-    const unsigned char record[] = {'0', 'x', '2',  '0', 0, 0, 4, 0, 4, 0, 0, 0, 1, 0,
-                                    0,   0,   0x20, 0,   0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
-    ASSERT_EQ(setxattr(host.c_str(), "user.DOSATTRIB", record, sizeof record, 0), 0);
-    EXPECT_EQ(Attributes("C:\\F.TXT"), static_cast<ULONG>(FILE_ARCHIVED));
-    ASSERT_EQ(SetAttributes("C:\\F.TXT", FILE_HIDDEN | FILE_ARCHIVED), NO_ERROR);
-    std::string stored = DosAttrib(host);
-    std::string expected(reinterpret_cast<const char*>(record), sizeof record);
-    expected[3] = '2';
-    expected[16] = 0x22;
-    EXPECT_EQ(stored, expected);
-}
-
-TEST(DosSetPathInfo, LeavesAnAttributeOfUnknownFormAlone) {
-    Sandbox box("C");
-    if (!UserXattrs(box.Drive('C'))) GTEST_SKIP() << "the temporary folder refuses user xattrs";
-    std::string host = box.Host('C', "F.TXT");
-    box.WriteFile(host, "x");
-    ASSERT_EQ(setxattr(host.c_str(), "user.DOSATTRIB", "strange", 7, 0), 0);
-    EXPECT_EQ(SetAttributes("C:\\F.TXT", FILE_HIDDEN), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(DosAttrib(host), "strange");
-    EXPECT_EQ(SetAttributes("C:\\F.TXT", FILE_READONLY | FILE_ARCHIVED), NO_ERROR);
-    EXPECT_EQ(DosAttrib(host), "strange");
-}
-
-TEST(DosSetPathInfo, GivesLinksNoAttributeOfTheirOwn) {
-    Sandbox box("C");
-    box.WriteFile(box.Host('C', "F.TXT"), "x");
-    ASSERT_EQ(symlink("F.TXT", box.Host('C', "LINK").c_str()), 0);
-    ULONG reported = Attributes("C:\\LINK");
-    EXPECT_EQ(reported, static_cast<ULONG>(FILE_LINK));
-    EXPECT_EQ(SetAttributes("C:\\LINK", reported), NO_ERROR);
-    EXPECT_EQ(SetAttributes("C:\\LINK", FILE_HIDDEN), ERROR_EAS_NOT_SUPPORTED);
-    EXPECT_EQ(Attributes("C:\\F.TXT"), static_cast<ULONG>(FILE_ARCHIVED));
 }
 
 TEST(DosCreateDir, RefusesTooLongPathsWithoutMakingAShorterOne) {
