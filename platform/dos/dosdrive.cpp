@@ -1,6 +1,7 @@
 #include "platform/dosdrive.h"
 
 #include "platform/bseerr.h"
+#include "platform/dos/volumelabel_p.h"
 #include "platform/drivemap.h"
 
 #include <cstdio>
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
-#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -25,46 +25,6 @@ ULONG MappedDrive(ULONG disknum) {
 
 // Stat of a drive's folder; false when the drive is not ready.
 bool ReadyRoot(ULONG drive, struct stat* st) { return stat(DriveRoot(drive).c_str(), st) == 0 && S_ISDIR(st->st_mode); }
-
-std::string LabelFile() {
-    const char* config = getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (config && *config == '/') {
-        base = config;
-    } else {
-        const char* home = getenv("HOME");
-        base = std::string(home ? home : "") + "/.config";
-    }
-    return base + "/dovrel/volumelabels";
-}
-
-// Stored labels: one "C=LABEL" line per drive.
-std::map<char, std::string> ReadLabels() {
-    std::map<char, std::string> labels;
-    std::ifstream in(LabelFile());
-    std::string line;
-    while (std::getline(in, line))
-        if (line.size() >= 2 && line[1] == '=' && line[0] >= 'A' && line[0] <= 'Z') labels[line[0]] = line.substr(2);
-    return labels;
-}
-
-APIRET WriteLabels(const std::map<char, std::string>& labels) {
-    std::string path = LabelFile();
-    std::string folder = path.substr(0, path.find_last_of('/'));
-    mkdir(folder.substr(0, folder.find_last_of('/')).c_str(), 0700);
-    mkdir(folder.c_str(), 0700);
-    std::string temporary = path + ".new";
-    FILE* out = fopen(temporary.c_str(), "w");
-    if (!out) return ERROR_ACCESS_DENIED;
-    for (const auto& [letter, label] : labels) fprintf(out, "%c=%s\n", letter, label.c_str());
-    bool written = fflush(out) == 0 && fsync(fileno(out)) == 0;
-    written = fclose(out) == 0 && written;
-    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return ERROR_WRITE_FAULT;
-    }
-    return NO_ERROR;
-}
 
 // udev writes unsafe characters of a label as \xHH.
 std::string DecodeUdevName(const char* name) {
@@ -129,7 +89,7 @@ APIRET QueryVolume(ULONG drive, PVOID pBuf, ULONG cbBuf) {
     FSINFO info = {};
     ULONG serial = static_cast<ULONG>(st.st_dev ^ (st.st_dev >> 32));
     memcpy(&info.fdateCreation, &serial, sizeof serial);
-    auto labels = ReadLabels();
+    auto labels = ReadVolumeLabels();
     auto stored = labels.find(static_cast<char>('A' + drive - 1));
     std::string label = stored != labels.end() ? stored->second : FileSystemLabel(DriveRoot(drive), st);
     if (label.size() > 11) label.resize(11);
@@ -218,13 +178,13 @@ APIRET DosSetFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf) {
         if (!FatLabelChar(static_cast<unsigned char>(c))) return ERROR_INVALID_NAME;
     struct stat st;
     if (!ReadyRoot(drive, &st)) return ERROR_NOT_READY;
-    auto labels = ReadLabels();
+    auto labels = ReadVolumeLabels();
     char letter = static_cast<char>('A' + drive - 1);
     if (label.empty())
         labels.erase(letter);
     else
         labels[letter] = label;
-    return WriteLabels(labels);
+    return WriteVolumeLabels(labels);
 }
 
 APIRET DosError(ULONG error) { return NO_ERROR; }

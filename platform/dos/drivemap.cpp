@@ -220,6 +220,14 @@ APIRET DirectoryBelow(const std::string& root, const std::string& path, std::str
     return NO_ERROR;
 }
 
+// The drive number of an ASCII letter, either case, or 0. The C library's
+// letter tests follow the locale, where a byte such as 0xE4 may count too.
+ULONG DriveOfLetter(char c) {
+    if (c >= 'A' && c <= 'Z') return static_cast<ULONG>(c - 'A' + 1);
+    if (c >= 'a' && c <= 'z') return static_cast<ULONG>(c - 'a' + 1);
+    return 0;
+}
+
 } // namespace
 
 std::string ParseDriveMap(const std::string& text, std::string roots[26]) {
@@ -230,9 +238,8 @@ std::string ParseDriveMap(const std::string& text, std::string roots[26]) {
         std::string entry = text.substr(start, end - start);
         start = end + 1;
         if (entry.empty()) continue;
-        if (entry.size() < 3 || entry[1] != '=' || !isalpha(static_cast<unsigned char>(entry[0])) || entry[2] != '/')
-            return entry;
-        int index = toupper(static_cast<unsigned char>(entry[0])) - 'A';
+        if (entry.size() < 3 || entry[1] != '=' || !DriveOfLetter(entry[0]) || entry[2] != '/') return entry;
+        ULONG index = DriveOfLetter(entry[0]) - 1;
         if (!roots[index].empty()) return entry;
         roots[index] = TrimTrailingSlashes(entry.substr(2));
     }
@@ -331,8 +338,7 @@ APIRET ResolveOs2Path(PCSZ path, Os2Path* out) {
     ULONG drive = state.currentDrive;
     const char* rest = path;
     if (length >= 2 && path[1] == ':') {
-        if (!isalpha(static_cast<unsigned char>(path[0]))) return ERROR_INVALID_DRIVE;
-        drive = toupper(static_cast<unsigned char>(path[0])) - 'A' + 1;
+        drive = DriveOfLetter(path[0]);
         rest = path + 2;
     }
     if (!ValidDrive(drive) || state.roots[drive - 1].empty()) return ERROR_INVALID_DRIVE;

@@ -71,6 +71,29 @@ TEST(DosSetFSInfo, StoresTheLabelInTheUserConfiguration) {
     EXPECT_STREQ(info.vol.szVolLabel, "");
 }
 
+TEST(DosQueryFSInfo, ReadsStoredLabelsToTheirNulOrLineEndAndWritesBackWhatItRead) {
+    Sandbox box("CDE");
+    std::string file = box.Root() + "/home/.config/dovrel/volumelabels";
+    box.WriteFile(file, std::string("C=\0stale\nD=WORK\r\n", 18));
+    struct {
+        ULONG drive;
+        const char* label;
+    } expected[] = {{3, ""}, {4, "WORK"}};
+    FSINFO info;
+    for (const auto& e : expected) {
+        ASSERT_EQ(DosQueryFSInfo(e.drive, FSIL_VOLSER, &info, sizeof info), NO_ERROR);
+        EXPECT_EQ(info.vol.cch, strlen(e.label)) << e.drive;
+        EXPECT_STREQ(info.vol.szVolLabel, e.label) << e.drive;
+    }
+    VOLUMELABEL label = Label("NEW");
+    ASSERT_EQ(DosSetFSInfo(5, FSIL_VOLSER, &label, sizeof label), NO_ERROR);
+    EXPECT_EQ(box.ReadFile(file), "C=\nD=WORK\nE=NEW\n");
+    for (const auto& e : expected) {
+        ASSERT_EQ(DosQueryFSInfo(e.drive, FSIL_VOLSER, &info, sizeof info), NO_ERROR);
+        EXPECT_STREQ(info.vol.szVolLabel, e.label) << e.drive;
+    }
+}
+
 TEST(DosSetFSInfo, RefusesCharactersAFatLabelCannotHold) {
     Sandbox box("C");
     for (const char* bad : {"A*B", "A.B", "A?", "A/B", "A\\B", "A:B", "A|B", "A+B", "A=B"}) {

@@ -3,6 +3,9 @@
 #include "platform/drivemap.h"
 #include "tests/support/sandbox.h"
 
+#include <cctype>
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -91,6 +94,34 @@ TEST(DriveMap, ParseRejectsEntriesThatAreNotLetterAndAbsoluteFolder) {
     }
     std::string twice[26];
     EXPECT_EQ(ParseDriveMap("C=/a;c=/b", twice), "c=/b");
+}
+
+TEST(DriveMap, TakesOnlyAsciiLettersUnderASingleByteLocale) {
+    Sandbox box("C");
+    // A Latin-1 locale of the test's own, where the C library counts 0xE4 as
+    // a letter (its upper case is 0xC4, far past Z).
+    std::string locales = box.Root() + "/locales";
+    std::string make = "localedef -i de_DE -f ISO-8859-1 " + locales + "/de_DE.ISO-8859-1 >/dev/null 2>&1";
+    if (system(("mkdir -p " + locales).c_str()) != 0 || system(make.c_str()) != 0)
+        GTEST_SKIP() << "localedef or the de_DE locale source is missing";
+    setenv("LOCPATH", locales.c_str(), 1);
+    ASSERT_NE(setlocale(LC_ALL, "de_DE.ISO-8859-1"), nullptr);
+    ASSERT_TRUE(isalpha(0xE4));
+
+    setenv("DOVREL_DRIVES", ("C=" + box.Drive('C') + ";\xE4=/tmp").c_str(), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(DriveMapInit(), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("\"\xE4=/tmp\""), std::string::npos);
+    std::string roots[26];
+    EXPECT_EQ(ParseDriveMap("\xE4=/tmp", roots), "\xE4=/tmp");
+    for (const std::string& root : roots) EXPECT_EQ(root, "");
+
+    setenv("DOVREL_DRIVES", ("C=" + box.Drive('C')).c_str(), 1);
+    ASSERT_EQ(DriveMapInit(), 0);
+    Os2Path path;
+    EXPECT_EQ(ResolveOs2Path("\xE4:\\X", &path), ERROR_INVALID_DRIVE);
+    EXPECT_EQ(ResolveOs2Path("c:\\X", &path), NO_ERROR);
+    setlocale(LC_ALL, "C");
 }
 
 TEST(DriveMap, WithoutTheVariableCIsTheHostRootAndDTheHome) {
