@@ -4,7 +4,10 @@
 // that ends in a comma or an operator goes on on the next. A block ({ } or
 // BEGIN/END) after a statement, on its line or the next, holds its children.
 // #define lines name values; the other preprocessor lines a header carries
-// (#pragma, #include, include guards) are skipped.
+// (#pragma, #include, include guards) are skipped. Blocks, parentheses,
+// unary operators and defines that use defines nest at most kMaxNesting
+// deep, so that no script can run the parser off its stack; each define is
+// worked out once, when the script loads.
 #include "platform/res/resource_p.h"
 
 #include <algorithm>
@@ -13,9 +16,12 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <strings.h>
 
 namespace {
+
+const int kMaxNesting = 64;
 
 enum class Tok { Name, Number, String, Punct, End };
 
@@ -25,9 +31,19 @@ struct Token {
     int line = 0;
 };
 
+struct Define {
+    std::string text; // the value as written
+    int line = 0;
+};
+
 struct Script {
     std::vector<ResourceNode> statements;
-    std::map<std::string, std::string> defines; // name -> value text
+    std::map<std::string, Define> defines;
+    // Each define's value, worked out once as the script loads; none for a
+    // define that is no number (a string, an unknown name, itself).
+    std::map<std::string, std::optional<LONG>> values;
+    std::set<std::string> resolving; // the defines being worked out
+    int tooDeepLine = 0;             // a define nested deeper than kMaxNesting
 };
 
 Script& TheScript() {
@@ -133,9 +149,10 @@ private:
             std::string name;
             while (IsNameChar(*p_)) name += *p_++;
             if (name.empty() || !IsNameStart(name[0])) return false;
+            int line = line_;
             std::string value = RestOfLine();
-            auto [it, added] = script_.defines.emplace(name, value);
-            return added || it->second == value; // a name given two values is a fault
+            auto [it, added] = script_.defines.emplace(name, Define{value, line});
+            return added || it->second.text == value; // a name given two values is a fault
         }
         if (word == "pragma" || word == "include" || word == "ifndef" || word == "ifdef" || word == "endif") {
             SkipLine();
@@ -250,9 +267,11 @@ private:
         if (!Arguments(node)) return false;
         if (IsOpen(Peek())) {
             int openLine = Take().line;
+            if (++depth_ > kMaxNesting) return Fail(openLine);
             if (!Statements(&node->children)) return false;
             if (!IsClose(Peek())) return Fail(openLine);
             Take();
+            --depth_;
         }
         if (node->keyword.empty() && node->args.empty()) return Fail(node->line);
         return true;
@@ -300,6 +319,14 @@ private:
 
     bool Operand(std::string* text) {
         const Token& t = Take();
+        bool nests = IsPunct(t, '-') || IsPunct(t, '~') || IsPunct(t, '(');
+        if (nests && ++depth_ > kMaxNesting) return Fail(t.line);
+        bool read = NestedOperand(t, text);
+        if (nests) --depth_;
+        return read;
+    }
+
+    bool NestedOperand(const Token& t, std::string* text) {
         if (IsPunct(t, '-') || IsPunct(t, '~')) {
             *text += t.text;
             return Operand(text);
@@ -323,13 +350,31 @@ private:
     size_t pos_ = 0;
     Token end_;
     int* bad_ = nullptr;
+    int depth_ = 0; // blocks, parentheses and unary operators around the token
 };
 
-std::optional<LONG> Evaluate(const std::string& text, int depth);
+std::optional<LONG> Evaluate(const std::string& text, int depth, bool* tooDeep = nullptr);
+
+// Works out a define's value while the script loads, once: a define met
+// again while it is worked out names itself and has none.
+std::optional<LONG> ResolveDefine(Script& s, const std::string& name, const Define& define, int depth) {
+    if (depth >= kMaxNesting) {
+        if (!s.tooDeepLine) s.tooDeepLine = define.line;
+        return std::nullopt;
+    }
+    if (!s.resolving.insert(name).second) return std::nullopt;
+    bool tooDeep = false;
+    std::optional<LONG> value = Evaluate(define.text, depth + 1, &tooDeep);
+    if (tooDeep && !s.tooDeepLine) s.tooDeepLine = define.line;
+    s.resolving.erase(name);
+    s.values[name] = value;
+    return value;
+}
 
 std::optional<LONG> NameValue(const std::string& name, int depth) {
-    const Script& s = TheScript();
-    if (auto d = s.defines.find(name); d != s.defines.end()) return Evaluate(d->second, depth + 1);
+    Script& s = TheScript();
+    if (auto v = s.values.find(name); v != s.values.end()) return v->second;
+    if (auto d = s.defines.find(name); d != s.defines.end()) return ResolveDefine(s, name, d->second, depth);
     if (auto k = KnownNames().find(name); k != KnownNames().end()) return k->second;
     return std::nullopt;
 }
@@ -354,7 +399,8 @@ std::optional<LONG> NumberValue(const std::string& text) {
 // the unary - and ~; names are the defines and the layer's known names.
 class Evaluator {
 public:
-    Evaluator(const std::vector<Token>& tokens, int depth) : t_(tokens), depth_(depth) {}
+    Evaluator(const std::vector<Token>& tokens, int depth, bool* tooDeep)
+        : t_(tokens), depth_(depth), tooDeep_(tooDeep) {}
 
     std::optional<LONG> Run() {
         auto v = Or();
@@ -393,17 +439,13 @@ private:
     }
 
     std::optional<LONG> Unary() {
-        if (TakeIf('-')) {
-            auto v = Unary();
-            return v ? std::optional<LONG>((LONG)(0u - (ULONG)*v)) : v;
-        }
-        if (TakeIf('~')) {
-            auto v = Unary();
-            return v ? std::optional<LONG>((LONG) ~(ULONG)*v) : v;
-        }
-        if (TakeIf('(')) {
-            auto v = Or();
-            if (!v || !TakeIf(')')) return std::nullopt;
+        if (Peek() && (IsPunct(*Peek(), '-') || IsPunct(*Peek(), '~') || IsPunct(*Peek(), '('))) {
+            if (++depth_ > kMaxNesting) {
+                if (tooDeep_) *tooDeep_ = true;
+                return std::nullopt;
+            }
+            std::optional<LONG> v = NestedUnary();
+            --depth_;
             return v;
         }
         const Token* t = Peek();
@@ -414,18 +456,48 @@ private:
         return std::nullopt;
     }
 
+    std::optional<LONG> NestedUnary() {
+        if (TakeIf('-')) {
+            auto v = Unary();
+            return v ? std::optional<LONG>((LONG)(0u - (ULONG)*v)) : v;
+        }
+        if (TakeIf('~')) {
+            auto v = Unary();
+            return v ? std::optional<LONG>((LONG) ~(ULONG)*v) : v;
+        }
+        TakeIf('(');
+        auto v = Or();
+        if (!v || !TakeIf(')')) return std::nullopt;
+        return v;
+    }
+
     const std::vector<Token>& t_;
     size_t pos_ = 0;
-    int depth_;
+    int depth_; // nesting so far, defines included
+    bool* tooDeep_;
 };
 
-std::optional<LONG> Evaluate(const std::string& text, int depth) {
-    if (depth > 32) return std::nullopt; // a define that names itself
+std::optional<LONG> Evaluate(const std::string& text, int depth, bool* tooDeep) {
     Script scratch;
     std::vector<Token> tokens;
     int bad = 0;
     if (!Lexer(text.c_str(), scratch).Run(&tokens, &bad)) return std::nullopt;
-    return Evaluator(tokens, depth).Run();
+    return Evaluator(tokens, depth, tooDeep).Run();
+}
+
+// Works out every define of the loaded script, in the order they stand, so
+// that a chain of defines each using the one before nests no deeper than one
+// and costs its length. Answers the line of a define nested too deep, or 0.
+int ResolveDefines(Script& s) {
+    std::vector<std::pair<int, std::string>> order;
+    for (const auto& [name, define] : s.defines) order.emplace_back(define.line, name);
+    std::sort(order.begin(), order.end());
+    for (const auto& entry : order) {
+        const std::string& name = entry.second;
+        if (!s.values.count(name)) ResolveDefine(s, name, s.defines.at(name), 0);
+        if (s.tooDeepLine) return s.tooDeepLine;
+    }
+    return 0;
 }
 
 // Runs the checks added for each statement's keyword: 0, or the line of
@@ -447,9 +519,10 @@ ULONG ResourceLoadScript(const char* script) {
     int bad = 0;
     if (!Lexer(script ? script : "", loaded).Run(&tokens, &bad)) return (ULONG)bad;
     if (!Parser(tokens).Run(&loaded.statements, &bad)) return (ULONG)bad;
-    // The checks evaluate names with the new script's defines.
+    // The defines and the checks evaluate names with the new script's defines.
     std::swap(TheScript(), loaded);
-    if ((bad = CheckStatements(TheScript().statements))) std::swap(TheScript(), loaded);
+    if (!(bad = ResolveDefines(TheScript()))) bad = CheckStatements(TheScript().statements);
+    if (bad) std::swap(TheScript(), loaded);
     return (ULONG)bad;
 }
 

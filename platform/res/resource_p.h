@@ -30,6 +30,11 @@
 // folders add for their constants (VK_F5, WS_VISIBLE, MIS_TEXT, FCF_TITLEBAR,
 // BS_DEFAULT, ...), each folder its own, when the layer starts.
 //
+// Blocks, parentheses, unary operators and defines that use other defines
+// nest at most 64 deep; deeper nesting is a fault at the line where it goes
+// past that (the statement's, or the define's). Each define is worked out
+// once, as the script loads, in the order the defines stand.
+//
 // ResourceLoadScript (PlatformLoadResources in pmwin.h) replaces the loaded
 // script only when the whole text reads and every check a folder added for
 // its statements passes; it answers the line of the first fault otherwise.

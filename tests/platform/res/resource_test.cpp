@@ -102,6 +102,56 @@ TEST(Resource, FailedLoadKeepsPreviousScript) {
     EXPECT_NE(ResourceFind("MENU", 1), nullptr);
 }
 
+// Scripts nested far past the parser's limit: each is refused at the line
+// where it goes too deep instead of running the parser off its stack.
+std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+TEST(Resource, NestingFortyThousandDeepIsAFaultNotACrash) {
+    const int deep = 40000;
+    struct {
+        const char* what;
+        std::string script;
+        ULONG line;
+    } cases[] = {
+        {"braces", "MENU 1\n" + Repeat("{\n", deep) + Repeat("}\n", deep), 66},
+        {"submenus", "MENU 1\n" + Repeat("SUBMENU \"s\", 2\nBEGIN\n", deep) + Repeat("END\n", deep), 131},
+        {"parentheses", "MENU " + Repeat("(", deep) + "1" + Repeat(")", deep) + "\n", 1},
+        {"unary minus", "MENU " + Repeat("-", deep) + "1\n", 1},
+        {"a define's unary minus", "#define DEEP " + Repeat("~", deep) + "1\nMENU DEEP\n", 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlatformLoadResources(c.script.c_str()), c.line) << c.what;
+    EXPECT_EQ(PlatformLoadResources(("MENU " + Repeat("-", 60) + "1\n").c_str()), 0u);
+}
+
+TEST(Resource, DefinesThatUseLaterDefinesNestAtMostTheLimit) {
+    // D0 uses D1, which uses D2, ...: each stands before the one it needs.
+    std::string script;
+    for (int i = 0; i < 100; ++i) script += "#define D" + std::to_string(i) + " (D" + std::to_string(i + 1) + " + 1)\n";
+    script += "#define D100 1\nMENU D0\n";
+    // Each define and its parentheses are two levels: D32 passes the limit.
+    EXPECT_EQ(PlatformLoadResources(script.c_str()), 33u);
+}
+
+TEST(Resource, EachDefineIsWorkedOutOnce) {
+    // Every define uses the one before twice: worked out at each use, the
+    // last would take two to the power of 40 steps.
+    std::string script = "#define X0 1\n";
+    for (int i = 1; i <= 40; ++i)
+        script +=
+            "#define X" + std::to_string(i) + " (X" + std::to_string(i - 1) + " + X" + std::to_string(i - 1) + ")\n";
+    script += "MENU X30\n";
+    ASSERT_EQ(PlatformLoadResources(script.c_str()), 0u);
+    EXPECT_NE(ResourceFind("MENU", 1u << 30), nullptr);
+    bool ok = false;
+    EXPECT_EQ(ResourceValue(ResourceArg{false, "X31"}, &ok), (LONG)0x80000000u);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ResourceValue(ResourceArg{false, "X40 + 1"}, &ok), 1);
+}
+
 struct ValueCase {
     const char* expr;
     LONG value;
