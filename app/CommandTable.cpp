@@ -6,6 +6,7 @@
 #include "app/AppState.h"
 #include "app/Layout.h"
 #include "config/AboutBox.h"
+#include "config/SettingsNotebook.h"
 #include "fileops/TaskThread.h"
 #include "fileops/TreeSize.h"
 #include "panels/CursorMemory.h"
@@ -306,7 +307,7 @@ const Command kCommands[] = {
     {IDM_USER7, Refused, nullptr},
     {IDM_USER8, Refused, nullptr},
     {IDM_DESKTOPOBJECT, Refused, nullptr},
-    {IDM_NOTEBOOK, Runs, nullptr},
+    {IDM_NOTEBOOK, Runs, [](HWND client) { ShowSettingsNotebook(client); }},
     {IDM_TOOLBAR, Runs, [](HWND) { ToggleToolbar(); }},
     {IDT_FLIP, Runs, [](HWND) { FlipOrientation(); }},
     {IDM_GENERALHELP, Runs, [](HWND) { WinSendMsg(AppState.helpInstance, HM_EXT_HELP, nullptr, nullptr); }},

@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr USHORT UserProgramItems[8] = {IDM_USER1, IDM_USER2, IDM_USER3, IDM_USER4,
-                                        IDM_USER5, IDM_USER6, IDM_USER7, IDM_USER8};
-
 // A stored filter word always lists read-only files, directories and
 // archived files; without one, hidden and system files are listed too.
 constexpr ULONG AlwaysListed = FILE_READONLY | FILE_DIRECTORY | FILE_ARCHIVED;
@@ -201,9 +198,7 @@ void LoadUserPrograms(HINI profile) {
         bool present = p.program[0] != '\0';
         // A program without a name of its own is listed as "User Prog" too.
         if (!present || nameCount == 0) strcpy(p.menuName, "User Prog");
-        char accelerator[16];
-        snprintf(accelerator, sizeof accelerator, "~%d\tAlt+%d", i + 1, i + 1);
-        SetUserProgramMenuItem(p.menuName, accelerator, UserProgramItems[i], present);
+        UpdateUserProgramMenuItem(i);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/ObjectWindow.h"
 #include "app/Settings.h"
+#include "config/ViewerEditor.h"
 #include "panels/DriveBar.h"
 #include "platform/dosdrive.h"
 #include "platform/pmmenu.h"
@@ -36,6 +37,7 @@ void MakeObjectWindow(HAB hab) {
 void RunStartup(TaskRequest* request) {
     DosSetDefaultDisk(AppState.startupDrive);
     DosSetCurrentDir(AppState.startupPath);
+    ResetViewersPagePosition();
     if (!(AppState.attributeFilter & FILE_HIDDEN)) Unmark(IDM_SHOWHIDDEN);
     if (!(AppState.attributeFilter & FILE_SYSTEM)) Unmark(IDM_SHOWSYSTEM);
     if (AppState.toolBarPos & ToolbarHidden) Unmark(IDM_TOOLBAR);

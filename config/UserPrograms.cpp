@@ -3,8 +3,16 @@
 
 #include "app/AppState.h"
 #include "platform/pmmenu.h"
+#include "resources/dvIDs.h"
 
 #include <cstdio>
+
+namespace {
+
+constexpr USHORT UserProgramItems[8] = {IDM_USER1, IDM_USER2, IDM_USER3, IDM_USER4,
+                                        IDM_USER5, IDM_USER6, IDM_USER7, IDM_USER8};
+
+} // namespace
 
 void UserProgramItemText(PCSZ menuName, PCSZ acceleratorText, char out[25]) {
     snprintf(out, 25, "%-16.16s%s", menuName, acceleratorText);
@@ -20,4 +28,13 @@ void SetUserProgramMenuItem(PCSZ menuName, PCSZ acceleratorText, USHORT item, bo
         WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(item, TRUE),
                    MPFROM2SHORT(MIA_DISABLED, enabled ? 0 : MIA_DISABLED));
     }
+}
+
+USHORT UserProgramItem(int index) { return UserProgramItems[index]; }
+
+void UpdateUserProgramMenuItem(int index) {
+    const UserProgram& p = AppState.userPrograms[index];
+    const char digit = char('1' + index);
+    const char accelerator[] = {'~', digit, '\t', 'A', 'l', 't', '+', digit, '\0'};
+    SetUserProgramMenuItem(p.menuName, accelerator, UserProgramItems[index], p.program[0] != '\0');
 }

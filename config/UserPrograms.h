@@ -10,3 +10,11 @@ void SetUserProgramMenuItem(PCSZ menuName, PCSZ acceleratorText, USHORT item, bo
 
 // The item text of SetUserProgramMenuItem (25 bytes with the NUL).
 void UserProgramItemText(PCSZ menuName, PCSZ acceleratorText, char out[25]);
+
+// The menu item of user program index (0 to 7): 4307, 4308, 4310, 4311,
+// 4314, 4315, 4316, 4317.
+USHORT UserProgramItem(int index);
+// SetUserProgramMenuItem for user program index from AppState: its menu
+// name, its accelerator text ("~1\tAlt+1" for the first), enabled exactly
+// when its program text is not empty.
+void UpdateUserProgramMenuItem(int index);

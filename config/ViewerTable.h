@@ -28,3 +28,21 @@ char* ConvertViewerNames(const char* old, ULONG length);
 
 // Entries of an extension array of this length (a remainder is ignored).
 inline ULONG ViewerEntries(ULONG typesLength) { return typesLength / ViewerTypeSlot; }
+
+// The table of AppState (viewerTypes, viewerPrograms, viewerTypesLength).
+// Entry numbers count from 0; the texts are copied out NUL-terminated even
+// when a stored slot lacks its NUL. Slots the program writes are filled
+// with NULs after the text.
+ULONG ViewerCount();
+void QueryViewerExtension(ULONG entry, char out[ViewerTypeSlot]);
+void QueryViewerProgram(ULONG entry, char out[ViewerSlot]);
+// Stores a viewer text of at most 50 characters in the entry's slot.
+void SetViewerProgram(ULONG entry, PCSZ viewer);
+// Appends an entry with the extension (at most 6 characters) and an empty
+// viewer: both arrays grow by a slot and the length becomes (n + 1) * 7.
+// Answers the new entry's number.
+ULONG AppendViewerEntry(PCSZ extension);
+// Removes an entry, the later ones moving up a place, and the length
+// becomes (n - 1) * 7. Entry 0, the default entry, and entries past the end
+// are kept: false.
+bool DeleteViewerEntry(ULONG entry);

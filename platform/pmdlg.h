@@ -50,6 +50,9 @@
 //   with DID_CANCEL and is posted again for the outer loop.
 // - WinDismissDlg hides the dialog at once; WinDlgBox then destroys it. A
 //   dialog from WinLoadDlg is only hidden, and destroyed by the program.
+//   When the focus is inside the dialog (a notebook page's field
+//   included), it first moves to the dialog itself, so that the control
+//   losing it is told (EN_KILLFOCUS) while the dialog still exists.
 // - WinDefDlgProc: WM_COMMAND reaching it dismisses the dialog with the
 //   command id as result; WM_CLOSE sends WM_COMMAND DID_CANCEL. Keys the
 //   controls pass on: Enter presses the focused push button, else the

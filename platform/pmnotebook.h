@@ -25,9 +25,13 @@
 //   Turning to the top page itself sends nothing.
 // - BKM_SETDIMENSIONS (mp1 = MPFROM2SHORT(cx, cy), mp2 = BKA_MAJORTAB or
 //   BKA_PAGEBUTTON) sets the size of the tabs or of each page button.
-//   BKM_SETNOTEBOOKCOLORS is accepted; the notebook keeps the desktop's
-//   colours. Minor tabs are not shown: BKA_MINOR pages are reached with the
-//   page buttons.
+// - BKM_SETNOTEBOOKCOLORS (mp1 = a colour index (CLR_*, SYSCLR_*) or an RGB
+//   value, mp2 = BKA_BACKGROUNDPAGECOLOR[INDEX] or
+//   BKA_BACKGROUNDMAJORCOLOR[INDEX]) gives the page area and every page
+//   window, or the major tabs, that background; other attributes answer
+//   FALSE. Without it the notebook keeps the desktop's colours.
+// - Minor tabs are not shown: BKA_MINOR pages are reached with the page
+//   buttons.
 // - Styles: BKS_MAJORTABRIGHT (the default), BKS_MAJORTABLEFT, BKS_MAJORTABTOP,
 //   BKS_MAJORTABBOTTOM place the tabs; BKS_STATUSTEXTLEFT / RIGHT / CENTER
 //   align the status text; the other BKS_* styles only change the look and

@@ -209,6 +209,8 @@
 #define SYSCLR_HILITEFOREGROUND (-31)
 #define SYSCLR_HILITEBACKGROUND (-32)
 #define SYSCLR_BUTTONMIDDLE (-37)
+// The face of dialogs and notebook pages.
+#define SYSCLR_FIELDBACKGROUND (-42)
 
 // ---- Keys ---------------------------------------------------------------------------
 // WM_CHAR: mp1 = MPFROMSH2CH(fs, repeat, scancode), mp2 = MPFROM2SHORT(char, vkey).

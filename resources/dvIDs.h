@@ -195,9 +195,106 @@
 #define DID_APPENDCANCEL 2805
 #define DID_APPENDGO 2806
 
-// Settings notebook (dialog 1300): its Help button.
+// Settings notebook (dialog 1300): the notebook, its Help and Done buttons.
 #define DLG_NOTEBOOK 1300
+#define ID_NOTEBOOK 1301
 #define DID_NOTEBOOKHELP 1302
+#define DID_NOTEBOOKDONE 1303
+
+// The notebook's pages, each a dialog of its own, and their fields.
+// Paths.
+#define DLG_PATHSPAGE 1400
+#define DID_DEFAULTSOURCE 1401
+#define DID_DEFAULTDESTINATION 1402
+// Viewers: the extension list, the viewer of the selected one, the new
+// extension and the buttons.
+#define DLG_VIEWERSPAGE 1200
+#define DID_VIEWEREXTENSIONS 1201
+#define DID_VIEWERNAME 1202
+#define DID_VIEWERDEFAULTS 1203
+#define DID_VIEWERCANCEL 1204
+#define DID_VIEWERNEWEXTENSION 1205
+#define DID_VIEWERDELETE 1207
+#define DID_VIEWERACCEPT 1208
+// Editor.
+#define DLG_EDITORPAGE 1500
+#define DID_EDITORNAME 1501
+#define DID_EDITORPARAMETERS 1502
+// Archiver: zip, then unzip.
+#define DLG_ARCHIVERPAGE 1600
+#define DID_ARCHIVERNAME 1601
+#define DID_ARCHIVERPARAMETERS 1602
+#define DID_UNARCHIVERNAME 1603
+#define DID_UNARCHIVERPARAMETERS 1604
+// User programs 1 to 8, a page each: program, parameters, working
+// directory and menu name.
+#define DLG_USERPAGE1 1700
+#define DLG_USERPAGE2 2000
+#define DLG_USERPAGE3 2100
+#define DLG_USERPAGE4 2200
+#define DLG_USERPAGE5 2001
+#define DLG_USERPAGE6 2002
+#define DLG_USERPAGE7 2003
+#define DLG_USERPAGE8 2004
+#define DID_USER1PROGRAM 1701
+#define DID_USER1PARAMETERS 1702
+#define DID_USER1DIRECTORY 1705
+#define DID_USER1MENUNAME 1713
+#define DID_USER2PROGRAM 1703
+#define DID_USER2PARAMETERS 1704
+#define DID_USER2DIRECTORY 1706
+#define DID_USER2MENUNAME 1714
+#define DID_USER3PROGRAM 1707
+#define DID_USER3PARAMETERS 1708
+#define DID_USER3DIRECTORY 1709
+#define DID_USER3MENUNAME 1715
+#define DID_USER4PROGRAM 1710
+#define DID_USER4PARAMETERS 1711
+#define DID_USER4DIRECTORY 1712
+#define DID_USER4MENUNAME 1716
+#define DID_USER5PROGRAM 1717
+#define DID_USER5PARAMETERS 1718
+#define DID_USER5DIRECTORY 1719
+#define DID_USER5MENUNAME 1729
+#define DID_USER6PROGRAM 1720
+#define DID_USER6PARAMETERS 1721
+#define DID_USER6DIRECTORY 1722
+#define DID_USER6MENUNAME 1730
+#define DID_USER7PROGRAM 1723
+#define DID_USER7PARAMETERS 1724
+#define DID_USER7DIRECTORY 1725
+#define DID_USER7MENUNAME 1731
+#define DID_USER8PROGRAM 1726
+#define DID_USER8PARAMETERS 1727
+#define DID_USER8DIRECTORY 1728
+#define DID_USER8MENUNAME 1732
+// Refresh: the two timers' check boxes and spin buttons, and the line that
+// tells how the source drive's changes become known.
+#define DLG_REFRESHPAGE 2600
+#define DID_REFRESHDIRECTORIES 2601
+#define DID_REFRESHDRIVES 2603
+#define DID_DIRECTORYSECONDS 2604
+#define DID_DRIVESECONDS 2605
+#define DID_REFRESHWAY 2606
+// Search.
+#define DLG_SEARCHPAGE 2700
+#define DID_SEARCHTOOLNAME 2701
+#define DID_SEARCHTOOLPARAMETERS 2702
+
+// Directory Bookmarks (dialog 2400): the list and its buttons.
+#define DID_BOOKMARKLIST 2401
+#define DID_BOOKMARKCANCEL 2402
+#define DID_BOOKMARKADD 2403
+#define DID_BOOKMARKHELP 2404
+
+// Modify Volume Label (dialog 2500): the drives, the label and the buttons.
+#define DID_LABELDRIVES 2501
+#define DID_LABELTEXT 2502
+#define DID_LABELACCEPT 2503
+#define DID_LABELCANCEL 2504
+
+// Static texts and group boxes of the templates, which nothing looks up.
+#define ID_TEXT (-1)
 
 // Choose Destination (dialog 2300): the operation's radio buttons.
 #define DID_DESTCOPY 2301

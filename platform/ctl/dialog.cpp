@@ -324,6 +324,9 @@ BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
         s.result = usResult;
     });
     if (!known) return FALSE;
+    // The control that holds the focus loses it before the dialog goes, so
+    // a field typed into and left with Escape still reports EN_KILLFOCUS.
+    if (WinIsChild(WinQueryFocus(HWND_DESKTOP), hwndDlg)) WinSetFocus(HWND_DESKTOP, hwndDlg);
     WinShowWindow(hwndDlg, FALSE);
     // Wakes a nested loop that waits for its next message.
     WinPostMsg(hwndDlg, WM_NULL, nullptr, nullptr);

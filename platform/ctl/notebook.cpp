@@ -6,9 +6,11 @@
 #include "platform/ctl/ctlsupport_p.h"
 #include "platform/pmnotebook.h"
 #include "platform/res/resource_p.h"
+#include "platform/win/presparam_p.h"
 #include "platform/win/trace_p.h"
 #include "platform/win/widget_p.h"
 
+#include <QColor>
 #include <QFrame>
 #include <QLabel>
 #include <QToolButton>
@@ -43,7 +45,23 @@ struct Notebook {
     ULONG nextId = 1;
     int tabCx = 90, tabCy = 30;
     int buttonCx = 25, buttonCy = 30;
+    QColor pageColour; // invalid: the desktop's
+    QColor tabColour;
 };
+
+// A background colour for a widget of the notebook; an invalid colour
+// leaves it alone.
+void Paint(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+    if (!widget || !colour.isValid()) return;
+    QPalette pal = widget->palette();
+    pal.setColor(role, colour);
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(true);
+}
+
+void PaintPage(const Notebook* nb, HWND page) {
+    if (CoreWindow* p = CoreFind(page)) Paint(p->widget, QPalette::Window, nb->pageColour);
+}
 
 int IndexOf(const Notebook* nb, ULONG id) {
     for (size_t i = 0; i < nb->pages.size(); ++i)
@@ -98,9 +116,13 @@ void PlacePages(const CoreWindow* w, Notebook* nb) {
         HWND page = nb->pages[i].window;
         if (!CoreFind(page)) continue;
         bool shown = (int)i == nb->top;
-        if (shown)
+        if (shown) {
             WinSetWindowPos(page, HWND_TOP, r.x(), w->cy - (r.y() + r.height()), std::max(0, r.width()),
                             std::max(0, r.height()), SWP_MOVE | SWP_SIZE | SWP_ZORDER);
+            // Above the frame of the page area too, which the PM z-order
+            // does not know.
+            if (CoreWindow* p = CoreFind(page); p && p->widget) p->widget->raise();
+        }
         WinShowWindow(page, shown);
     }
 }
@@ -205,6 +227,7 @@ MRESULT InsertPage(CoreWindow* w, Notebook* nb, ULONG ref, USHORT style, USHORT 
         p.tab = MakeButton(nb->widget, Qt::NoArrow);
         p.tab->setCheckable(true);
         p.tab->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        Paint(p.tab, QPalette::Button, nb->tabColour);
         p.tab->show();
         HWND hwnd = w->hwnd;
         ULONG id = p.id;
@@ -245,6 +268,7 @@ MRESULT SetPageWindow(CoreWindow* w, Notebook* nb, MPARAM mp1, HWND page) {
     if (CoreFind(p->window) && p->window != page) WinShowWindow(p->window, FALSE);
     p->window = page;
     if (CoreFind(page) && WinQueryWindow(page, QW_PARENT) != w->hwnd) WinSetParent(page, w->hwnd, FALSE);
+    PaintPage(nb, page);
     PlacePages(w, nb);
     return (MRESULT)TRUE;
 }
@@ -279,6 +303,28 @@ MRESULT SetDimensions(CoreWindow* w, Notebook* nb, USHORT cx, USHORT cy, USHORT 
         return (MRESULT)FALSE;
     Layout(w, nb);
     return (MRESULT)TRUE;
+}
+
+QColor ColourOf(LONG value, bool index) {
+    if (index) return CoreColourFromIndex(value);
+    return QColor((value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff);
+}
+
+MRESULT SetColours(Notebook* nb, LONG value, ULONG which) {
+    switch (which) {
+    case BKA_BACKGROUNDPAGECOLORINDEX:
+    case BKA_BACKGROUNDPAGECOLOR:
+        nb->pageColour = ColourOf(value, which == BKA_BACKGROUNDPAGECOLORINDEX);
+        Paint(nb->sheet, QPalette::Window, nb->pageColour);
+        for (const Page& p : nb->pages) PaintPage(nb, p.window);
+        return (MRESULT)TRUE;
+    case BKA_BACKGROUNDMAJORCOLORINDEX:
+    case BKA_BACKGROUNDMAJORCOLOR:
+        nb->tabColour = ColourOf(value, which == BKA_BACKGROUNDMAJORCOLORINDEX);
+        for (const Page& p : nb->pages) Paint(p.tab, QPalette::Button, nb->tabColour);
+        return (MRESULT)TRUE;
+    }
+    return (MRESULT)FALSE;
 }
 
 MRESULT Char(CoreWindow* w, Notebook* nb, MPARAM mp1, MPARAM mp2) {
@@ -322,7 +368,7 @@ MRESULT EXPENTRY NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case BKM_QUERYPAGEID: return QueryPageId(nb, LONGFROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
     case BKM_QUERYPAGECOUNT: return MRFROMSHORT(nb->pages.size());
     case BKM_SETDIMENSIONS: return SetDimensions(w, nb, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), SHORT1FROMMP(mp2));
-    case BKM_SETNOTEBOOKCOLORS: return (MRESULT)TRUE;
+    case BKM_SETNOTEBOOKCOLORS: return SetColours(nb, LONGFROMMP(mp1), LONGFROMMP(mp2));
     }
     return CoreDefControlProc(kMessages, hwnd, msg, mp1, mp2);
 }

@@ -49,6 +49,7 @@ QColor CoreColourFromIndex(LONG index) {
     case SYSCLR_HILITEBACKGROUND: return pal.color(QPalette::Highlight);
     case SYSCLR_HILITEFOREGROUND: return pal.color(QPalette::HighlightedText);
     case SYSCLR_BUTTONMIDDLE: return pal.color(QPalette::Button);
+    case SYSCLR_FIELDBACKGROUND: return pal.color(QPalette::Window);
     }
     if (index >= 0 && index < 16) return table[index];
     return pal.color(QPalette::WindowText);

@@ -11,6 +11,7 @@
 #include "platform/pmcnr.h"
 #include "platform/pmframe.h"
 #include "platform/pmmenu.h"
+#include "platform/testhook.h"
 #include "tests/support/dovrelfixture.h"
 #include "tests/support/filelistprobe.h"
 #include "tests/support/msgrecorder.h"
@@ -105,6 +106,8 @@ protected:
 TEST_F(Dovrel, RefusedCommandsWhileACopyRunsSayPleaseWait) {
     File('C', "A.TXT");
     Start();
+    // A command that runs opens its dialog, which closes again at once.
+    PlatformSetDialogHook([](HWND, ULONG) {});
     BusyCopy busy;
     struct Case {
         const char* what;

@@ -136,6 +136,20 @@ TEST_F(DialogControls, NotebookPageFieldHandsItsTextBackWhenTheFocusLeaves) {
     EXPECT_EQ(g_source, "D:\\DATA");
 }
 
+// Nothing had the focus before the notebook: the dismissal itself tells the
+// field it lost the focus, while the page still exists.
+TEST_F(DialogControls, EscapeRightAfterTypingStillHandsTheFieldsTextBack) {
+    g_source = "C:\\WORK";
+    PlatformSetDialogHook([](HWND, ULONG) {
+        HWND field = PageField(1401);
+        WinSetFocus(HWND_DESKTOP, field);
+        WinSetWindowText(field, "E:\\TYPED");
+        WinSendMsg(field, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, VK_ESC));
+    });
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, NotebookProc, 0, 1300, nullptr), (ULONG)DID_CANCEL);
+    EXPECT_EQ(g_source, "E:\\TYPED");
+}
+
 TEST_F(DialogControls, PageLoadedOnSelectionAnswersItsControlMessages) {
     PlatformSetDialogHook([](HWND dlg, ULONG) {
         EXPECT_EQ(g_attrDialog, 0u) << "loaded only when first selected";

@@ -3,7 +3,10 @@
 #include "platform/pmnotebook.h"
 #include "tests/support/controlfixture.h"
 
+#include <QColor>
+#include <QFrame>
 #include <QLabel>
+#include <QPalette>
 #include <QToolButton>
 #include <QWidget>
 #include <string>
@@ -153,6 +156,23 @@ TEST_F(Notebook, PageIdsAnswerOrderQueries) {
     EXPECT_EQ(Top(), paths) << "insertions keep the top page";
     WinSendMsg(book, BKM_SETPAGEDATA, MPFROMLONG(front), MPFROMP(this));
     EXPECT_EQ(WinSendMsg(book, BKM_QUERYPAGEDATA, MPFROMLONG(front), nullptr), this);
+}
+
+TEST_F(Notebook, ColoursGiveThePagesAndTheMajorTabsTheirBackground) {
+    EXPECT_TRUE(WinSendMsg(book, BKM_SETNOTEBOOKCOLORS, MPFROMLONG(0x102030), MPFROMLONG(BKA_BACKGROUNDPAGECOLOR)));
+    EXPECT_TRUE(WinSendMsg(book, BKM_SETNOTEBOOKCOLORS, MPFROMLONG(SYSCLR_FIELDBACKGROUND),
+                           MPFROMLONG(BKA_BACKGROUNDMAJORCOLORINDEX)));
+    EXPECT_FALSE(WinSendMsg(book, BKM_SETNOTEBOOKCOLORS, MPFROMLONG(0), MPFROMLONG(0x77)));
+    EXPECT_EQ(WidgetOf(first)->palette().color(QPalette::Window), QColor(0x10, 0x20, 0x30));
+    EXPECT_TRUE(WidgetOf(first)->autoFillBackground());
+    // A coloured page area would hide a page stacked below it.
+    QObjectList stack = WidgetOf(book)->children();
+    EXPECT_GT(stack.indexOf(WidgetOf(first)), stack.indexOf(WidgetOf(book)->findChild<QFrame*>()));
+    QColor face = QPalette().color(QPalette::Window);
+    EXPECT_EQ(Button("Refresh")->palette().color(QPalette::Button), face);
+    // A page that gets its window later takes the colour too.
+    WinSendMsg(book, BKM_TURNTOPAGE, MPFROMLONG(refresh), nullptr);
+    EXPECT_EQ(WidgetOf(g_loadedFor[refresh])->palette().color(QPalette::Window), QColor(0x10, 0x20, 0x30));
 }
 
 TEST_F(Notebook, AltPageDownTurnsToTheNextPage) {
