@@ -133,10 +133,14 @@ char* FormatThousands(ULONGLONG value, char* out) {
     return out;
 }
 
-ULONGLONG DriveFreeBytes(ULONG drive) {
+void FormatFreeSpace(ULONG drive, char* out, size_t size) {
     FSALLOCATE info{};
-    if (DosQueryFSInfo(drive, FSIL_ALLOC, &info, sizeof info) != 0) return 0;
-    return FsAllocFreeBytes(info);
+    if (DosQueryFSInfo(drive, FSIL_ALLOC, &info, sizeof info) != 0) {
+        snprintf(out, size, "not ready");
+        return;
+    }
+    char number[ThousandsSize];
+    snprintf(out, size, "%s bytes free", FormatThousands(FsAllocFreeBytes(info), number));
 }
 
 ULONG DriveReady(ULONG drive) {
@@ -149,27 +153,28 @@ ULONG DriveReady(ULONG drive) {
 
 void ShowSourceFreeSpace(ULONG drive) {
     AppState.sourceDrive = drive;
-    char number[ThousandsSize];
-    char text[48];
-    snprintf(text, sizeof text, "%c:\\  %s bytes free", char(drive + 64),
-             FormatThousands(DriveFreeBytes(drive), number));
+    char freeSpace[FreeSpaceTextSize];
+    FormatFreeSpace(drive, freeSpace, sizeof freeSpace);
+    char text[8 + FreeSpaceTextSize];
+    snprintf(text, sizeof text, "%c:\\  %s", char(drive + 64), freeSpace);
     if (AppState.treePane) AppState.treePane->SetTitleText(text);
 }
 
-void FormatDestinationText(PCSZ path, ULONGLONG freeBytes, char* out, size_t size) {
-    char number[ThousandsSize];
+void FormatDestinationText(PCSZ path, PCSZ freeSpace, char* out, size_t size) {
     if (CharacterCount(path) > 40)
-        snprintf(out, size, "Destination: %.*s...%s %s bytes free", LeadingBytes(path, 3), path,
-                 TrailingCharacters(path, 34), FormatThousands(freeBytes, number));
+        snprintf(out, size, "Destination: %.*s...%s %s", LeadingBytes(path, 3), path, TrailingCharacters(path, 34),
+                 freeSpace);
     else
-        snprintf(out, size, "Destination: %s %s bytes free", path, FormatThousands(freeBytes, number));
+        snprintf(out, size, "Destination: %s %s", path, freeSpace);
 }
 
 void SetDestination(ULONG drive, PCSZ path) {
     AppState.destinationDrive = drive;
     if (path != AppState.destinationPath) snprintf(AppState.destinationPath, PathSize, "%s", path);
+    char freeSpace[FreeSpaceTextSize];
+    FormatFreeSpace(drive, freeSpace, sizeof freeSpace);
     char text[DestinationTextSize];
-    FormatDestinationText(AppState.destinationPath, DriveFreeBytes(drive), text, sizeof text);
+    FormatDestinationText(AppState.destinationPath, freeSpace, text, sizeof text);
     if (AppState.statusArea) AppState.statusArea->SetLine1Text(text);
 }
 

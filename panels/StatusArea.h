@@ -13,6 +13,13 @@
 
 constexpr LONG StatusLineHeight = 17;
 
+// Room for the largest 64-bit count with its separators: 26 characters.
+constexpr int ThousandsSize = 32;
+
+// Writes v in decimal with "," between groups of three digits into out
+// (at least ThousandsSize bytes) and returns out.
+char* FormatThousands(ULONGLONG value, char* out);
+
 class StatusArea {
 public:
     // Creates the lines as children of frame (owner: the client), sets their
@@ -36,22 +43,19 @@ public:
     char lastSourceText[192] = "";
 };
 
-// Room for the largest 64-bit count with its separators: 26 characters.
-constexpr int ThousandsSize = 32;
-
-// Writes v in decimal with "," between groups of three digits into out
-// (at least ThousandsSize bytes) and returns out.
-char* FormatThousands(ULONGLONG value, char* out);
-
-// Free bytes of a drive (1 = A); 0 when its allocation cannot be read.
-ULONGLONG DriveFreeBytes(ULONG drive);
+// The free space of a drive (1 = A) as the status texts show it: the free
+// bytes with separators and " bytes free", or "not ready" when the drive's
+// allocation cannot be read (a removable drive without its medium, a drive
+// whose folder is gone). At least FreeSpaceTextSize bytes.
+constexpr size_t FreeSpaceTextSize = ThousandsSize + 12;
+void FormatFreeSpace(ULONG drive, char* out, size_t size);
 
 // Shows the wait pointer while it asks for the drive's allocation
 // information; 1 when it could be read (the drive is ready), else 0.
 ULONG DriveReady(ULONG drive);
 
 // Records the drive in AppState.sourceDrive and shows "X:\  N bytes free"
-// as the tree pane's title.
+// (or "X:\  not ready") as the tree pane's title.
 void ShowSourceFreeSpace(ULONG drive);
 
 // Records drive and path as the destination and writes status line 1:
@@ -70,10 +74,10 @@ PCSZ LastSourceText();
 
 // The texts themselves, for callers that need them without a window.
 // The destination text: "Destination: ", 40 characters of up to 4 bytes, a
-// blank, a 64-bit count with separators, " bytes free" and the NUL.
-constexpr size_t DestinationTextSize = 13 + 40 * 4 + 1 + 26 + 11 + 1;
+// blank, the free space text (FormatFreeSpace) and the NUL.
+constexpr size_t DestinationTextSize = 13 + 40 * 4 + 1 + FreeSpaceTextSize;
 // The path is measured in characters (UTF-8), so a cut never splits one.
-void FormatDestinationText(PCSZ path, ULONGLONG freeBytes, char* out, size_t size);
+void FormatDestinationText(PCSZ path, PCSZ freeSpace, char* out, size_t size);
 // totalCount counts every record of the list, directories and ".." included.
 void FormatSourceTotalsText(ULONG selectedCount, ULONGLONG selectedBytes, ULONG totalCount, ULONGLONG totalBytes,
                             char* out, size_t size);

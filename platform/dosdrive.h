@@ -73,9 +73,9 @@ APIRET DosError(ULONG error);
 // DSK_GETDEVICEPARAMS, a parameter packet of two bytes (command 0, unit:
 // 0 = A:) and a BIOSPARAMETERBLOCK as data. hDevice is not used. Bit 0 of
 // fsDeviceAttr is set for a fixed medium and clear for a removable one: a
-// drive whose folder lies on a device the host marks removable, or a
-// missing folder under /media or /run/media (the medium is out). Any other
-// missing folder gives ERROR_NOT_READY; other categories and functions
+// drive whose folder lies on a device the host marks removable, or a drive
+// whose folder is missing, wherever it was (the medium is out, as far as
+// the program can tell). Other categories and functions give
 // ERROR_INVALID_FUNCTION.
 #define IOCTL_DISK 0x0008
 #define DSK_GETDEVICEPARAMS 0x0063

@@ -4,7 +4,11 @@
 // comes from DOVREL_DRIVES ("C=/;H=/home/ann", entries split by ';', empty
 // entries ignored); without it C: is "/", and from D: on come the user's home
 // and the real file systems mounted under /media, /mnt and /run/media, in
-// mount point order. A mapped drive whose folder is missing is not ready.
+// mount point order. A map that names no drive at all is refused like a
+// malformed one. A mapped drive whose folder is missing (or is no folder)
+// is not ready, like a removable drive without its medium: every path on
+// it fails with ERROR_NOT_READY, so nothing is ever created beneath it, not
+// even the drive's folder itself.
 //
 // The layer keeps the default drive and each drive's current directory itself;
 // the process's working directory is never changed. At start they come from
@@ -30,9 +34,10 @@
 #include <string>
 
 // Reads the map. Returns 0, or 1 after writing a message naming the malformed
-// DOVREL_DRIVES entry to stderr; the program's start stops on 1. If the
-// program never calls it, the first use of a drive does, and a malformed map
-// then ends the process with status 2 after the message.
+// DOVREL_DRIVES entry (or saying that it names no drive) to stderr; the
+// program's start stops on 1. If the program never calls it, the first use
+// of a drive does, and a malformed map then ends the process with status 2
+// after the message.
 int DriveMapInit();
 
 // Tests only: forget the map and the current directories, so that the next
@@ -44,6 +49,8 @@ ULONG DriveMapBits();
 bool DriveMapped(ULONG drive);
 // Host folder of a mapped drive ("/" or a path without trailing '/').
 std::string DriveRoot(ULONG drive);
+// True when the drive is mapped and its folder is there (a directory).
+bool DriveFolderPresent(ULONG drive);
 
 ULONG CurrentDrive();
 void SetCurrentDrive(ULONG drive); // drive must be mapped
@@ -59,7 +66,8 @@ struct Os2Path {
 };
 
 // Resolves an OS/2 path. Errors: ERROR_INVALID_DRIVE (unmapped or bad
-// letter), ERROR_FILENAME_EXCED_RANGE, ERROR_INVALID_NAME (empty path).
+// letter), ERROR_NOT_READY (the drive's folder is missing),
+// ERROR_FILENAME_EXCED_RANGE, ERROR_INVALID_NAME (empty path).
 APIRET ResolveOs2Path(PCSZ path, Os2Path* out);
 
 // The drive path of a host folder, as a folder named on the command line

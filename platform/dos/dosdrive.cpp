@@ -114,11 +114,6 @@ bool RemovableDevice(const struct stat& st) {
     return (in >> removable) && removable == 1;
 }
 
-// Desktops mount removable media under these folders.
-bool UnderRemovableMediaRoot(const std::string& root) {
-    return root.rfind("/media/", 0) == 0 || root.rfind("/run/media/", 0) == 0;
-}
-
 } // namespace
 
 APIRET DosQueryCurrentDisk(PULONG pdisknum, PULONG plogical) {
@@ -197,13 +192,8 @@ APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams,
     ULONG drive = static_cast<const BYTE*>(pParams)[1] + 1u;
     if (!DriveMapped(drive)) return ERROR_INVALID_DRIVE;
     struct stat st;
-    bool removable;
-    if (ReadyRoot(drive, &st))
-        removable = RemovableDevice(st);
-    else if (UnderRemovableMediaRoot(DriveRoot(drive)))
-        removable = true; // the medium is out: its mount point is gone
-    else
-        return ERROR_NOT_READY;
+    // A drive whose folder is gone answers like one whose medium is out.
+    bool removable = ReadyRoot(drive, &st) ? RemovableDevice(st) : true;
     BIOSPARAMETERBLOCK block = {};
     block.usBytesPerSector = 512;
     block.bDeviceType = removable ? DEVTYPE_UNKNOWN : DEVTYPE_FIXED;

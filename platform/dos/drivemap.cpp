@@ -126,14 +126,21 @@ void SettleStartDirectory(DriveState& s) {
     s.currentDir[best] = rest;
 }
 
-// Loads the map under stateMutex. Returns the malformed entry or "".
+bool NoDriveMapped(const std::string roots[26]) {
+    for (int d = 0; d < 26; ++d)
+        if (!roots[d].empty()) return false;
+    return true;
+}
+
+// Loads the map under stateMutex. Returns what is wrong with it or "".
 std::string LoadLocked() {
     if (state.loaded) return "";
     DriveState fresh;
     const char* text = getenv("DOVREL_DRIVES");
     if (text) {
         std::string bad = ParseDriveMap(text, fresh.roots);
-        if (!bad.empty()) return bad;
+        if (!bad.empty()) return "malformed DOVREL_DRIVES entry \"" + bad + "\" (expected LETTER=/absolute/folder)";
+        if (NoDriveMapped(fresh.roots)) return "DOVREL_DRIVES maps no drive (expected LETTER=/absolute/folder;...)";
     } else {
         DefaultMap(fresh.roots);
     }
@@ -143,9 +150,7 @@ std::string LoadLocked() {
     return "";
 }
 
-void ReportMalformed(const std::string& entry) {
-    fprintf(stderr, "dovrel: malformed DOVREL_DRIVES entry \"%s\" (expected LETTER=/absolute/folder)\n", entry.c_str());
-}
+void ReportMalformed(const std::string& fault) { fprintf(stderr, "dovrel: %s\n", fault.c_str()); }
 
 // Locks the state, loading the map on first use.
 std::unique_lock<std::mutex> Locked() {
@@ -277,6 +282,12 @@ std::string DriveRoot(ULONG drive) {
     return ValidDrive(drive) ? state.roots[drive - 1] : std::string();
 }
 
+bool DriveFolderPresent(ULONG drive) {
+    std::string root = DriveRoot(drive);
+    struct stat st;
+    return !root.empty() && stat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 ULONG CurrentDrive() {
     auto lock = Locked();
     return state.currentDrive;
@@ -376,6 +387,8 @@ APIRET ResolveOs2Path(PCSZ path, Os2Path* out) {
         result.host += part;
     }
     if (result.dir.size() + 3 >= CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
+    lock.unlock();
+    if (!DriveFolderPresent(drive)) return ERROR_NOT_READY;
     *out = std::move(result);
     return NO_ERROR;
 }

@@ -99,7 +99,7 @@ TEST(Startup, DDestinationIsTakenAsItIsEvenOnADriveThatIsNotReady) {
     EXPECT_EQ(AppState.destinationDrive, 5u);
     EXPECT_STREQ(AppState.destinationPath, "E:\\OUT");
     EXPECT_STREQ(AppState.defaultDestinationPath, "E:\\OUT");
-    EXPECT_EQ(WindowText(AppState.statusLine1), "Destination: E:\\OUT 0 bytes free");
+    EXPECT_EQ(WindowText(AppState.statusLine1), "Destination: E:\\OUT not ready");
 }
 
 TEST(Startup, OnlyAFirstArgumentOfDashAndDSetsTheDefaultsSwitch) {

@@ -82,12 +82,12 @@ TEST(VolumeLabels, LabelsOfOneDriveOrOfAllFromTheFirst) {
     ASSERT_EQ(DosSetFSInfo(4, FSIL_VOLSER, &label, sizeof label), 0u);
     VOLUMELABEL floppy{3, "FLP"};
     ASSERT_EQ(DosSetFSInfo(1, FSIL_VOLSER, &floppy, sizeof floppy), 0u);
-    std::filesystem::remove_all(box.Drive('E')); // not ready, not removable
+    std::filesystem::remove_all(box.Drive('E')); // not ready: its medium is out
     RefreshVolumeLabels(3, false);
     EXPECT_STREQ(AppState.volumeLabels[3].text, "DATA");
     EXPECT_EQ(AppState.volumeLabels[3].length, 4);
     EXPECT_STREQ(AppState.volumeLabels[0].text, ""); // A: is not read from C: on
-    EXPECT_STREQ(AppState.volumeLabels[4].text, "");
+    EXPECT_STREQ(AppState.volumeLabels[4].text, "?");
     RefreshVolumeLabels(1, true);
     EXPECT_STREQ(AppState.volumeLabels[0].text, "FLP");
     EXPECT_STREQ(AppState.volumeLabels[3].text, "DATA");

@@ -39,9 +39,9 @@ TEST(StatusTexts, DestinationOfFortyCharactersIsShownWholeAndLongerIsShortened) 
     ASSERT_EQ(forty.size(), 40u);
     ASSERT_EQ(fortyOne.size(), 41u);
     char text[DestinationTextSize];
-    FormatDestinationText(forty.c_str(), 1234567, text, sizeof text);
+    FormatDestinationText(forty.c_str(), "1,234,567 bytes free", text, sizeof text);
     EXPECT_EQ(std::string(text), "Destination: " + forty + " 1,234,567 bytes free");
-    FormatDestinationText(fortyOne.c_str(), 85899345920ull, text, sizeof text);
+    FormatDestinationText(fortyOne.c_str(), "85,899,345,920 bytes free", text, sizeof text);
     EXPECT_EQ(std::string(text), "Destination: C:\\..." + fortyOne.substr(7) + " 85,899,345,920 bytes free");
     EXPECT_EQ(fortyOne.substr(7).size(), 34u);
 }
@@ -55,9 +55,9 @@ TEST(StatusTexts, DestinationIsMeasuredAndCutInCharacters) {
     for (int i = 0; i < 34; ++i) tail += u;
     std::string fortyOneWide = "C:\\" + u + u + u + u + tail; // 41 characters, 79 bytes
     char text[DestinationTextSize];
-    FormatDestinationText(fortyWide.c_str(), 0, text, sizeof text);
+    FormatDestinationText(fortyWide.c_str(), "0 bytes free", text, sizeof text);
     EXPECT_EQ(std::string(text), "Destination: " + fortyWide + " 0 bytes free");
-    FormatDestinationText(fortyOneWide.c_str(), 0, text, sizeof text);
+    FormatDestinationText(fortyOneWide.c_str(), "0 bytes free", text, sizeof text);
     EXPECT_EQ(std::string(text), "Destination: C:\\..." + tail + " 0 bytes free");
 }
 

@@ -106,7 +106,9 @@ TEST(DosSetFSInfo, RefusesCharactersAFatLabelCannotHold) {
     EXPECT_FALSE(box.Exists(box.Root() + "/home/.config/dovrel/volumelabels"));
 }
 
-TEST(DosDevIOCtl, ReportsDeviceParametersOfReadyDrivesOnly) {
+// A drive whose folder is missing, under /media or anywhere else, answers
+// like a removable drive whose medium is out.
+TEST(DosDevIOCtl, ReportsAFixedDriveAndAMissingFolderAsAMediumThatIsOut) {
     Sandbox box("C");
     setenv("DOVREL_DRIVES",
            ("C=" + box.Drive('C') + ";M=" + box.Root() + "/gone;R=/media/dovrel-no-such-medium").c_str(), 1);
@@ -116,15 +118,14 @@ TEST(DosDevIOCtl, ReportsDeviceParametersOfReadyDrivesOnly) {
     EXPECT_EQ(DosDevIOCtl(static_cast<HFILE>(-1), IOCTL_DISK, DSK_GETDEVICEPARAMS, params, 2, &paramLength, &block,
                           sizeof block, &dataLength),
               NO_ERROR);
-    params[1] = 12;
-    EXPECT_EQ(DosDevIOCtl(static_cast<HFILE>(-1), IOCTL_DISK, DSK_GETDEVICEPARAMS, params, 2, &paramLength, &block,
-                          sizeof block, &dataLength),
-              ERROR_NOT_READY);
-    params[1] = 17; // R: a medium that is out
-    ASSERT_EQ(DosDevIOCtl(static_cast<HFILE>(-1), IOCTL_DISK, DSK_GETDEVICEPARAMS, params, 2, &paramLength, &block,
-                          sizeof block, &dataLength),
-              NO_ERROR);
-    EXPECT_EQ(block.fsDeviceAttr & 1, 0);
+    for (BYTE unit : {12, 17}) { // M: a folder that went, R: a medium that is out
+        params[1] = unit;
+        ASSERT_EQ(DosDevIOCtl(static_cast<HFILE>(-1), IOCTL_DISK, DSK_GETDEVICEPARAMS, params, 2, &paramLength, &block,
+                              sizeof block, &dataLength),
+                  NO_ERROR)
+            << int(unit);
+        EXPECT_EQ(block.fsDeviceAttr & 1, 0) << int(unit);
+    }
 }
 
 } // namespace
