@@ -9,6 +9,7 @@
 #include "config/SettingsNotebook.h"
 #include "fileops/TaskThread.h"
 #include "fileops/TreeSize.h"
+#include "panels/Bookmarks.h"
 #include "panels/CursorMemory.h"
 #include "panels/DirectoryTree.h"
 #include "panels/DriveBar.h"
@@ -16,6 +17,7 @@
 #include "panels/SortViews.h"
 #include "panels/StatusArea.h"
 #include "panels/TitledPane.h"
+#include "panels/VolumeLabel.h"
 #include "platform/pmcnr.h"
 #include "platform/pmframe.h"
 #include "platform/pmhelp.h"
@@ -78,7 +80,6 @@ void DriveButton(USHORT id) {
     int index = id - IDD_FIRSTDRIVE;
     if (!AppState.driveLabels || index >= AppState.driveButtonCount) return;
     const char* label = AppState.driveLabels + index * 4;
-    if (label[0] == '*') return; // the bookmarks dialog comes with its own change
     ULONG drive = (ULONG)(label[0] - 0x40);
     if (DriveReady(drive)) ChangeSourceDrive(drive);
 }
@@ -262,11 +263,11 @@ const Command kCommands[] = {
     {IDM_SWAPDIRS, Refused, [](HWND) { SwapSourceDestination(); }},
     {IDT_SWAPDIRS, Refused, [](HWND) { SwapSourceDestination(); }},
     {IDM_TREESIZE, Refused, [](HWND) { TreeSize(); }},
-    {IDM_BOOKMARKS, Runs, nullptr},
+    {IDM_BOOKMARKS, Runs, [](HWND client) { ShowBookmarks(client); }},
     {IDM_NEXTDRIVE, Refused, [](HWND) { ChangeSourceDrive(NeighbourDrive(+1)); }},
     {IDM_PREVDRIVE, Refused, [](HWND) { ChangeSourceDrive(NeighbourDrive(-1)); }},
     {IDM_REFRESHLABELS, Runs, [](HWND) { RefreshLabels(); }},
-    {IDM_WRITELABEL, Runs, nullptr},
+    {IDM_WRITELABEL, Runs, [](HWND client) { ShowVolumeLabel(client); }},
     {IDM_DETAILSVIEW, Refused, [](HWND) { ChangeView(ViewDetails); }},
     {IDM_DETAILHEADINGS, Refused, [](HWND) { SwitchDetailHeadings(); }},
     {IDM_ICONSVIEW, Refused, [](HWND) { ChangeView(ViewIcons); }},
@@ -327,6 +328,13 @@ const Command* Find(USHORT id) {
 
 void DispatchCommand(HWND client, USHORT id) {
     bool busy = OperationBusy();
+    // The last button of the drive bar stands for the bookmarks, which a
+    // running copy does not refuse; with 26 drives it lies past the range
+    // of the drive buttons.
+    if (id == ID_DRIVEBAR + AppState.driveButtonCount) {
+        ShowBookmarks(client);
+        return;
+    }
     if (id >= IDD_FIRSTDRIVE && id <= IDD_LASTDRIVE) {
         if (busy)
             ShowOperationBusy();

@@ -17,6 +17,7 @@
 #include "platform/dosthread.h"
 #include "platform/pmmsgbox.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -136,6 +137,11 @@ bool OperationBusy() {
 }
 
 void ShowOperationBusy() {
+    // The box runs a message loop of its own, in which the directory timer
+    // goes on ticking: while it is up, a further refusal adds no second box.
+    static std::atomic<bool> shown{false};
+    if (shown.exchange(true)) return;
     WinMessageBox(HWND_DESKTOP, AppState.frameWindow, "Copy/Move Operation currently in progress!\n", "Please Wait!", 0,
                   MB_OK | MB_ERROR);
+    shown = false;
 }

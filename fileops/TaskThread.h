@@ -26,5 +26,5 @@ void StartCopyMove(const char* renamePattern, const char* destination, USHORT co
                    USHORT operation, HWND sourceContainer);
 // True while a copy or move owns the OperationLock.
 bool OperationBusy();
-// The "Please Wait!" box.
+// The "Please Wait!" box; while one is up, no second one.
 void ShowOperationBusy();

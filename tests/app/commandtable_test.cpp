@@ -11,11 +11,14 @@
 #include "platform/pmcnr.h"
 #include "platform/pmframe.h"
 #include "platform/pmmenu.h"
+#include "platform/pmmsgbox.h"
 #include "platform/testhook.h"
+#include "tests/support/busycopy.h"
 #include "tests/support/dovrelfixture.h"
 #include "tests/support/filelistprobe.h"
 #include "tests/support/msgrecorder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -66,28 +69,6 @@ void Select(const char* name, bool on = true) {
 bool Marked(HWND menu, USHORT item) {
     return WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(item, TRUE), MPFROMSHORT(MIA_CHECKED)) != nullptr;
 }
-
-// Another thread owns the OperationLock, as a running copy does.
-class BusyCopy {
-public:
-    BusyCopy() {
-        thread_ = std::thread([this] {
-            DosRequestMutexSem(AppState.operationLock, SEM_INDEFINITE_WAIT);
-            owned_ = true;
-            while (!release_) DosSleep(5);
-            DosReleaseMutexSem(AppState.operationLock);
-        });
-        while (!owned_) DosSleep(1);
-    }
-    ~BusyCopy() {
-        release_ = true;
-        thread_.join();
-    }
-
-private:
-    std::atomic<bool> owned_{false}, release_{false};
-    std::thread thread_;
-};
 
 class Dovrel : public ::testing::Test {
 protected:
@@ -481,6 +462,29 @@ TEST_F(Dovrel, DirectoryTimerDuringACopySaysPleaseWaitInstead) {
     EXPECT_EQ(PleaseWaits(), 1u);
     EXPECT_EQ(FileListRecord("NEW1.TXT"), nullptr);
     EXPECT_TRUE(WinIsWindowVisible(AppState.fileContainer));
+}
+
+// The box runs a message loop of its own, in which the timer keeps ticking.
+TEST_F(Dovrel, DirectoryTimerTicksDuringItsPleaseWaitBoxAddNoSecondBox) {
+    Start();
+    static int boxes, deepest, open;
+    boxes = deepest = open = 0;
+    PlatformSetMessageBoxHook([](const MSGBOXINFO*) -> ULONG {
+        ++boxes;
+        deepest = std::max(deepest, ++open);
+        if (open == 1)
+            for (int tick = 0; tick < 3; ++tick)
+                WinSendMsg(AppState.clientWindow, WM_TIMER, MPFROMSHORT(22222), nullptr);
+        --open;
+        return MBID_OK;
+    });
+    {
+        BusyCopy busy;
+        WinSendMsg(AppState.clientWindow, WM_TIMER, MPFROMSHORT(22222), nullptr);
+        WinSendMsg(AppState.clientWindow, WM_TIMER, MPFROMSHORT(22222), nullptr);
+    }
+    EXPECT_EQ(deepest, 1) << "no box inside a box";
+    EXPECT_EQ(boxes, 2) << "each tick after the box closed says it again";
 }
 
 TEST_F(Dovrel, ExpandingABranchByHandListsItButTheTreesOwnExpansionsDoNot) {
