@@ -6,9 +6,11 @@
 // and the real file systems mounted under /media, /mnt and /run/media, in
 // mount point order. A map that names no drive at all is refused like a
 // malformed one. A mapped drive whose folder is missing (or is no folder)
-// is not ready, like a removable drive without its medium: every path on
-// it fails with ERROR_NOT_READY, so nothing is ever created beneath it, not
-// even the drive's folder itself.
+// is not ready, like a removable drive without its medium: a call on a path
+// of it fails with ERROR_NOT_READY, and nothing is ever created beneath it,
+// not even the drive's folder itself. (The folder is looked at only when a
+// call fails or names the drive's root, so that the calls that succeed pay
+// nothing for it.)
 //
 // The layer keeps the default drive and each drive's current directory itself;
 // the process's working directory is never changed. At start they come from
@@ -51,6 +53,9 @@ bool DriveMapped(ULONG drive);
 std::string DriveRoot(ULONG drive);
 // True when the drive is mapped and its folder is there (a directory).
 bool DriveFolderPresent(ULONG drive);
+// True when a host path lies on a mapped drive (the one whose folder is its
+// longest prefix) whose folder is missing.
+bool OnDriveWithoutFolder(const std::string& hostPath);
 
 ULONG CurrentDrive();
 void SetCurrentDrive(ULONG drive); // drive must be mapped
@@ -66,8 +71,8 @@ struct Os2Path {
 };
 
 // Resolves an OS/2 path. Errors: ERROR_INVALID_DRIVE (unmapped or bad
-// letter), ERROR_NOT_READY (the drive's folder is missing),
-// ERROR_FILENAME_EXCED_RANGE, ERROR_INVALID_NAME (empty path).
+// letter), ERROR_NOT_READY (the path is the root of a drive whose folder is
+// missing), ERROR_FILENAME_EXCED_RANGE, ERROR_INVALID_NAME (empty path).
 APIRET ResolveOs2Path(PCSZ path, Os2Path* out);
 
 // The drive path of a host folder, as a folder named on the command line

@@ -290,7 +290,9 @@ APIRET Open(PCSZ searchPath, ULONG attributes, ULONG level, std::unique_ptr<Sear
     if (APIRET rc = ResolveOs2Path(dirPart.c_str(), &dir)) return rc;
     if (dir.dir.size() + 4 + pattern.size() > CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
     int fd = open(dir.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ApiretFromErrno(errno);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
+        return OnDriveWithoutFolder(dir.host) ? ERROR_NOT_READY : ERROR_PATH_NOT_FOUND;
+    if (fd < 0) return ApiretFromErrno(errno);
     auto s = std::make_unique<Search>();
     s->dirfd = fd;
     s->hostDir = dir.host == "/" ? "/" : dir.host + "/";

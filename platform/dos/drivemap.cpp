@@ -288,6 +288,18 @@ bool DriveFolderPresent(ULONG drive) {
     return !root.empty() && stat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool OnDriveWithoutFolder(const std::string& hostPath) {
+    ULONG owner = 0;
+    {
+        auto lock = Locked();
+        for (int d = 0; d < 26; ++d)
+            if (!state.roots[d].empty() && RootHolds(state.roots[d], hostPath) &&
+                (!owner || state.roots[d].size() > state.roots[owner - 1].size()))
+                owner = ULONG(d + 1);
+    }
+    return owner && !DriveFolderPresent(owner);
+}
+
 ULONG CurrentDrive() {
     auto lock = Locked();
     return state.currentDrive;
@@ -388,7 +400,8 @@ APIRET ResolveOs2Path(PCSZ path, Os2Path* out) {
     }
     if (result.dir.size() + 3 >= CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
     lock.unlock();
-    if (!DriveFolderPresent(drive)) return ERROR_NOT_READY;
+    // The root itself would be made by a call that creates it.
+    if (result.dir.empty() && !DriveFolderPresent(drive)) return ERROR_NOT_READY;
     *out = std::move(result);
     return NO_ERROR;
 }

@@ -1,5 +1,6 @@
 #include "platform/bseerr.h"
 #include "platform/dos/errnomap_p.h"
+#include "platform/drivemap.h"
 
 #include <cerrno>
 #include <cstring>
@@ -36,6 +37,7 @@ APIRET ApiretFromErrno(int err) {
 
 APIRET ApiretFromPathErrno(int err, const char* hostPath) {
     if (err != ENOENT) return ApiretFromErrno(err);
+    if (OnDriveWithoutFolder(hostPath)) return ERROR_NOT_READY;
     std::string parent(hostPath);
     size_t slash = parent.find_last_of('/');
     if (slash == std::string::npos) return ERROR_FILE_NOT_FOUND;

@@ -9,7 +9,8 @@
 APIRET ApiretFromErrno(int err);
 
 // As above for a failure on hostPath: ENOENT gives 3 instead of 2 when the
-// directory that should hold hostPath is itself missing.
+// directory that should hold hostPath is itself missing, and
+// ERROR_NOT_READY (21) when the folder of the drive it lies on is missing.
 APIRET ApiretFromPathErrno(int err, const char* hostPath);
 
 // For extended-attribute calls: a file system that refuses them gives 282.
