@@ -4,7 +4,11 @@
 // handles, objects and paths while the message loop runs.
 #pragma once
 
+#include "platform/dossession.h"
 #include "platform/os2def.h"
+#include "platform/pmstartapp.h"
+
+#include <string>
 
 class TitledPane;
 class ButtonBar;
@@ -206,6 +210,14 @@ struct AppStateRecord {
     CopyMoveRequest copyMoveRequest;
     TaskRequest scrollRequest;
     RestoreCursorRequest restoreCursorRequest;
+
+    // Program starts (Launch.h): the shared start records, the object
+    // buffer of the start data, and the texts parameter texts are built in,
+    // which grow as a start needs.
+    PROGDETAILS programDetails;
+    STARTDATA startData;
+    char startObjectBuffer[100];
+    std::string parameterText, scratchText;
 };
 
 extern AppStateRecord AppState;

@@ -4,7 +4,9 @@
 #include "app/CommandTable.h"
 
 #include "app/AppState.h"
+#include "app/Launch.h"
 #include "app/Layout.h"
+#include "app/StartViewer.h"
 #include "config/AboutBox.h"
 #include "config/SettingsNotebook.h"
 #include "fileops/TaskThread.h"
@@ -287,27 +289,27 @@ const Command kCommands[] = {
     {IDT_DIVIDERRIGHT, Runs, [](HWND) { MoveDivider(true); }},
     {IDM_DIVIDERLEFT, Runs, [](HWND) { MoveDivider(false); }},
     {IDT_DIVIDERLEFT, Runs, [](HWND) { MoveDivider(false); }},
-    {IDM_PRINT, Refused, nullptr},
-    {IDM_EDIT, Refused, nullptr},
-    {IDT_EDIT, Refused, nullptr},
-    {IDM_SEARCHTOOL, Refused, nullptr},
-    {IDT_SEARCHTOOL, Refused, nullptr},
-    {IDM_FORCEZIPVIEWER, Refused, nullptr},
+    {IDM_PRINT, Refused, [](HWND) { PrintSelectedFile(); }},
+    {IDM_EDIT, Refused, [](HWND) { EditSelectedFile(); }},
+    {IDT_EDIT, Refused, [](HWND) { EditSelectedFile(); }},
+    {IDM_SEARCHTOOL, Refused, [](HWND) { StartSearchTool(); }},
+    {IDT_SEARCHTOOL, Refused, [](HWND) { StartSearchTool(); }},
+    {IDM_FORCEZIPVIEWER, Refused, [](HWND) { ForceZipViewer(); }},
     {IDM_ZIP, Refused, nullptr},
     {IDT_ZIP, Refused, nullptr},
     {IDM_UNZIP, Refused, nullptr},
     {IDM_TESTZIP, Refused, nullptr},
     {IDM_UNZIPTODIR, Refused, nullptr},
     {IDT_UNZIP, Refused, nullptr},
-    {IDM_USER1, Refused, nullptr},
-    {IDM_USER2, Refused, nullptr},
-    {IDM_USER3, Refused, nullptr},
-    {IDM_USER4, Refused, nullptr},
-    {IDM_USER5, Refused, nullptr},
-    {IDM_USER6, Refused, nullptr},
-    {IDM_USER7, Refused, nullptr},
-    {IDM_USER8, Refused, nullptr},
-    {IDM_DESKTOPOBJECT, Refused, nullptr},
+    {IDM_USER1, Refused, [](HWND) { StartUserProgram(0); }},
+    {IDM_USER2, Refused, [](HWND) { StartUserProgram(1); }},
+    {IDM_USER3, Refused, [](HWND) { StartUserProgram(2); }},
+    {IDM_USER4, Refused, [](HWND) { StartUserProgram(3); }},
+    {IDM_USER5, Refused, [](HWND) { StartUserProgram(4); }},
+    {IDM_USER6, Refused, [](HWND) { StartUserProgram(5); }},
+    {IDM_USER7, Refused, [](HWND) { StartUserProgram(6); }},
+    {IDM_USER8, Refused, [](HWND) { StartUserProgram(7); }},
+    {IDM_DESKTOPOBJECT, Refused, [](HWND client) { CreateFileDesktopObject(client); }},
     {IDM_NOTEBOOK, Runs, [](HWND client) { ShowSettingsNotebook(client); }},
     {IDM_TOOLBAR, Runs, [](HWND) { ToggleToolbar(); }},
     {IDT_FLIP, Runs, [](HWND) { FlipOrientation(); }},

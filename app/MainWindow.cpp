@@ -7,6 +7,7 @@
 #include "app/CommandTable.h"
 #include "app/Layout.h"
 #include "app/Settings.h"
+#include "app/StartViewer.h"
 #include "fileops/TaskThread.h"
 #include "panels/CursorMemory.h"
 #include "panels/DirectoryTree.h"
@@ -99,8 +100,10 @@ MRESULT Enter(USHORT id, const NOTIFYRECORDENTER* n) {
     if (id == ID_FILECONTAINER) {
         auto* r = (FileRecord*)n->pRecord;
         strcpy(AppState.restoreCursorRequest.name, r->name);
-        // Files open in their viewer once program launching exists.
-        if (r->attributes & FILE_DIRECTORY) EnterDirectory(r);
+        if (r->attributes & FILE_DIRECTORY)
+            EnterDirectory(r);
+        else
+            StartViewer(r);
     }
     return nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include "app/AppState.h"
 #include "app/CommandLine.h"
+#include "app/Launch.h"
 #include "app/Layout.h"
 #include "app/MainWindow.h"
 #include "app/Settings.h"
@@ -275,10 +276,9 @@ void FillPanes() {
 void CreateDesktopObject() {
     const char* path = AppState.startupPath;
     bool root = strlen(path) == 3 && path[1] == ':';
-    char setup[PathSize + 80];
-    snprintf(setup, sizeof setup, "PROGTYPE=PM;EXENAME=%s%sdovrel.exe;OBJECTID=<DV_FILEMANAGER>", path,
-             root ? "" : "\\");
-    WinCreateObject("WPProgram", "Dovrel", setup, "<WP_DESKTOP>", CO_FAILIFEXISTS);
+    std::string setup =
+        "PROGTYPE=PM;EXENAME=" + SetupValue(path) + (root ? "" : "\\") + "dovrel.exe;OBJECTID=<DV_FILEMANAGER>";
+    WinCreateObject("WPProgram", "Dovrel", setup.c_str(), "<WP_DESKTOP>", CO_FAILIFEXISTS);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/StartupTask.h"
 
+#include "app/Launch.h"
 #include "app/ObjectWindow.h"
 #include "app/Settings.h"
 #include "config/ViewerEditor.h"
@@ -41,6 +42,7 @@ void RunStartup(TaskRequest* request) {
     if (!(AppState.attributeFilter & FILE_HIDDEN)) Unmark(IDM_SHOWHIDDEN);
     if (!(AppState.attributeFilter & FILE_SYSTEM)) Unmark(IDM_SHOWSYSTEM);
     if (AppState.toolBarPos & ToolbarHidden) Unmark(IDM_TOOLBAR);
+    FillStartRecords();
     LoadSettings();
     StartRefreshTimers();
     RefreshVolumeLabels(3, false);

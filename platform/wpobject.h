@@ -6,9 +6,10 @@
 // - Its file name is the OBJECTID without its angle brackets, else the
 //   title, with '/' and control characters turned into '_' and a leading
 //   '.' into '_', followed by ".desktop".
-// - The setup string is KEY=VALUE pairs ended by ';'. A ';' that is not
-//   followed by the next KEY= (upper-case letters, '=') or by the end
-//   belongs to the value, so a file name holding ';' survives. EXENAME (a
+// - The setup string is KEY=VALUE pairs ended by ';'. In a value, '^'
+//   before '^', ';', '=' or ',' stands for that character, so a value
+//   written that way holds any name. A ';' that is not followed by the next
+//   KEY= (upper-case letters, '=') or by the end also belongs to the value. EXENAME (a
 //   drive path) becomes Exec, translated to its host path and quoted so
 //   that no character of it can become another argument or a field code;
 //   an EXENAME naming this program's own executable under its OS/2 name

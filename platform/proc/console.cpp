@@ -176,6 +176,12 @@ QWidget* ConsoleWidget(HAPP happ) {
     return it == consoles.end() ? nullptr : it->second;
 }
 
+std::vector<HAPP> OpenConsoles() {
+    std::vector<HAPP> open;
+    for (const auto& [happ, console] : consoles) open.push_back(happ);
+    return open;
+}
+
 std::string ConsoleText(HAPP happ) {
     auto it = consoles.find(happ);
     return it == consoles.end() ? std::string() : it->second->Text().toStdString();

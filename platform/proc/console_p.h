@@ -18,6 +18,7 @@
 #include "platform/os2def.h"
 
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -35,7 +36,8 @@ void ConsoleOpen(HAPP happ, const std::string& title, bool staysOpen, bool activ
 void ConsoleProgramEnded(HAPP happ, int status, int signal);
 
 // Tests: the console of a started program while it is open, else null;
-// what it shows; its status line.
+// the programs whose consoles are open; what one shows; its status line.
 QWidget* ConsoleWidget(HAPP happ);
+std::vector<HAPP> OpenConsoles();
 std::string ConsoleText(HAPP happ);
 std::string ConsoleStatus(HAPP happ);

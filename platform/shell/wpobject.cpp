@@ -27,21 +27,27 @@ bool StartsKey(const std::string& text, size_t at) {
     return end > at && end < text.size() && text[end] == '=';
 }
 
-// KEY=VALUE;KEY=VALUE; where a ';' ends a value only before the next key.
+// KEY=VALUE;KEY=VALUE; where '^' before '^', ';', '=' or ',' makes that
+// character part of the value, and a ';' ends a value only before the next
+// key or at the end.
 Setup ParseSetup(const std::string& text) {
     Setup setup;
     size_t at = 0;
     while (at < text.size()) {
         size_t equals = text.find('=', at);
         if (equals == std::string::npos) break;
-        std::string key = text.substr(at, equals - at);
+        std::string key = text.substr(at, equals - at), value;
         size_t end = equals + 1;
-        for (;; ++end) {
-            end = text.find(';', end);
-            if (end == std::string::npos || end + 1 == text.size() || StartsKey(text, end + 1)) break;
+        for (; end < text.size(); ++end) {
+            char c = text[end];
+            if (c == '^' && end + 1 < text.size() && strchr("^;=,", text[end + 1])) {
+                value += text[++end];
+                continue;
+            }
+            if (c == ';' && (end + 1 == text.size() || StartsKey(text, end + 1))) break;
+            value += c;
         }
-        if (end == std::string::npos) end = text.size();
-        setup[key] = text.substr(equals + 1, end - equals - 1);
+        setup[key] = value;
         at = end + 1;
     }
     return setup;

@@ -102,6 +102,17 @@ TEST(WinCreateObject, FileNameCannotBecomeArgumentsOrFieldCodes) {
     EXPECT_EQ(Line(text, "Path"), box.Host('C', "DIR"));
 }
 
+TEST(WinCreateObject, CaretEscapesLetAValueHoldKeysAndSeparators) {
+    Sandbox box;
+    const std::string name = "x;STARTUPDIR=C:;EXENAME=y,=z^.txt";
+    box.MakeDir(box.Host('C', "DIR"));
+    std::string setup = "EXENAME=C:\\DIR\\x^;STARTUPDIR^=C:^;EXENAME^=y^,^=z^^.txt;STARTUPDIR=C:\\DIR;";
+    ASSERT_NE(WinCreateObject("WPProgram", "t", setup.c_str(), "<WP_DESKTOP>", CO_FAILIFEXISTS), NULLHANDLE);
+    std::string text = box.ReadFile(box.Root() + "/home/Desktop/t.desktop");
+    EXPECT_EQ(ExecArguments(Line(text, "Exec")), std::vector<std::string>{box.Host('C', "DIR/" + name)});
+    EXPECT_EQ(Line(text, "Path"), box.Host('C', "DIR"));
+}
+
 TEST(WinCreateObject, TitleBecomesASafeFileName) {
     Sandbox box;
     ASSERT_NE(WinCreateObject("WPProgram", "../.hidden/x", "EXENAME=C:\\X.EXE;", "<WP_DESKTOP>", 0), NULLHANDLE);
