@@ -9,6 +9,7 @@
 #include "app/StartViewer.h"
 #include "config/AboutBox.h"
 #include "config/SettingsNotebook.h"
+#include "fileops/DeleteDialog.h"
 #include "fileops/TaskThread.h"
 #include "fileops/TreeSize.h"
 #include "panels/Bookmarks.h"
@@ -214,6 +215,18 @@ void Filter(USHORT item, ULONG bit) {
     Mark(item, !marked);
 }
 
+// ---- File dialogs ---------------------------------------------------------------------------
+
+// The pane that last had the focus; the file list when it was neither.
+HWND ActivePaneContainer() {
+    return AppState.activePane == AppState.treeContainer ? AppState.treeContainer : AppState.fileContainer;
+}
+
+void Delete(HWND client) {
+    ShowDeleteDialog(client, ActivePaneContainer());
+    ShowSourceTotals(0, 0);
+}
+
 void ContactBox(HWND client) {
     WinMessageBox(HWND_DESKTOP, client,
                   "Source code and customised editions of Dovrel are available for a fee to be negotiated.\n\n"
@@ -248,8 +261,8 @@ const Command kCommands[] = {
     {IDT_APPEND, Runs, [](HWND) { AppState.dropRequest.singleRecord = 0; }},
     {IDM_MOVE, Refused, nullptr},
     {IDT_MOVE, Refused, nullptr},
-    {IDM_DELETE, Refused, nullptr},
-    {IDT_DELETE, Refused, nullptr},
+    {IDM_DELETE, Refused, Delete},
+    {IDT_DELETE, Refused, Delete},
     {IDM_RENAME, Refused, nullptr},
     {IDT_RENAME, Refused, nullptr},
     {IDM_UNMARKALL, Refused, [](HWND) { UnmarkAllFiles(); }},

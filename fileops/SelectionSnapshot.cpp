@@ -65,6 +65,25 @@ std::unordered_set<std::string> PathsOf(const SelectionSnapshot* s, BOOL done) {
     return paths;
 }
 
+FileRecord* Query(HWND container, const FileRecord* from, USHORT command) {
+    return (FileRecord*)WinSendMsg(container, CM_QUERYRECORD, (MPARAM)from, MPFROM2SHORT(command, CMA_ITEMORDER));
+}
+
+// Every record of the container, children after their parent.
+std::vector<FileRecord*> AllRecords(HWND container) {
+    std::vector<FileRecord*> all, levels;
+    for (FileRecord* r = Query(container, nullptr, CMA_FIRST); r; r = Query(container, r, CMA_NEXT))
+        levels.push_back(r);
+    while (!levels.empty()) {
+        FileRecord* r = levels.back();
+        levels.pop_back();
+        all.push_back(r);
+        for (FileRecord* c = Query(container, r, CMA_FIRSTCHILD); c; c = Query(container, c, CMA_NEXT))
+            levels.push_back(c);
+    }
+    return all;
+}
+
 } // namespace
 
 SelectionSnapshot* TakeSelectionSnapshot(HWND container, const FileRecord* single) {
@@ -98,4 +117,24 @@ void SelectUndoneRecords(const SelectionSnapshot* snapshot) {
     auto* r = (FileRecord*)WinSendMsg(container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER));
     for (; r; r = (FileRecord*)WinSendMsg(container, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
         if (undone.count(r->fullPath)) WinSendMsg(container, CM_SETRECORDEMPHASIS, r, MPFROM2SHORT(TRUE, CRA_SELECTED));
+}
+
+void ClearEntrySelection(const SelectionSnapshot* snapshot, const SnapshotEntry* entry) {
+    HWND container = snapshot->container;
+    for (FileRecord* r = NextSelected(container, nullptr); r; r = NextSelected(container, r))
+        if (std::strcmp(r->fullPath, entry->fullPath) == 0) {
+            WinSendMsg(container, CM_SETRECORDEMPHASIS, r, MPFROM2SHORT(FALSE, CRA_SELECTED));
+            return;
+        }
+}
+
+void RemoveDoneRecords(const SelectionSnapshot* snapshot) {
+    const std::unordered_set<std::string> done = PathsOf(snapshot, TRUE);
+    if (done.empty()) return;
+    std::vector<PRECORDCORE> gone;
+    for (FileRecord* r : AllRecords(snapshot->container))
+        if (done.count(r->fullPath)) gone.push_back(&r->core);
+    if (gone.empty()) return;
+    WinSendMsg(snapshot->container, CM_REMOVERECORD, gone.data(),
+               MPFROM2SHORT((USHORT)gone.size(), CMA_FREE | CMA_INVALIDATE));
 }

@@ -48,3 +48,10 @@ void ClearDoneSelections(const SelectionSnapshot* snapshot);
 // After the file list was refilled: selects again the records (matched by
 // path) of the entries that are not done, so that what failed stays marked.
 void SelectUndoneRecords(const SelectionSnapshot* snapshot);
+// Clears the selection of one entry's record, matched by path, when the
+// container still shows it selected (a dialog took the entry off its list).
+void ClearEntrySelection(const SelectionSnapshot* snapshot, const SnapshotEntry* entry);
+// Removes and frees, in one CM_REMOVERECORD, the records of the done
+// entries (matched by path, on every level of a tree) that the container
+// still holds: what the operation deleted.
+void RemoveDoneRecords(const SelectionSnapshot* snapshot);

@@ -1,0 +1,51 @@
+#include "fileops/FileDialog.h"
+
+#include "app/AppState.h"
+#include "platform/pmdlg.h"
+#include "platform/pmhelp.h"
+#include "platform/pmlistbox.h"
+
+void ListSnapshotEntries(HWND list, SelectionSnapshot* snapshot,
+                         void (*text)(const SnapshotEntry* entry, char* out, size_t size)) {
+    for (ULONG i = 0; i < snapshot->count; ++i) {
+        char item[PathSize + 8];
+        text(&snapshot->entries[i], item, sizeof item);
+        auto index = (LONG)(intptr_t)WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), item);
+        if (index < 0) continue;
+        WinSendMsg(list, LM_SETITEMHANDLE, MPFROMSHORT(index), &snapshot->entries[i]);
+    }
+}
+
+SnapshotEntry* ListedEntry(HWND list, LONG index) {
+    return (SnapshotEntry*)WinSendMsg(list, LM_QUERYITEMHANDLE, MPFROMSHORT(index), nullptr);
+}
+
+LONG ListedCount(HWND list) { return (LONG)(intptr_t)WinSendMsg(list, LM_QUERYITEMCOUNT, nullptr, nullptr); }
+
+SnapshotEntry* TakeSelectedItemOff(HWND list, const SelectionSnapshot* snapshot) {
+    auto index = (SHORT)(intptr_t)WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr);
+    if (index < 0) return nullptr;
+    SnapshotEntry* entry = ListedEntry(list, index);
+    if (entry) ClearEntrySelection(snapshot, entry);
+    WinSendMsg(list, LM_DELETEITEM, MPFROMSHORT(index), nullptr);
+    return entry;
+}
+
+void TakeHelpOnActivate(HWND dialog, MPARAM mp1) {
+    if (SHORT1FROMMP(mp1)) WinAssociateHelpInstance(AppState.helpInstance, dialog);
+}
+
+void GiveHelpBack() { WinAssociateHelpInstance(AppState.helpInstance, AppState.frameWindow); }
+
+void ShowHelpPanel(USHORT panel) {
+    WinSendMsg(AppState.helpInstance, HM_DISPLAY_HELP, MPFROMSHORT(panel), MPFROMSHORT(HM_RESOURCEID));
+}
+
+void DismissWithBeep(HWND dialog, ULONG result) {
+    WinDismissDlg(dialog, result);
+    DosBeep(100, 50);
+}
+
+void ShowWaitPointer() { WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE)); }
+
+void ShowArrowPointer() { WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE)); }
