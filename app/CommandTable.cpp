@@ -9,6 +9,7 @@
 #include "app/StartViewer.h"
 #include "config/AboutBox.h"
 #include "config/SettingsNotebook.h"
+#include "fileops/AttributesDialog.h"
 #include "fileops/DeleteDialog.h"
 #include "fileops/TaskThread.h"
 #include "fileops/TreeSize.h"
@@ -269,8 +270,8 @@ const Command kCommands[] = {
     {IDT_UNMARKALL, Refused, [](HWND) { UnmarkAllFiles(); }},
     {IDM_MARKALL, Refused, [](HWND) { MarkAllFiles(); }},
     {IDT_MARKALL, Refused, [](HWND) { MarkAllFiles(); }},
-    {IDM_ATTRIBUTES, Refused, nullptr},
-    {IDT_ATTRIBUTES, Refused, nullptr},
+    {IDM_ATTRIBUTES, Refused, ShowAttributesDialog},
+    {IDT_ATTRIBUTES, Refused, ShowAttributesDialog},
     {IDM_CLOSE, Runs, [](HWND client) { WinSendMsg(client, WM_CLOSE, nullptr, nullptr); }},
     {IDM_CREATEDIR, Refused, nullptr},
     {IDM_SETDESTINATION, Refused, [](HWND) { SetDestinationFromSource(); }},
