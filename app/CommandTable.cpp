@@ -9,6 +9,7 @@
 #include "app/StartViewer.h"
 #include "config/AboutBox.h"
 #include "config/SettingsNotebook.h"
+#include "fileops/AppendDialog.h"
 #include "fileops/AttributesDialog.h"
 #include "fileops/DeleteDialog.h"
 #include "fileops/TaskThread.h"
@@ -223,6 +224,11 @@ HWND ActivePaneContainer() {
     return AppState.activePane == AppState.treeContainer ? AppState.treeContainer : AppState.fileContainer;
 }
 
+void Append(HWND client) {
+    AppState.dropRequest.singleRecord = 0;
+    ShowAppendDialog(client, ActivePaneContainer());
+}
+
 void Delete(HWND client) {
     ShowDeleteDialog(client, ActivePaneContainer());
     ShowSourceTotals(0, 0);
@@ -258,8 +264,8 @@ const Command kCommands[] = {
     {IDT_REFRESH, Refused, [](HWND) { RefreshDisplays(); }},
     {IDM_COPY, Refused, nullptr},
     {IDT_COPY, Refused, nullptr},
-    {IDM_APPEND, Runs, [](HWND) { AppState.dropRequest.singleRecord = 0; }},
-    {IDT_APPEND, Runs, [](HWND) { AppState.dropRequest.singleRecord = 0; }},
+    {IDM_APPEND, Runs, Append},
+    {IDT_APPEND, Runs, Append},
     {IDM_MOVE, Refused, nullptr},
     {IDT_MOVE, Refused, nullptr},
     {IDM_DELETE, Refused, Delete},

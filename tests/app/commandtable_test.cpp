@@ -13,6 +13,7 @@
 #include "platform/pmmenu.h"
 #include "platform/pmmsgbox.h"
 #include "platform/testhook.h"
+#include "resources/dvIDs.h"
 #include "tests/support/busycopy.h"
 #include "tests/support/dovrelfixture.h"
 #include "tests/support/filelistprobe.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -84,11 +86,15 @@ protected:
     DovrelStart start;
 };
 
+// The dialogs that commands open, each cancelled as soon as it is up.
+std::vector<ULONG> openedDialogs;
+void NoteAndCancel(HWND, ULONG id) { openedDialogs.push_back(id); }
+
 TEST_F(Dovrel, RefusedCommandsWhileACopyRunsSayPleaseWait) {
     File('C', "A.TXT");
     Start();
     // A command that runs opens its dialog, which closes again at once.
-    PlatformSetDialogHook([](HWND, ULONG) {});
+    PlatformSetDialogHook(NoteAndCancel);
     BusyCopy busy;
     struct Case {
         const char* what;
@@ -104,7 +110,12 @@ TEST_F(Dovrel, RefusedCommandsWhileACopyRunsSayPleaseWait) {
         {"F5 unmark all", [] { VKey(VK_F5); }, true},
         {"drive button", [] { Command(401); }, true},
         {"toolbar copy", [] { Command(103); }, true},
-        {"Ctrl+P append", [] { Ctrl('p'); }, false},
+        {"Ctrl+P append",
+         [] {
+             Ctrl('p');
+             EXPECT_EQ(openedDialogs, std::vector<ULONG>{DLG_APPEND});
+         },
+         false},
         {"Ctrl+E divider right", [] { Ctrl('e'); }, false},
         {"Ctrl+F divider left", [] { Ctrl('f'); }, false},
         {"Ctrl+B bookmarks", [] { Ctrl('b'); }, false},
