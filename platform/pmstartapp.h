@@ -22,6 +22,8 @@
 //   exit status 0 and stays open showing the status otherwise; a handle 1
 //   or 2 the program made a file still goes to that file. Invisible
 //   (SHE_INVISIBLE) and hidden (SWP_HIDE) starts show no console at all.
+//   The console is the program's only output: when it is closed, or Dovrel
+//   ends, a program that writes on gets SIGPIPE, as from a closed terminal.
 // - The command processor (the value of OS2_SHELL, or "cmd.exe"), named as
 //   the executable, is not run: "/C PROGRAM ARGS" starts PROGRAM with ARGS,
 //   "/K PROGRAM ARGS" the same in a console that stays open when it ends
