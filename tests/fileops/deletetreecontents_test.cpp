@@ -3,11 +3,14 @@
 // counted and the first of it named; nothing outside the tree is touched.
 #include "fileops/DeleteTreeContents.h"
 #include "platform/bseerr.h"
+#include "tests/support/dovrelfixture.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/treeimage.h"
 
 #include <filesystem>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,6 +108,34 @@ TEST(DeleteTreeContents, ALinkGivenAsTheDirectoryIsNotEntered) {
     EXPECT_EQ(failures.count, 1u);
     EXPECT_EQ(failures.firstCode, (APIRET)ERROR_PATH_NOT_FOUND);
     EXPECT_EQ(box.ReadFile(box.Host('C', "OUTSIDE/keep.txt")), "keep");
+}
+
+// Root may delete anything, so the walk runs as nobody, for whom a
+// directory of root's cannot be emptied: the host refuses, and the walk
+// says so and goes on.
+TEST(DeleteTreeContents, WhatTheHostRefusesIsCountedAndTheRestDeleted) {
+    struct passwd* nobody = getpwnam("nobody");
+    if (!nobody) GTEST_SKIP() << "no user nobody on this host";
+    if (geteuid() != 0) GTEST_SKIP() << "only root can run a step as nobody";
+    Sandbox box("C");
+    box.WriteFile(box.Host('C', "TOP/a.txt"), "a");
+    box.WriteFile(box.Host('C', "TOP/ROOTS/kept.txt"), "kept");
+    box.WriteFile(box.Host('C', "TOP/MINE/b.txt"), "b");
+    chmod(box.Root().c_str(), 0755);
+    chmod(box.Drive('C').c_str(), 0755);
+    for (const char* path : {"TOP", "TOP/a.txt", "TOP/MINE", "TOP/MINE/b.txt"})
+        ASSERT_EQ(chown(box.Host('C', path).c_str(), nobody->pw_uid, nobody->pw_gid), 0) << path;
+    std::string got = RunInChild([nobody] {
+        if (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
+            return std::string("no switch");
+        TreeDeleteFailures failures;
+        DeleteTreeContents("C:\\TOP", &failures);
+        return std::to_string(failures.count) + " " + std::to_string(failures.firstCode) + " " + failures.firstPath;
+    });
+    EXPECT_EQ(got, "1 5 C:\\TOP\\ROOTS\\kept.txt");
+    EXPECT_TRUE(box.Exists(box.Host('C', "TOP/ROOTS/kept.txt")));
+    EXPECT_FALSE(box.Exists(box.Host('C', "TOP/a.txt")));
+    EXPECT_FALSE(box.Exists(box.Host('C', "TOP/MINE")));
 }
 
 } // namespace
