@@ -87,7 +87,12 @@ HACCEL AddTable(std::vector<ACCEL> entries) {
 }
 
 bool Matches(const ACCEL& a, USHORT fs, USHORT ch, USHORT vkey, UCHAR scan) {
-    const USHORT shifts = KC_SHIFT | KC_CTRL | KC_ALT; // the same bits as AF_SHIFT, AF_CONTROL, AF_ALT
+    USHORT shifts = KC_SHIFT | KC_CTRL | KC_ALT; // the same bits as AF_SHIFT, AF_CONTROL, AF_ALT
+    // A character entry names its case by the character: the Shift key that
+    // made an upper-case letter is no reason to pass its entry by, unless
+    // the entry asks for Shift itself.
+    const bool character = !(a.fs & (AF_VIRTUALKEY | AF_SCANCODE));
+    if (character && !(a.fs & AF_SHIFT)) shifts &= USHORT(~KC_SHIFT);
     if ((a.fs & shifts) != (fs & shifts)) return false;
     if (a.fs & AF_VIRTUALKEY) return (fs & KC_VIRTUALKEY) && vkey == a.key;
     if (a.fs & AF_SCANCODE) return (fs & KC_SCANCODE) && scan == a.key;
