@@ -32,7 +32,8 @@
 // - WinAssociateHelpInstance ties the instance to a window (0 unties it) and
 //   makes that window the instance's active window; when that window is
 //   destroyed, the window associated before it is active again. WinQueryHelpInstance
-//   finds the instance of a window, its owners or its parents.
+//   finds the instance of a window, its owners or its parents; a frame
+//   shares the instance of its client.
 // - HM_DISPLAY_HELP: mp1 = panel id, mp2 = HM_RESOURCEID; both 0 shows help
 //   on using help. HM_EXT_HELP shows the extended help panel the table gives
 //   the active window (a client counts as its frame). HM_KEYS_HELP asks the

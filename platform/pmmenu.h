@@ -12,6 +12,9 @@
 //   counts the top level. Items carry no keyboard shortcuts of their own:
 //   keys reach commands through the accelerator tables (pmaccel.h, which
 //   this header includes).
+// - F1 on a highlighted item posts WM_HELP (mp1 = the item's id, mp2 =
+//   MPFROM2SHORT(CMDSRC_MENU, FALSE)) to the menu's owner, whose default
+//   processing shows the item's help panel; the menu stays open.
 // - The same resource loaded twice gives two independent menus.
 // - A key whose command is a disabled item of the frame's menu bar does
 //   nothing.

@@ -12,7 +12,19 @@
 // - WinPostMsg queues to the window's thread in order; WinGetMsg returns FALSE
 //   for WM_QUIT. On the main thread WinGetMsg also runs Qt's event
 //   processing, so nested loops keep every window alive. WinGetMsg turns a
-//   WM_CHAR whose frame has an accelerator table entry into WM_COMMAND.
+//   WM_CHAR whose frame has an accelerator table entry into WM_COMMAND (a
+//   character entry matches whatever Shift gave the character its case),
+//   and the frame's system keys into their messages: Alt+F4 and F10 into
+//   WM_SYSCOMMAND SC_CLOSE and SC_APPMENU to the frame, F1 into WM_HELP and
+//   Shift+F10 (as the keyboard's Menu key) into WM_CONTEXTMENU to the focus
+//   window.
+// - WinDestroyMsgQueue, or the end of a thread other than the GUI thread,
+//   destroys the thread's windows; a send to a window whose queue has ended
+//   answers 0 at once.
+// - WM_CONTROLPOINTER reaches the owner of the window under the pointer
+//   only, not the windows behind it.
+// - A window keeps the focus while it is hidden, and keys typed meanwhile
+//   still reach it.
 // - Coordinates are PM's: origin at the lower left of the parent, y upward.
 // - Windows with a visible parent are Qt widgets on the main (GUI) thread;
 //   object windows (parent HWND_OBJECT) belong to the thread that made them.
@@ -263,6 +275,7 @@
 #define SC_MINIMIZE 0x8002
 #define SC_MAXIMIZE 0x8003
 #define SC_CLOSE 0x8004
+#define SC_APPMENU 0x8006
 #define SC_RESTORE 0x8008
 
 // Command sources (SHORT1FROMMP(mp2) of WM_COMMAND).

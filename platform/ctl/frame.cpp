@@ -85,6 +85,9 @@ MRESULT SysCommand(HWND frame, USHORT cmd) {
     case SC_MINIMIZE: WinSetWindowPos(frame, 0, 0, 0, 0, 0, SWP_MINIMIZE); return nullptr;
     case SC_MAXIMIZE: WinSetWindowPos(frame, 0, 0, 0, 0, 0, SWP_MAXIMIZE); return nullptr;
     case SC_RESTORE: WinSetWindowPos(frame, 0, 0, 0, 0, 0, SWP_RESTORE); return nullptr;
+    case SC_APPMENU:
+        if (HWND menu = WinWindowFromID(frame, FID_MENU)) MenuActivateBar(menu);
+        return nullptr;
     }
     return nullptr;
 }

@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -173,6 +174,40 @@ QMenu* MakeQMenu(MenuState* st, MenuList& list, QWidget* parent);
 
 MenuState* StateOf(HWND hwnd);
 
+// The entry Qt shows as `action`, in the list or its submenus.
+const MenuEntry* EntryOfAction(const MenuList& list, const QAction* action) {
+    for (const MenuEntry& e : list.entries) {
+        if (e.action == action) return &e;
+        if (e.submenu)
+            if (const MenuEntry* inner = EntryOfAction(*e.submenu, action)) return inner;
+    }
+    return nullptr;
+}
+
+// F1 on a highlighted item asks for that item's help, as in PM: WM_HELP
+// with the item's id goes to the menu's owner, whose default processing
+// hands it to the help manager. The menu stays open.
+class HelpKeyFilter : public QObject {
+public:
+    HelpKeyFilter(HWND hwndMenu, QObject* parent) : QObject(parent), hwndMenu_(hwndMenu) {}
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_F1) return false;
+        MenuState* st = StateOf(hwndMenu_);
+        QAction* item = nullptr;
+        if (auto* menu = qobject_cast<QMenu*>(watched)) item = menu->activeAction();
+        if (auto* bar = qobject_cast<QMenuBar*>(watched)) item = bar->activeAction();
+        const MenuEntry* entry = st && item ? EntryOfAction(st->top, item) : nullptr;
+        if (entry)
+            WinPostMsg(WinQueryWindow(hwndMenu_, QW_OWNER), WM_HELP, MPFROMSHORT(entry->id),
+                       MPFROM2SHORT(CMDSRC_MENU, FALSE));
+        return true;
+    }
+
+private:
+    HWND hwndMenu_;
+};
+
 // An item was chosen in Qt. Qt toggles a checkable action itself; the mark
 // stays what the model says until the program changes it.
 void Chosen(HWND hwnd, USHORT id) {
@@ -205,6 +240,7 @@ QAction* MakeAction(MenuState* st, MenuList& list, size_t index, QWidget* parent
 
 QMenu* MakeQMenu(MenuState* st, MenuList& list, QWidget* parent) {
     list.qmenu = new QMenu(parent);
+    list.qmenu->installEventFilter(new HelpKeyFilter(st->hwnd, list.qmenu));
     for (size_t i = 0; i < list.entries.size(); ++i) list.qmenu->addAction(MakeAction(st, list, i, list.qmenu));
     return list.qmenu;
 }
@@ -235,6 +271,7 @@ MRESULT Create(HWND hwnd, const MenuCreate* create) {
     if (create->bar) {
         st->bar = new QMenuBar(CoreParentWidget(CoreFind(w->parent)));
         st->bar->setNativeMenuBar(false); // it is the frame's own control, placed by the frame
+        st->bar->installEventFilter(new HelpKeyFilter(hwnd, st->bar));
         for (size_t i = 0; i < st->top.entries.size(); ++i) st->bar->addAction(MakeAction(st, st->top, i, st->bar));
         CoreAttachWidget(w, st->bar);
     } else {
@@ -412,6 +449,18 @@ LONG MenuBarHeight(HWND hwndMenu, LONG cx) {
 char MnemonicOf(const std::string& text) {
     size_t tilde = text.find('~');
     return tilde == std::string::npos || tilde + 1 >= text.size() ? 0 : text[tilde + 1];
+}
+
+bool MenuActivateBar(HWND hwndMenu) {
+    MenuState* st = StateOf(hwndMenu);
+    if (!st || !st->bar) return false;
+    for (MenuEntry& e : st->top.entries) {
+        if (!e.action || (e.style & MIS_SEPARATOR) || (e.attr & MIA_DISABLED)) continue;
+        st->bar->setFocus(Qt::ShortcutFocusReason);
+        st->bar->setActiveAction(e.action);
+        return true;
+    }
+    return false;
 }
 
 bool MenuOpenByMnemonic(HWND hwndMenu, char ch) {

@@ -126,16 +126,19 @@ MRESULT InstanceProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 // The instance of a window and the window it is associated through: the
-// window itself, then its owners, then its parents.
+// window itself, then its owners, then its parents. A frame shares the
+// association of its client (a frame's menu asks its frame for help).
 HWND AssociatedInstance(HWND hwnd, HWND* through) {
     std::lock_guard<std::mutex> guard(g_lock);
     // Bounded, so that an owner chain that loops cannot hang the caller.
     int steps = 0;
     for (HWND h = hwnd; h && h != HWND_DESKTOP && h != HWND_OBJECT && steps < 64; ++steps) {
-        auto it = g_associations.find(h);
-        if (it != g_associations.end()) {
-            if (through) *through = h;
-            return it->second;
+        for (HWND candidate : {h, WinWindowFromID(h, FID_CLIENT)}) {
+            auto it = g_associations.find(candidate);
+            if (candidate && it != g_associations.end()) {
+                if (through) *through = candidate;
+                return it->second;
+            }
         }
         HWND owner = WinQueryWindow(h, QW_OWNER);
         h = owner ? owner : WinQueryWindow(h, QW_PARENT);

@@ -94,9 +94,10 @@ bool TakePosted(CoreQueue* q, PQMSG out, HWND filter, ULONG first, ULONG last, b
     return false;
 }
 
-// The frame's system keys: Alt+F4 closes it; F1 asks for help on the window
-// the key was meant for (WM_HELP goes up the owner chain to the help
-// manager).
+// The frame's system keys: Alt+F4 closes it; F10 activates its menu bar;
+// F1 asks for help on the window the key was meant for (WM_HELP goes up the
+// owner chain to the help manager); Shift+F10 asks that window for its
+// context menu (WM_CONTEXTMENU, from the keyboard).
 bool TranslateSystemKey(HWND frame, PQMSG m) {
     USHORT fs = SHORT1FROMMP(m->mp1);
     USHORT vk = SHORT2FROMMP(m->mp2);
@@ -105,8 +106,16 @@ bool TranslateSystemKey(HWND frame, PQMSG m) {
         *m = QMSG{frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE), 0, {0, 0}, 0};
         return true;
     }
+    if (state == KC_VIRTUALKEY && vk == VK_F10) {
+        *m = QMSG{frame, WM_SYSCOMMAND, MPFROMSHORT(SC_APPMENU), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE), 0, {0, 0}, 0};
+        return true;
+    }
     if (state == KC_VIRTUALKEY && vk == VK_F1) {
         *m = QMSG{m->hwnd, WM_HELP, nullptr, MPFROM2SHORT(CMDSRC_OTHER, TRUE), 0, {0, 0}, 0};
+        return true;
+    }
+    if (state == (KC_VIRTUALKEY | KC_SHIFT) && vk == VK_F10) {
+        *m = QMSG{m->hwnd, WM_CONTEXTMENU, nullptr, MPFROM2SHORT(0, FALSE), 0, {0, 0}, 0};
         return true;
     }
     return false;

@@ -94,6 +94,13 @@ HWND FrameWithAccel(HWND hwnd) {
 }
 
 bool HandleKey(CoreWindow* w, QKeyEvent* e) {
+    // The keyboard's Menu key asks the focus window for its context menu,
+    // as Shift+F10 does.
+    if (e->key() == Qt::Key_Menu) {
+        if (e->type() == QEvent::KeyPress)
+            WinPostMsg(CoreKeyTarget(w), WM_CONTEXTMENU, nullptr, MPFROM2SHORT(0, FALSE));
+        return true;
+    }
     QMSG m = CharMessage(CoreKeyTarget(w), e);
     if (w->qtKeys && !IsNavigationKey(e->key())) {
         // Accelerators come first even in a text field.
