@@ -281,6 +281,25 @@ void PlainCharacter(USHORT ch) {
     }
 }
 
+// Backspace and Alt+Up in the file list go to the parent directory, as
+// Linux file managers have them do.
+bool ParentDirectoryKey(USHORT fs, USHORT vk) {
+    USHORT shifts = fs & (KC_SHIFT | KC_CTRL | KC_ALT);
+    return (vk == VK_BACKSPACE && !shifts) || (vk == VK_UP && shifts == KC_ALT);
+}
+
+// Enters the list's ".." entry as a double click does; a root has none.
+void EnterParentDirectory() {
+    HWND list = AppState.fileContainer;
+    for (auto* r = (FileRecord*)WinSendMsg(list, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)); r;
+         r = (FileRecord*)WinSendMsg(list, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
+        if (strcmp(r->name, "..\\") == 0) {
+            NOTIFYRECORDENTER notice{list, TRUE, &r->core};
+            Enter(ID_FILECONTAINER, &notice);
+            return;
+        }
+}
+
 void Char(MPARAM mp1, MPARAM mp2) {
     HWND focus = WinQueryFocus(HWND_DESKTOP);
     AppState.activePane = focus;
@@ -292,6 +311,8 @@ void Char(MPARAM mp1, MPARAM mp2) {
                 WinSetFocus(HWND_DESKTOP, AppState.fileContainer);
             else if (focus == AppState.fileContainer)
                 WinSetFocus(HWND_DESKTOP, AppState.treeContainer);
+        } else if (!(fs & KC_KEYUP) && focus == AppState.fileContainer && ParentDirectoryKey(fs, vk)) {
+            EnterParentDirectory();
         }
         return;
     }
