@@ -6,6 +6,7 @@
 #include "platform/win/pointer_p.h"
 #include "platform/win/window_p.h"
 
+#include <QFileInfo>
 #include <QIcon>
 #include <QMimeDatabase>
 #include <map>
@@ -22,7 +23,10 @@ std::map<std::string, HPOINTER> g_shared;   // icon name -> shared handle
 std::string IconNameOf(const QMimeType& type) {
     QString name = type.iconName();
     bool themed = false;
-    CoreRunOnGuiThread([&] { themed = QIcon::hasThemeIcon(name); });
+    CoreRunOnGuiThread([&] {
+        CoreUseDesktopIconTheme();
+        themed = QIcon::hasThemeIcon(name);
+    });
     return (themed ? name : type.genericIconName()).toStdString();
 }
 
@@ -32,7 +36,9 @@ HPOINTER WinLoadFileIcon(PCSZ pszFileName, BOOL fPrivate) {
     Os2Path path;
     if (!pszFileName || ResolveOs2Path(pszFileName, &path) != 0) return 0;
     static const QMimeDatabase database;
-    const QMimeType type = database.mimeTypeForFile(QString::fromStdString(path.host), QMimeDatabase::MatchExtension);
+    const QString host = QString::fromStdString(path.host);
+    const QMimeType type = QFileInfo(host).isDir() ? database.mimeTypeForName("inode/directory")
+                                                   : database.mimeTypeForFile(host, QMimeDatabase::MatchExtension);
     const std::string key = type.name().toStdString();
     std::string icon;
     {

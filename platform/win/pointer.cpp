@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -101,6 +102,31 @@ BOOL WinDestroyPointer(HPOINTER hptr) {
     return g_pointers.erase(hptr) ? TRUE : FALSE;
 }
 
+void CoreUseDesktopIconTheme() {
+    static const bool done = [] {
+        // Outside a desktop session Qt names no theme but hicolor, which
+        // holds none of the action icons; the installed desktop theme fills
+        // in.
+        if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == "hicolor")
+            QIcon::setFallbackThemeName("Adwaita");
+        // Qt's platforms without a desktop (VNC, offscreen) know no icon
+        // folders at all: the freedesktop ones are added, ...
+        QStringList paths = QIcon::themeSearchPaths();
+        QStringList folders = {QDir::homePath() + "/.icons"};
+        QString dataHome = qEnvironmentVariable("XDG_DATA_HOME", QDir::homePath() + "/.local/share");
+        folders << dataHome + "/icons";
+        for (const QString& dir : qEnvironmentVariable("XDG_DATA_DIRS", "/usr/local/share:/usr/share").split(':'))
+            if (!dir.isEmpty()) folders << dir + "/icons";
+        for (const QString& folder : folders)
+            if (!paths.contains(folder)) paths << folder;
+        QIcon::setThemeSearchPaths(paths);
+        // ... and they name no theme, without which Qt looks at no fallback.
+        if (QIcon::themeName().isEmpty()) QIcon::setThemeName("hicolor");
+        return true;
+    }();
+    (void)done;
+}
+
 // The icon of a pointer handle: the theme's icon of that name, else a drawn one.
 QIcon CoreIconOf(HPOINTER hptr) {
     std::string name;
@@ -110,14 +136,7 @@ QIcon CoreIconOf(HPOINTER hptr) {
         if (it == g_pointers.end()) return QIcon();
         name = it->second.iconName;
     }
-    // Outside a desktop session Qt names no theme but hicolor, which holds
-    // none of the action icons; the installed desktop theme fills in.
-    static const bool fallbackSet = [] {
-        if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == "hicolor")
-            QIcon::setFallbackThemeName("Adwaita");
-        return true;
-    }();
-    (void)fallbackSet;
+    CoreUseDesktopIconTheme();
     QIcon themed = QIcon::fromTheme(QString::fromStdString(name));
     return themed.isNull() ? DrawnIcon(name) : themed;
 }

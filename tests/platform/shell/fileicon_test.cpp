@@ -28,3 +28,23 @@ TEST(WinLoadFileIcon, SharesOneHandlePerKindAndGivesPrivateOnesApart) {
     EXPECT_EQ(WinLoadFileIcon("Q:\\NOWHERE.TXT", FALSE), 0u);
     WinTerminate(hab);
 }
+
+// A directory shows the theme's folder, even one whose name looks like a
+// file's; a file does not.
+TEST(WinLoadFileIcon, DirectoriesGetTheFolderIcon) {
+    Sandbox box("C");
+    box.MakeDir(box.Host('C', "DIR"));
+    box.MakeDir(box.Host('C', "PICS.PNG"));
+    box.WriteFile(box.Host('C', "A.TXT"), "a");
+    HAB hab = WinInitialize(0);
+    CoreUseDesktopIconTheme();
+    if (!QIcon::hasThemeIcon("folder")) GTEST_SKIP() << "no icon theme with a folder icon is installed";
+    auto isFolder = [](PCSZ path) {
+        const QString name = CoreIconOf(WinLoadFileIcon(path, FALSE)).name();
+        return name == "folder" || name == "inode-directory";
+    };
+    EXPECT_TRUE(isFolder("C:\\DIR"));
+    EXPECT_TRUE(isFolder("C:\\PICS.PNG"));
+    EXPECT_FALSE(isFolder("C:\\A.TXT"));
+    WinTerminate(hab);
+}
