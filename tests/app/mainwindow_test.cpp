@@ -6,15 +6,21 @@
 #include "panels/FileList.h"
 #include "panels/StatusArea.h"
 #include "platform/pmcnr.h"
+#include "platform/pmhelp.h"
 #include "platform/win/widget_p.h"
+#include "resources/dvIDs.h"
 #include "tests/support/dovrelfixture.h"
 #include "tests/support/filelistprobe.h"
+#include "tests/support/msgrecorder.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QWidget>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -42,10 +48,11 @@ void MovePointerOver(HWND hwnd) {
     PumpMessages();
 }
 
-// A key pressed and released where Qt has the keyboard focus, as the
-// keyboard types it.
+// A key pressed and released where Qt has the keyboard focus (an open menu
+// first), as the keyboard types it.
 void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString()) {
-    QWidget* target = QApplication::focusWidget();
+    QWidget* target =
+        QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
     ASSERT_NE(target, nullptr) << "no widget has the keyboard focus";
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(target, &press);
@@ -146,5 +153,107 @@ INSTANTIATE_TEST_SUITE_P(
                       Refill{"TimedRefresh",
                              [] { WinSendMsg(AppState.clientWindow, WM_TIMER, MPFROMSHORT(22222), nullptr); }}),
     [](const ::testing::TestParamInfo<Refill>& info) { return std::string(info.param.name); });
+
+// The menu Qt shows open, and the text of its first item.
+std::string OpenMenuFirstItem() {
+    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!open || open->actions().isEmpty()) return "";
+    return open->actions().first()->text().toStdString();
+}
+
+TEST_F(MainWindow, CtrlShiftLetterFiresTheUpperCaseAccelerator) {
+    Start();
+    WinSetFocus(HWND_DESKTOP, AppState.fileContainer);
+    Press(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(AppState.viewMode, 16u) << "names view";
+}
+
+TEST_F(MainWindow, F10OpensTheMenuBarAtItsFirstMenu) {
+    Start();
+    WinSetFocus(HWND_DESKTOP, AppState.fileContainer);
+    Press(Qt::Key_F10);
+    EXPECT_EQ(OpenMenuFirstItem(), "Re&fresh Display\tShift+F12");
+}
+
+// Shift+F10 and the keyboard's Menu key give the context menu of the
+// cursored record.
+class ContextMenuKey : public MainWindow, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(ContextMenuKey, OpensTheContextMenuAtTheCursoredRecord) {
+    box.WriteFile(box.Host('C', "A.TXT"), "a");
+    box.WriteFile(box.Host('C', "B.TXT"), "b");
+    Start();
+    WinSetFocus(HWND_DESKTOP, AppState.fileContainer);
+    FileRecord* b = FileListRecord("B.TXT");
+    ASSERT_NE(b, nullptr);
+    WinSendMsg(AppState.fileContainer, CM_SETRECORDEMPHASIS, b, MPFROM2SHORT(TRUE, CRA_CURSORED));
+    MessageRecorder rec;
+    rec.Watch(AppState.clientWindow);
+    Press(GetParam().first, Qt::KeyboardModifiers(GetParam().second));
+    int notices = 0;
+    for (const RecordedMsg& m : rec.Only(WM_CONTROL))
+        if (m.mp1 == MPFROM2SHORT(ID_FILECONTAINER, CN_CONTEXTMENU)) {
+            EXPECT_EQ(m.mp2, MPFROMP(&b->core)) << "at the cursored record";
+            ++notices;
+        }
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(OpenMenuFirstItem(), "&File") << "the main menu as pop-up";
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, ContextMenuKey,
+                         ::testing::Values(std::make_pair(int(Qt::Key_F10), int(Qt::ShiftModifier)),
+                                           std::make_pair(int(Qt::Key_Menu), int(Qt::NoModifier))),
+                         [](const auto& info) { return std::string(info.index == 0 ? "ShiftF10" : "MenuKey"); });
+
+// F1 on a highlighted menu item shows the item's help panel.
+TEST_F(MainWindow, F1OnAHighlightedMenuItemShowsItsPanel) {
+    std::string build = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+    setenv("HELP", build.c_str(), 1);
+    Start();
+    ASSERT_NE(AppState.helpInstance, 0u);
+    WinSetFocus(HWND_DESKTOP, AppState.fileContainer);
+    Press(Qt::Key_V, Qt::AltModifier, "v");
+    auto* view = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(view, nullptr) << "Alt+V opens the View menu";
+    QAction* item = nullptr;
+    for (QAction* a : view->actions())
+        if (a->text().startsWith(" Sort by &Extension Ascending")) item = a;
+    ASSERT_NE(item, nullptr);
+    view->setActiveAction(item);
+    Press(Qt::Key_F1);
+    ULONG panel = 0;
+    ASSERT_TRUE(PlatformHelpQueryShown(AppState.helpInstance, &panel, 0, nullptr));
+    EXPECT_EQ(panel, 2445u);
+}
+
+// Backspace and Alt+Up in the file list go to the parent directory.
+class ParentKey : public MainWindow, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(ParentKey, GoesFromTheListedDirectoryToItsParent) {
+    box.MakeDir(box.Host('C', "TOP/SUB"));
+    start.profileTexts["DSource"] = "C:\\TOP\\SUB";
+    Start();
+    ASSERT_STREQ(AppState.sourcePath, "C:\\TOP\\SUB");
+    WinSetFocus(HWND_DESKTOP, AppState.fileContainer);
+    // Each step waits for the parent's own listing, which a task fills.
+    const struct {
+        const char* path;
+        const char* entry;
+    } steps[] = {{"C:\\TOP", "SUB\\"}, {"C:\\", "TOP\\"}, {"C:\\", "TOP\\"}};
+    for (const auto& step : steps) {
+        Press(GetParam().first, Qt::KeyboardModifiers(GetParam().second));
+        ASSERT_TRUE(PumpUntil([&step] {
+            return std::string(AppState.sourcePath) == step.path && (AppState.stateFlags & FileListReady) &&
+                   FileListRecord(step.entry);
+        })) << AppState.sourcePath
+            << " instead of " << step.path;
+    }
+    EXPECT_EQ(FileListRecord("..\\"), nullptr) << "the root has no parent to go to";
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, ParentKey,
+                         ::testing::Values(std::make_pair(int(Qt::Key_Backspace), int(Qt::NoModifier)),
+                                           std::make_pair(int(Qt::Key_Up), int(Qt::AltModifier))),
+                         [](const auto& info) { return std::string(info.index == 0 ? "Backspace" : "AltUp"); });
 
 } // namespace
