@@ -4,11 +4,16 @@
 #include "platform/pmdlg.h"
 #include "platform/pmhelp.h"
 #include "platform/testhook.h"
+#include "platform/win/window_p.h"
+#include "resources/dvIDs.h"
 #include "tests/support/dovrelfixture.h"
 
+#include <QFontMetrics>
+#include <QWidget>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,6 +46,37 @@ TEST(AboutBox, ShowsTheVersionAndItsOwnHelpThenGivesHelpBack) {
     ULONG panel = 0;
     ASSERT_TRUE(PlatformHelpQueryShown(AppState.helpInstance, &panel, 0, nullptr));
     EXPECT_EQ(panel, 1000u);
+}
+
+// Each line of the box fits its control at the control's font: none is cut
+// at its edges.
+std::vector<std::string> g_cutLines;
+
+void MeasureAbout(HWND dlg, ULONG id) {
+    if (id != DLG_ABOUT) return;
+    for (ULONG item : {DID_ABOUTVERSION, DID_ABOUTRIGHTS, DID_ABOUTMAKER}) {
+        CoreWindow* w = CoreFind(WinWindowFromID(dlg, item));
+        if (!w || !w->widget) {
+            g_cutLines.push_back("control " + std::to_string(item) + " missing");
+            continue;
+        }
+        const int needed = QFontMetrics(w->widget->font()).horizontalAdvance(QString::fromStdString(w->text));
+        if (needed > w->widget->width())
+            g_cutLines.push_back(w->text + ": " + std::to_string(needed) + " pixels in " +
+                                 std::to_string(w->widget->width()));
+    }
+    WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), nullptr);
+}
+
+TEST(AboutBox, EveryLineFitsItsControl) {
+    Sandbox box("C");
+    ASSERT_EQ(StartDovrelForTest(box), 0);
+    PlatformSetDialogHook(MeasureAbout);
+    WinSendMsg(AppState.clientWindow, WM_COMMAND, MPFROMSHORT(IDM_PRODUCTINFO), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    PlatformSetDialogHook(nullptr);
+    std::string cut;
+    for (const std::string& line : g_cutLines) cut += line + "\n";
+    EXPECT_EQ(cut, "");
 }
 
 } // namespace
