@@ -10,7 +10,7 @@ top=$(pwd)
 packages=(g++ cmake make qt6-base-dev qt6-qpa-plugins libgl-dev libgtest-dev libgmock-dev
           libbenchmark-dev zip unzip fonts-dejavu-core adwaita-icon-theme hicolor-icon-theme
           shared-mime-info attr xvfb xauth xdotool clang-format
-          librsvg2-bin desktop-file-utils appstream xdg-utils dpkg-dev file cups-client python3-samba locales)
+          librsvg2-bin desktop-file-utils appstream xdg-utils dpkg-dev file cups-client python3-samba locales imagemagick)
 
 install_missing() {
   local missing=()

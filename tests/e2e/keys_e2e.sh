@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # End to end: Dovrel in a real X server (Xvfb), driven by real key presses
-# and mouse clicks (xdotool). Changes the view, the sort and the hidden-files
-# filter with their keys, switches drives with the drive buttons, quits with
-# Alt+F4, and finds every changed setting in Dovrel.ini.
+# and mouse clicks (xdotool). Hovers toolbar buttons and finds their texts on
+# status line 2 (screenshots, import), changes the view, the sort and the
+# hidden-files filter with their keys, switches drives with the drive
+# buttons, swaps source and destination with F8 and moves the cursor with
+# Down, quits with Alt+F4, and finds every changed setting in Dovrel.ini.
 set -euo pipefail
 exe=$1
-for tool in Xvfb xdotool; do command -v $tool >/dev/null || { echo "skipped: $tool missing"; exit 77; }; done
+for tool in Xvfb xdotool import; do command -v $tool >/dev/null || { echo "skipped: $tool missing"; exit 77; }; done
 
 work=$(mktemp -d /tmp/dovrel-e2e-XXXXXX)
 xvfb=""
@@ -21,6 +23,7 @@ mkdir -p "$work"/{C,D,E,home/.config,home/.local/share,runtime}
 chmod 700 "$work/runtime"
 echo one > "$work/C/one.txt"
 echo two > "$work/D/two.txt"
+mkdir "$work/D/A" "$work/D/B"
 echo hidden > "$work/C/.hidden"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 export XDG_RUNTIME_DIR="$work/runtime"
@@ -47,19 +50,60 @@ xdotool windowfocus --sync "$wid" 2>/dev/null || true
 sleep 1
 
 key() { xdotool key --clearmodifiers "$@"; sleep 0.4; }
-key ctrl+v               # names view            -> View 16
-key ctrl+shift+F7        # size descending       -> Sort 7
-key alt+v o              # View menu, " Sh~ow Hidden Files" off -> Filters 0x35
+fail=0
+check() {
+  if [ "$2" = ok ]; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi
+}
+
+# Places inside the window are fixed by the layout: the menu bar, then the
+# toolbar's 37-pixel buttons (the screen is wider than 800 pixels), the
+# drive bar, the panes, and the two status lines at the bottom, status
+# line 2 (the source totals and the fly-over texts) above status line 1.
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+pointer() { xdotool mousemove $((X + $1)) $((Y + $2)); sleep 0.3; }
+# The pixels of a part of the window: width height x y, inside the window.
+pixels() { import -window root -crop "$1x$2+$((X + $3))+$((Y + $4))" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+statusline2() { pixels $((WIDTH - 4)) 12 2 $((HEIGHT - 32)); }
+filelist() { pixels 500 200 330 110; }
+shot() { import -window root "$work/$1.png" 2>/dev/null || true; }
+
+# A fly-over text stays while the pointer moves over its button, another
+# button shows another, and the pane gives the source text back.
+pointer 600 400
+source_text=$(statusline2)
+for dx in 0 1 2; do pointer $((98 + dx)) $((38 + dx)); done
+copy_text=$(statusline2)
+shot hover-copy
+for dx in 0 1 2; do pointer $((137 + dx)) $((38 + dx)); done
+move_text=$(statusline2)
+pointer 600 400
+back_text=$(statusline2)
+check "hovering Copy writes its text on status line 2" "$([ "$copy_text" != "$source_text" ] && echo ok)"
+check "hovering Move writes another text" "$([ "$move_text" != "$copy_text" ] && [ "$move_text" != "$source_text" ] && echo ok)"
+check "the pane gives the source text back" "$([ "$back_text" = "$source_text" ] && echo ok)"
 
 # The drive bar, under the toolbar: D: (the second button), then C: again.
-# The button's place inside the window is fixed by the layout.
-eval "$(xdotool getwindowgeometry --shell "$wid")"
 click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.6; }
-shot() { command -v import >/dev/null && import -window root "$work/$1.png" 2>/dev/null || true; }
 click 39 68
 shot drive-d
 key F7                   # D:\ becomes the destination
 click 13 68
+
+# F8 lists D:\ with the focus still in the file list: Down moves the cursor,
+# which the details view shows as a frame around its row.
+pointer 100 400          # over the tree, away from the list's rows
+key F8
+sleep 0.6
+swapped=$(filelist)
+key Down
+moved=$(filelist)
+shot swap-down
+key Up
+check "Down after F8 moves the file list's cursor" "$([ "$moved" != "$swapped" ] && [ "$(filelist)" = "$swapped" ] && echo ok)"
+
+key ctrl+v               # names view            -> View 16
+key ctrl+shift+F7        # size descending       -> Sort 7
+key alt+v o              # View menu, " Sh~ow Hidden Files" off -> Filters 0x35
 
 key alt+F4
 for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
@@ -67,7 +111,6 @@ if kill -0 "$app" 2>/dev/null; then echo "FAIL: Dovrel still runs after Alt+F4";
 app=""
 
 ini="$work/C/Dovrel.ini"
-fail=0
 expect() {
   if grep -q -- "^$1 = $2\$" "$ini"; then echo "ok: $1 = $2"; else echo "FAIL: $1: $(grep -- "^$1 " "$ini" || echo missing)"; fail=1; fi
 }
