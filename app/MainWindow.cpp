@@ -161,7 +161,8 @@ MRESULT Control(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     case CN_COLLAPSETREE: return CollapseTree(id, (DirRecord*)mp2);
     case CN_EMPHASIS: {
         auto* n = (const NOTIFYRECORDEMPHASIS*)mp2;
-        if (id == ID_FILECONTAINER && n && (n->fEmphasisMask & CRA_SELECTED)) SelectedTotals();
+        if (id == ID_FILECONTAINER && n && (n->fEmphasisMask & CRA_SELECTED))
+            SelectedTotals((const FileRecord*)n->pRecord);
         return nullptr;
     }
     case CN_HELP: WinSendMsg(AppState.helpInstance, HM_EXT_HELP, nullptr, nullptr); return nullptr;

@@ -1,9 +1,10 @@
 // The file list and the tree on a real container: Fill of a directory of
 // 100,000 entries (files and directories, names of mixed case and extension)
-// sorted by name, against the plain getdents64 + fstatat loop over the same
-// directory; a sort change of that list; ShowPath on a drive with 5,000
-// first-level directories.
+// sorted by name, beside the single-threaded getdents64 + statx loop over
+// the same directory; each sort change of that list; ShowPath on a drive
+// with 5,000 first-level directories.
 #include "app/AppState.h"
+#include "bench/sidebyside.h"
 #include "fileops/TaskThread.h"
 #include "panels/DirectoryTree.h"
 #include "panels/FileList.h"
@@ -40,55 +41,52 @@ struct LinuxDirent64 {
     char d_name[];
 };
 
-void PlainLoop(benchmark::State& state) {
+// What the system allows: every entry read and its status asked once, on
+// one thread, keeping nothing.
+void PlainLoop() {
     const std::string dir = root + "/C/BIG";
     alignas(8) static char buffer[32768];
-    for (auto _ : state) {
-        int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-        long count = 0;
-        unsigned long long bytes = 0;
-        for (;;) {
-            long n = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-            if (n <= 0) break;
-            for (long pos = 0; pos < n;) {
-                auto* entry = reinterpret_cast<LinuxDirent64*>(buffer + pos);
-                pos += entry->d_reclen;
-                struct stat st;
-                if (fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-                    bytes += st.st_size;
-                    ++count;
-                }
-            }
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    unsigned long long bytes = 0;
+    for (;;) {
+        long n = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        for (long pos = 0; pos < n;) {
+            auto* entry = reinterpret_cast<LinuxDirent64*>(buffer + pos);
+            pos += entry->d_reclen;
+            struct statx stx;
+            if (statx(fd, entry->d_name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &stx) == 0)
+                bytes += stx.stx_size;
         }
-        close(fd);
-        benchmark::DoNotOptimize(bytes);
-        state.counters["entries"] = double(count);
     }
+    close(fd);
+    benchmark::DoNotOptimize(bytes);
 }
 
-void Fill(benchmark::State& state) {
+void FillBesidePlainLoop(benchmark::State& state) {
     FileList list(fileContainer, 3);
     SetView(&list, ViewDetailsWithTitles);
-    for (auto _ : state) {
+    SideBySide(state, PlainLoop, [&] {
         list.SetDirectory("\\BIG", 3);
         list.Fill(FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM);
-    }
+    });
     state.counters["records"] = double(list.ListTotals().count);
     list.Clear();
 }
 
+// Each of the eight orders from the one before it, in turn.
 void SortChange(benchmark::State& state) {
     FileList list(fileContainer, 3);
     SetView(&list, ViewDetailsWithTitles);
     list.SetDirectory("\\BIG", 3);
     list.Fill(FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM);
-    bool bySize = true;
+    const ULONG order = ULONG(state.range(0));
+    const ULONG before = order == 1 ? 8 : order - 1;
     for (auto _ : state) {
-        if (bySize)
-            SortBySize(&list, 1);
-        else
-            SortByName(&list, 0);
-        bySize = !bySize;
+        state.PauseTiming();
+        ApplySortType(&list, before);
+        state.ResumeTiming();
+        ApplySortType(&list, order);
     }
     list.Clear();
 }
@@ -101,9 +99,8 @@ void ShowPathFiveThousand(benchmark::State& state) {
     state.counters["records"] = double(info.cRecords);
 }
 
-BENCHMARK(PlainLoop)->Unit(benchmark::kMillisecond);
-BENCHMARK(Fill)->Unit(benchmark::kMillisecond);
-BENCHMARK(SortChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(FillBesidePlainLoop)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(SortChange)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
 BENCHMARK(ShowPathFiveThousand)->Unit(benchmark::kMillisecond);
 
 void Touch(const std::string& path, int bytes) {

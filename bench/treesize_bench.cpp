@@ -1,7 +1,8 @@
-// Measuring a tree of 200 directories holding 100 files each (20,000 files
-// in all, some with two names): MeasureTree against `du -sb`, which counts
+// Measuring a tree of 2,000 directories holding 10 files each (20,000 files
+// in all, some with two names): MeasureTree beside `du -sb`, which counts
 // by the same rules (apparent sizes, each file once, links as themselves;
 // it adds the directories' own sizes, which Dovrel leaves out).
+#include "bench/sidebyside.h"
 #include "fileops/TreeSize.h"
 
 #include <benchmark/benchmark.h>
@@ -14,31 +15,31 @@
 
 namespace {
 
-const int kDirectories = 200;
-const int kFilesPerDirectory = 100;
+const int kDirectories = 2000;
+const int kFilesPerDirectory = 10;
 std::string root;
 
-void DuFloor(benchmark::State& state) {
-    std::string command = "du -sb " + root + "/C/TREE >/dev/null";
-    for (auto _ : state)
-        if (system(command.c_str()) != 0) state.SkipWithError("du failed");
+void MeasureTreeBesideDu(benchmark::State& state) {
+    const std::string command = "du -sb " + root + "/C/TREE >/dev/null";
+    ULONGLONG bytes = 0;
+    SideBySide(
+        state,
+        [&] {
+            if (system(command.c_str()) != 0) state.SkipWithError("du failed");
+        },
+        [&] {
+            TreeTally tally;
+            MeasureTree("C:\\TREE", &tally);
+            bytes = tally.bytes;
+        });
+    state.counters["bytes"] = static_cast<double>(bytes);
 }
 
-void MeasureTreeOfTwentyThousandFiles(benchmark::State& state) {
-    for (auto _ : state) {
-        TreeTally tally;
-        MeasureTree("C:\\TREE", &tally);
-        benchmark::DoNotOptimize(tally.bytes);
-        state.counters["bytes"] = static_cast<double>(tally.bytes);
-    }
-}
-
-BENCHMARK(DuFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(MeasureTreeOfTwentyThousandFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MeasureTreeBesideDu)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 bool MakeTree() {
     for (int d = 0; d < kDirectories; ++d) {
-        std::string dir = root + "/C/TREE/L" + std::to_string(d % 10) + "/D" + std::to_string(d);
+        std::string dir = root + "/C/TREE/L" + std::to_string(d % 20) + "/D" + std::to_string(d);
         std::filesystem::create_directories(dir);
         for (int f = 0; f < kFilesPerDirectory; ++f) {
             std::string name = dir + "/file" + std::to_string(f) + ".txt";

@@ -4,22 +4,10 @@
 #include "panels/FileList.h"
 #include "platform/pmcnr.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-
-// Whether name begins with prefix, letters compared without case.
-bool StartsWithIgnoringCase(const char* name, const char* prefix) {
-    for (; *prefix; ++name, ++prefix)
-        if (toupper((unsigned char)*name) != toupper((unsigned char)*prefix)) return false;
-    return true;
-}
-
-PRECORDCORE QueryRecord(HWND container, PRECORDCORE from, USHORT command) {
-    return (PRECORDCORE)WinSendMsg(container, CM_QUERYRECORD, from, MPFROM2SHORT(command, CMA_ITEMORDER));
-}
 
 // Brings the record into view the way the container's own keys would.
 void BringIntoView(HWND container, FileRecord* match, ULONG viewAttributes) {
@@ -64,13 +52,10 @@ void RunRestoreCursor(const RestoreCursorRequest* request) {
     HWND container = request->container;
     CNRINFO info{};
     WinSendMsg(container, CM_QUERYCNRINFO, &info, MPFROMSHORT(sizeof info));
-    FileRecord* match = nullptr;
-    for (auto* r = (FileRecord*)QueryRecord(container, nullptr, CMA_FIRST); r;
-         r = (FileRecord*)QueryRecord(container, &r->core, CMA_NEXT))
-        if (StartsWithIgnoringCase(r->name, request->name)) {
-            match = r;
-            break;
-        }
+    // One query however long the list: the records' name text (pszText) is
+    // searched in item order for the first that begins with the name.
+    SEARCHSTRING search{sizeof(SEARCHSTRING), const_cast<PSZ>(request->name), TRUE, FALSE, CV_TEXT};
+    auto* match = (FileRecord*)WinSendMsg(container, CM_SEARCHSTRING, &search, MPFROMLONG(CMA_FIRST));
     if (match) {
         WinSendMsg(container, CM_SETRECORDEMPHASIS, match, MPFROM2SHORT(TRUE, CRA_CURSORED));
         BringIntoView(container, match, info.flWindowAttr);

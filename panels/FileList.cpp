@@ -4,7 +4,8 @@
 #include "fileops/ReportError.h"
 #include "fileops/TaskThread.h"
 #include "panels/PathText.h"
-#include "panels/RecordBatch.h"
+#include "panels/RecordSupply.h"
+#include "panels/SortKeys.h"
 #include "panels/SortViews.h"
 #include "panels/StatusArea.h"
 #include "platform/bseerr.h"
@@ -98,9 +99,10 @@ void BuildDetailText(FileRecord* r, ULONG dateFormat) {
 }
 
 FileList::FileList(HWND container, ULONG drive)
-    : container(container), drive(drive), cnrInfo{}, sortType(1), countryInfo{}, directory{}, pattern{}, totals{},
-      notShown(0), listingError(0), parentListed(false), searchHandle(HDIR_SYSTEM), entriesPerCall(FindBatchSize),
-      lastResult(0), searchBuffer(new char[FindBufferSize]),
+    : container(container), drive(drive), cnrInfo{},
+      sortType(1), countryInfo{}, directory{}, pattern{}, totals{}, selected{}, notShown(0), listingError(0),
+      parentListed(false), searchHandle(HDIR_SYSTEM), entriesPerCall(FindBatchSize), lastResult(0),
+      searchBuffer(new char[FindBufferSize]),
       recordExtraSize(USHORT(sizeof(FileRecord) - offsetof(FileRecord, namePtr))), recordInsert{}, fieldInsert{} {
     static_assert(offsetof(FileRecord, namePtr) == sizeof(RECORDCORE), "our fields follow the record core");
     COUNTRYCODE country{0, 0};
@@ -111,7 +113,8 @@ FileList::FileList(HWND container, ULONG drive)
     recordInsert.cb = sizeof recordInsert;
     recordInsert.pRecordOrder = reinterpret_cast<PRECORDCORE>(uintptr_t(CMA_END));
     recordInsert.pRecordParent = nullptr;
-    recordInsert.fInvalidateRecord = FALSE;
+    // The one insertion of a listing lays the list out.
+    recordInsert.fInvalidateRecord = TRUE;
     recordInsert.zOrder = CMO_TOP;
     fieldInsert.cb = sizeof fieldInsert;
     fieldInsert.pFieldInfoOrder = reinterpret_cast<PFIELDINFO>(uintptr_t(CMA_FIRST));
@@ -140,6 +143,8 @@ void FileList::SetDirectory(PCSZ path, ULONG newDrive) {
 
 void FileList::Clear() {
     pattern[0] = '\0';
+    totals = {0, 0};
+    selected = {0, 0};
     WinSendMsg(container, CM_REMOVEDETAILFIELDINFO, nullptr, MPFROM2SHORT(0, CMA_FREE));
     WinSendMsg(container, CM_REMOVERECORD, nullptr, MPFROM2SHORT(0, CMA_FREE));
 }
@@ -188,8 +193,9 @@ void FileList::Fill(ULONG attributeFilter) {
                                   &entriesPerCall, FIL_STANDARD);
     pattern[end] = '\0';
     const bool searching = lastResult == NO_ERROR;
+    RecordSupply supply(container, recordExtraSize);
     while (lastResult == NO_ERROR) {
-        InsertBatch(reinterpret_cast<PFILEFINDBUF3>(searchBuffer), entriesPerCall);
+        ConvertBatch(reinterpret_cast<PFILEFINDBUF3>(searchBuffer), entriesPerCall, &supply);
         if (entriesPerCall == FindBatchSize)
             lastResult = DosFindNext(searchHandle, searchBuffer, FindBufferSize, &entriesPerCall);
         else
@@ -198,18 +204,49 @@ void FileList::Fill(ULONG attributeFilter) {
     if (searching) DosFindClose(searchHandle);
     // The end of the entries is no failure; the root of an empty drive has none.
     if (lastResult != 1 && lastResult != ERROR_NO_MORE_FILES) listingError = lastResult;
-    if (listingError && directory[0] && !parentListed) InsertParentEntry();
-    ApplySortType(this, sortType);
+    if (listingError && directory[0] && !parentListed) ConvertParentEntry(&supply);
+    supply.FreeRest();
+    InsertListed();
     WinSendMsg(container, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, VK_HOME));
 }
 
-void FileList::InsertBatch(PFILEFINDBUF3 entries, ULONG count) {
-    InsertSearchBatch(container, recordExtraSize, entries, count, &recordInsert,
-                      [this](FileRecord* r, const FILEFINDBUF3* e) { return FillRecord(r, e); });
+// Entries the record accepts are kept; a rejected entry leaves its record
+// for the next one. A batch the container gives no records for is dropped.
+void FileList::ConvertBatch(PFILEFINDBUF3 entries, ULONG count, RecordSupply* supply) {
+    PFILEFINDBUF3 entry = entries;
+    for (ULONG i = 0; i < count; ++i) {
+        FileRecord* record = supply->Next();
+        if (!record) return;
+        if (FillRecord(record, entry)) {
+            supply->Keep();
+            listed.push_back(&record->core);
+            ++totals.count;
+            totals.bytes += record->size;
+        }
+        entry = reinterpret_cast<PFILEFINDBUF3>(reinterpret_cast<char*>(entry) + entry->oNextEntryOffset);
+    }
+}
+
+// The listing in the order of the sort type, in one insertion that lays the
+// list out once. Records that were in the container before are sorted in
+// with the new ones.
+void FileList::InsertListed() {
+    CNRINFO info{};
+    WinSendMsg(container, CM_QUERYCNRINFO, &info, MPFROMSHORT(sizeof info));
+    const ULONG before = info.cRecords;
+    if (const ULONG count = ULONG(listed.size())) {
+        std::vector<ULONG> order(count);
+        OrderRecords(listed.data(), order.data(), count, sortType);
+        for (ULONG i = 0; i + 1 < count; ++i) listed[order[i]]->preccNextRecord = listed[order[i + 1]];
+        recordInsert.cRecordsInsert = count;
+        WinSendMsg(container, CM_INSERTRECORD, listed[order[0]], &recordInsert);
+    }
+    std::vector<PRECORDCORE>().swap(listed);
+    if (before) ApplySortType(this, sortType);
 }
 
 // A directory that could not be searched still leads back to its parent.
-void FileList::InsertParentEntry() {
+void FileList::ConvertParentEntry(RecordSupply* supply) {
     FILEFINDBUF3 entry{};
     char parentPath[PathSize] = {char(drive + 0x40), ':', '\\', '\0'};
     AppendText(parentPath, sizeof parentPath, directory);
@@ -222,7 +259,7 @@ void FileList::InsertParentEntry() {
     entry.attrFile = FILE_DIRECTORY;
     entry.cchName = 2;
     CopyText(entry.achName, sizeof entry.achName, "..");
-    InsertBatch(&entry, 1);
+    ConvertBatch(&entry, 1, supply);
 }
 
 bool FileList::FillRecord(FileRecord* r, const FILEFINDBUF3* entry) {
@@ -275,14 +312,7 @@ bool FileList::FillRecord(FileRecord* r, const FILEFINDBUF3* entry) {
     return true;
 }
 
-ListingTotals FileList::ListTotals() {
-    totals = {0, 0};
-    for (FileRecord* r = QueryRecord(container, nullptr, CMA_FIRST); r; r = QueryRecord(container, r, CMA_NEXT)) {
-        ++totals.count;
-        totals.bytes += r->size;
-    }
-    return totals;
-}
+ListingTotals FileList::ListTotals() { return totals; }
 
 ListingTotals SelectionTotals(HWND container) {
     ListingTotals sum{0, 0};
@@ -296,28 +326,44 @@ ListingTotals SelectionTotals(HWND container) {
     return sum;
 }
 
-void SelectedTotals() {
-    ListingTotals sum = SelectionTotals(AppState.fileContainer);
-    ShowSourceTotals(sum.count, sum.bytes);
+void SelectedTotals(const FileRecord* record) {
+    ListingTotals& selected = AppState.fileList->selected;
+    if (record->core.flRecordAttr & CRA_SELECTED) {
+        ++selected.count;
+        selected.bytes += record->size;
+    } else {
+        --selected.count;
+        selected.bytes -= record->size;
+    }
+    ShowSourceTotals(selected.count, selected.bytes);
 }
 
 void MarkAllFiles() {
     HWND container = AppState.fileContainer;
-    ListingTotals sum{0, 0};
+    ListingTotals marked{0, 0};
+    ListingTotals& selected = AppState.fileList->selected;
+    selected = {0, 0};
     for (FileRecord* r = QueryRecord(container, nullptr, CMA_FIRST); r; r = QueryRecord(container, r, CMA_NEXT)) {
-        if (r->attributes & FILE_DIRECTORY) continue;
+        // A directory selected before stays selected, outside what is shown.
+        if (r->attributes & FILE_DIRECTORY) {
+            if (r->core.flRecordAttr & CRA_SELECTED) ++selected.count;
+            continue;
+        }
         r->core.flRecordAttr |= CRA_SELECTED;
-        ++sum.count;
-        sum.bytes += r->size;
+        ++marked.count;
+        marked.bytes += r->size;
     }
+    selected.count += marked.count;
+    selected.bytes += marked.bytes;
     InvalidateAll(container, CMA_REPOSITION);
-    ShowSourceTotals(sum.count, sum.bytes);
+    ShowSourceTotals(marked.count, marked.bytes);
 }
 
 void UnmarkAllFiles() {
     HWND container = AppState.fileContainer;
     for (FileRecord* r = QueryRecord(container, nullptr, CMA_FIRST); r; r = QueryRecord(container, r, CMA_NEXT))
         r->core.flRecordAttr &= ~CRA_SELECTED;
+    AppState.fileList->selected = {0, 0};
     InvalidateAll(container, CMA_REPOSITION);
     ShowSourceTotals(0, 0);
 }

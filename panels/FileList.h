@@ -6,6 +6,12 @@
 // drive on the source drive, and searches its own drive whatever the
 // default drive is.
 //
+// A listing is read whole into records, put in the order of the sort type
+// (SortKeys.h) and inserted in one batch, so that the container lays it out
+// once. The totals of the listing and of the selection are kept as the list
+// changes, never counted again by walking the records, so that a status
+// line costs the same on a list of a million records as on one of ten.
+//
 // Nothing is left out without a word: an entry whose path with the drive
 // letter would pass the path limit cannot be reached by any operation and
 // is not listed, but counted (notShown, for the status line); a directory
@@ -23,6 +29,8 @@
 #include "platform/dosfind.h"
 #include "platform/pmcnr.h"
 #include "platform/pmgpi.h"
+
+#include <vector>
 
 // 24 characters of attributes, date and time, and the NUL.
 constexpr int DetailTextSize = 25;
@@ -58,6 +66,8 @@ struct ListingTotals {
     ULONGLONG bytes;
 };
 
+class RecordSupply;
+
 class FileList {
 public:
     // Reads the country's date order, makes drive the default drive, sends
@@ -68,11 +78,12 @@ public:
     // Makes drive the default drive and path (without drive; absent or "\.."
     // means the root) the listed directory, then Clear.
     void SetDirectory(PCSZ path, ULONG drive);
-    // Removes and frees all columns and records.
+    // Removes and frees all columns and records; the totals become zero.
     void Clear();
-    // Lists the directory through the attribute filter: columns, batches of
-    // records, the current sort, the cursor on the first record. Sets
-    // notShown and listingError.
+    // Lists the directory through the attribute filter: columns, the records
+    // in the current sort order, inserted at once, the cursor on the first
+    // record. Records listed before stay and are sorted in. Sets notShown
+    // and listingError.
     void Fill(ULONG attributeFilter);
     // Count and byte sum of all records, directories and ".." included.
     ListingTotals ListTotals();
@@ -84,16 +95,19 @@ public:
     COUNTRYINFO countryInfo;  // fsDateFmt orders the date of the detail text
     char directory[PathSize]; // "" for the root, else "\NAME\SUB"
     char pattern[PathSize];   // the search pattern ("C:\DIR\*.*") while a search starts
-    ListingTotals totals;
-    ULONG notShown;      // entries of the last Fill left out: their path is too long
-    APIRET listingError; // why the last Fill could not read the directory to its end; 0 when it could
+    ListingTotals totals;     // of all records, kept by Fill and Clear
+    ListingTotals selected;   // of the selected records, kept as their emphasis changes
+    ULONG notShown;           // entries of the last Fill left out: their path is too long
+    APIRET listingError;      // why the last Fill could not read the directory to its end; 0 when it could
 
 private:
     void InsertColumns();
-    void InsertBatch(PFILEFINDBUF3 entries, ULONG count);
+    void ConvertBatch(PFILEFINDBUF3 entries, ULONG count, RecordSupply* supply);
     bool FillRecord(FileRecord* record, const FILEFINDBUF3* entry);
-    void InsertParentEntry();
-    bool parentListed; // the last Fill inserted ".."
+    void ConvertParentEntry(RecordSupply* supply);
+    void InsertListed();
+    std::vector<PRECORDCORE> listed; // the records of the Fill under way
+    bool parentListed;               // the last Fill inserted ".."
 
     HDIR searchHandle;
     ULONG entriesPerCall;
@@ -113,11 +127,11 @@ void BuildDetailText(FileRecord* record, ULONG dateFormat);
 // The count and byte sum of the selected records of a file container.
 ListingTotals SelectionTotals(HWND container);
 
-// Operations on the main file list (AppState's fileContainer; the refresh
-// also fileList):
-// Shows the selection totals in the source status line (on CN_EMPHASIS
-// with CRA_SELECTED among the changed bits).
-void SelectedTotals();
+// Operations on the main file list (AppState's fileContainer and fileList):
+// On CN_EMPHASIS with CRA_SELECTED among the changed bits of record: takes
+// the record into the selection totals as it now stands (selected or not)
+// and shows them in the source status line.
+void SelectedTotals(const FileRecord* record);
 // Selects every record that is not a directory; the status line shows them.
 void MarkAllFiles();
 // Clears every selection; the status line shows the no-selection form.

@@ -1,5 +1,5 @@
 // One batch of directory-search entries into a container's records, as the
-// file list and the tree both fill: a record is allocated for each entry,
+// tree fills each level: a record is allocated for each entry,
 // fill accepts or rejects it, the accepted records are inserted with
 // `insert` (its count set here) and the rest freed again.
 #pragma once

@@ -1,6 +1,7 @@
 // Sorting and views of the file list.
 #include "panels/SortViews.h"
 
+#include "panels/SortKeys.h"
 #include "platform/pmmenu.h"
 #include "resources/dvIDs.h"
 
@@ -33,10 +34,16 @@ const char* Extension(const char* name) {
     return dot && dot != name ? dot + 1 : "";
 }
 
-void Sort(FileList* list, PFNCNRSORT comparator, ULONG descending, USHORT ascendingType) {
-    WinSendMsg(list->container, CM_SORTRECORD, reinterpret_cast<MPARAM>(comparator),
-               reinterpret_cast<MPARAM>(uintptr_t(descending)));
-    list->sortType = USHORT(descending ? ascendingType + 4 : ascendingType);
+void ArrangeBySortType(const PRECORDCORE* records, ULONG* order, ULONG count, PVOID sortType) {
+    OrderRecords(records, order, count, ULONG(reinterpret_cast<uintptr_t>(sortType)));
+}
+
+// The container hands over its records once; their keys are prepared once.
+void Sort(FileList* list, ULONG descending, USHORT ascendingType) {
+    const USHORT sortType = USHORT(descending ? ascendingType + 4 : ascendingType);
+    WinSendMsg(list->container, CM_ARRANGERECORDS, reinterpret_cast<MPARAM>(ArrangeBySortType),
+               reinterpret_cast<MPARAM>(uintptr_t(sortType)));
+    list->sortType = sortType;
 }
 
 struct ViewEntry {
@@ -114,15 +121,13 @@ SHORT CompareByExtension(PRECORDCORE first, PRECORDCORE second, PVOID descending
     return Signed(CompareNamesFolded(Extension(a->name), Extension(b->name)), descending);
 }
 
-void SortByName(FileList* list, ULONG descending) { Sort(list, CompareByName, descending, SortNameAscending); }
+void SortByName(FileList* list, ULONG descending) { Sort(list, descending, SortNameAscending); }
 
-void SortByAge(FileList* list, ULONG descending) { Sort(list, CompareByAge, descending, SortAgeAscending); }
+void SortByAge(FileList* list, ULONG descending) { Sort(list, descending, SortAgeAscending); }
 
-void SortBySize(FileList* list, ULONG descending) { Sort(list, CompareBySize, descending, SortSizeAscending); }
+void SortBySize(FileList* list, ULONG descending) { Sort(list, descending, SortSizeAscending); }
 
-void SortByExtension(FileList* list, ULONG descending) {
-    Sort(list, CompareByExtension, descending, SortExtensionAscending);
-}
+void SortByExtension(FileList* list, ULONG descending) { Sort(list, descending, SortExtensionAscending); }
 
 void ApplySortType(FileList* list, ULONG sortType) {
     if (sortType < SortNameAscending || sortType > SortExtensionDescending) return;

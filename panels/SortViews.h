@@ -4,7 +4,9 @@
 //
 // Every comparator puts directories before files whatever the direction.
 // Names compare byte by byte with only A-Z folded to lower case. The
-// container's sort is stable, so records that compare equal keep their order.
+// comparators define the orders; the list is put in order with keys
+// prepared once per record (SortKeys.h), which gives the order of a stable
+// sort with the comparator: records that compare equal keep their order.
 #pragma once
 
 #include "panels/FileList.h"
@@ -26,7 +28,7 @@ constexpr ULONG ViewFlowed = 4;
 constexpr ULONG ViewIcons = 8;
 constexpr ULONG ViewNames = 16;
 
-// Comparators of CM_SORTRECORD; the third argument is the descending flag
+// The comparators, in the form of CM_SORTRECORD; the third argument is the descending flag
 // (0 or 1 cast to a pointer). Negative: the first record comes first.
 // Name and age reverse both directories and files when descending; size and
 // extension reverse only the files, directories stay in ascending names.
@@ -39,8 +41,8 @@ SHORT CompareByExtension(PRECORDCORE first, PRECORDCORE second, PVOID descending
 // unequal bytes (unsigned), 0 when equal.
 int CompareNamesFolded(const char* a, const char* b);
 
-// Sorts the list's container and records the sort type (1..4, 5..8 when
-// descending).
+// Sorts the list's container (one CM_ARRANGERECORDS) and records the sort
+// type (1..4, 5..8 when descending).
 void SortByName(FileList* list, ULONG descending);
 void SortByAge(FileList* list, ULONG descending);
 void SortBySize(FileList* list, ULONG descending);

@@ -18,6 +18,12 @@
 //   by CM_SETRECORDEMPHASIS sends CN_EMPHASIS with the changed bits.
 // - CM_SORTRECORD orders each tree level among its siblings; records that
 //   compare equal keep their order.
+// - CM_ARRANGERECORDS (the layer's own) hands the caller's function every
+//   record of the top level in item order, once, and takes the new order it
+//   answers: a caller that prepares its sort keys once per record orders a
+//   large list faster than a comparator called for every pair can.
+// - CM_SEARCHSTRING finds a record by its text in one call, however many
+//   records the container holds.
 // - CM_EXPANDTREE and CM_COLLAPSETREE always notify the owner
 //   (CN_EXPANDTREE / CN_COLLAPSETREE), as a user's expansion does.
 // - Keys: Home, End, Up, Down, PageUp, PageDown move the cursor (and the
@@ -114,8 +120,11 @@
 #define CM_SETCNRINFO 0x0349
 #define CM_SETRECORDEMPHASIS 0x034a
 #define CM_SORTRECORD 0x034b
+#define CM_SEARCHSTRING 0x034c
 #define CM_COLLAPSETREE 0x034e
 #define CM_EXPANDTREE 0x034f
+// The layer's own addition (see above).
+#define CM_ARRANGERECORDS 0x0352
 
 // ---- Notifications (high half of WM_CONTROL's mp1) -------------------------------------------
 // The drag-over and drop notices come with drag and drop.
@@ -307,6 +316,25 @@ typedef struct _CNRDRAWITEMINFO {
 // Comparator of CM_SORTRECORD: negative when the first record comes first.
 typedef SHORT (*PFNCNRSORT)(PRECORDCORE, PRECORDCORE, PVOID);
 
+// The function of CM_ARRANGERECORDS: given the records of the top level in
+// item order, it writes the new order into order[0..count): order[i] is the
+// index in records of the record that is to come i-th. It runs on the
+// container's thread and must not send the container messages.
+typedef void (*PFNCNRARRANGE)(const PRECORDCORE* records, ULONG* order, ULONG count, PVOID arg);
+
+// CM_SEARCHSTRING: the text searched for; fsPrefix TRUE matches it at the
+// start of the record's text, FALSE anywhere in it; fsCaseSensitive FALSE
+// compares the letters A-Z without case (other bytes as they are); usView
+// names whose text is searched (CV_TEXT pszText, CV_NAME pszName, CV_ICON
+// pszIcon, CV_TREE pszTree).
+typedef struct _SEARCHSTRING {
+    ULONG cb;
+    PSZ pszSearch;
+    ULONG fsPrefix;
+    ULONG fsCaseSensitive;
+    ULONG usView;
+} SEARCHSTRING, *PSEARCHSTRING;
+
 // Message parameters, as on PM:
 //   CM_ALLOCRECORD          mp1 cbRecordData, mp2 count -> first record
 //   CM_FREERECORD           mp1 PRECORDCORE*, mp2 count -> TRUE; FALSE when
@@ -324,6 +352,12 @@ typedef SHORT (*PFNCNRSORT)(PRECORDCORE, PRECORDCORE, PVOID);
 //   CM_INVALIDATERECORD     mp1 PRECORDCORE* or null, mp2 MPFROM2SHORT(count,
 //                           CMA_REPOSITION|CMA_NOREPOSITION|CMA_TEXTCHANGED)
 //   CM_SORTRECORD           mp1 PFNCNRSORT, mp2 the comparator's third argument
+//   CM_ARRANGERECORDS       mp1 PFNCNRARRANGE, mp2 its last argument -> TRUE;
+//                           FALSE (and the order kept) when the order is
+//                           not each index once
+//   CM_SEARCHSTRING         mp1 PSEARCHSTRING, mp2 the record to search
+//                           after or CMA_FIRST -> the first match among the
+//                           records of the top level in item order, or null
 //   CM_SETCNRINFO           mp1 PCNRINFO, mp2 CMA_* field mask
 //   CM_QUERYCNRINFO         mp1 PCNRINFO, mp2 its size -> bytes copied
 //   CM_ALLOCDETAILFIELDINFO mp1 count -> first FIELDINFO of a chain

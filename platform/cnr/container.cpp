@@ -74,6 +74,9 @@ MRESULT Dispatch(CnrState* s, ULONG msg, MPARAM mp1, MPARAM mp2) {
         CnrRepaint(s);
         return MRFROMLONG(TRUE);
     case CM_SORTRECORD: CnrSortRecords(s, reinterpret_cast<PFNCNRSORT>(mp1), mp2); return MRFROMLONG(TRUE);
+    case CM_ARRANGERECORDS: return MRFROMLONG(CnrArrangeRecords(s, reinterpret_cast<PFNCNRARRANGE>(mp1), mp2));
+    case CM_SEARCHSTRING:
+        return MRFROMP(CnrSearchString(s, static_cast<const SEARCHSTRING*>(mp1), static_cast<RECORDCORE*>(mp2)));
     case CM_SETCNRINFO:
         if (!mp1) return MRFROMLONG(FALSE);
         CnrSetInfo(s, static_cast<CNRINFO*>(mp1), LONGFROMMP(mp2));
@@ -99,7 +102,7 @@ MRESULT EXPENTRY ContainerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CREATE && w) return Create(hwnd, w, static_cast<CREATESTRUCT*>(mp2));
     auto* s = w ? static_cast<CnrState*>(w->control) : nullptr;
     if (!s) return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    if (msg >= CM_ALLOCDETAILFIELDINFO && msg <= CM_EXPANDTREE) return Dispatch(s, msg, mp1, mp2);
+    if (msg >= CM_ALLOCDETAILFIELDINFO && msg <= CM_ARRANGERECORDS) return Dispatch(s, msg, mp1, mp2);
     switch (msg) {
     case WM_CHAR:
         if (CnrKey(s, mp1, mp2)) return MRFROMLONG(TRUE);

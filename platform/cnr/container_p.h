@@ -2,19 +2,22 @@
 // it, and the state record shared by the container's source files (records,
 // model, columns, views, drawing, input). Not for the program.
 //
-// Every record the container allocates is one block: a CnrNode, then the
-// RECORDCORE (or MINIRECORDCORE) and the caller's bytes. The node links the
-// record into the tree; the Qt model hands the node out as its index's
-// internal pointer, so the views ask only for the rows they show and no Qt
-// object exists per record.
+// Every record the container allocates is a CnrNode, then the RECORDCORE
+// (or MINIRECORDCORE) and the caller's bytes. The records of one
+// CM_ALLOCRECORD lie side by side in one block, a CnrRun, which is returned
+// when its last record is freed: a listing of 100,000 records costs a few
+// allocations, and the records of a listing lie together in memory. The node
+// links the record into the tree; the Qt model hands the node out as its
+// index's internal pointer, so the views ask only for the rows they show and
+// no Qt object exists per record.
 #pragma once
 
 #include "platform/pmcnr.h"
 
 #include <QAbstractItemModel>
 #include <QIcon>
+#include <map>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 // Registers the container's window class and the names of its styles; once,
@@ -30,12 +33,15 @@ class QAbstractItemView;
 class QItemSelectionModel;
 class CnrModel;
 
+struct CnrRun;
+
 struct CnrNode {
-    CnrState* owner = nullptr; // the container that allocated the record
+    CnrRun* run = nullptr;     // the block holding the record; none for the root node
     CnrNode* parent = nullptr; // the tree parent; the root node at the top level
     std::vector<CnrNode*> children;
     uint32_t row = 0; // index in parent->children
     bool inserted = false;
+    bool allocated = false; // false once freed: the slot is never used again
 
     RECORDCORE* Record();
     static CnrNode* Of(const RECORDCORE* record);
@@ -96,10 +102,11 @@ struct CnrState {
     ULONG style = 0;
     CNRINFO info{};
     CnrNode root; // holds the top-level records
-    // Every record this container allocated and has not freed: a record
-    // pointer from a message is checked here before it is used, so a task
-    // that still holds a record of an earlier listing gets an error answer.
-    std::unordered_set<const CnrNode*> live;
+    // The blocks of records this container allocated, by their first byte:
+    // a record pointer from a message is checked against them before it is
+    // used, so a task that still holds a record of an earlier listing gets
+    // an error answer.
+    std::map<uintptr_t, CnrRun*> runs;
     ULONG recordHeader = sizeof(RECORDCORE);
     std::vector<FIELDINFO*> fields; // inserted columns, in order
     CnrModel* model = nullptr;
@@ -117,6 +124,16 @@ struct CnrState {
     mutable std::unordered_map<HPOINTER, QIcon> icons; // pointer images, looked up once
 };
 
+// ---- Record storage (container_store.cpp) ------------------------------------------
+// count zeroed records of recordSize bytes (header and caller's bytes) in
+// one block, chained through preccNextRecord; null when memory runs out.
+RECORDCORE* CnrStoreAllocate(CnrState* s, ULONG count, size_t recordSize);
+// Ends a record's life; its block goes when its last record does.
+void CnrStoreFree(CnrState* s, CnrNode* node);
+// The allocated node of a record pointer, or null when the pointer is no
+// record this container holds.
+CnrNode* CnrStoreFind(const CnrState* s, const RECORDCORE* record);
+
 // ---- Records (container_records.cpp) -------------------------------------------------
 RECORDCORE* CnrAllocRecords(CnrState* s, ULONG cbExtra, ULONG count);
 BOOL CnrFreeRecords(CnrState* s, RECORDCORE** records, ULONG count);
@@ -126,6 +143,8 @@ void CnrDestroyRecords(CnrState* s);
 RECORDCORE* CnrQueryRecord(CnrState* s, RECORDCORE* from, ULONG cmd);
 RECORDCORE* CnrQueryEmphasis(CnrState* s, RECORDCORE* after, ULONG mask);
 void CnrSortRecords(CnrState* s, PFNCNRSORT compare, PVOID arg);
+BOOL CnrArrangeRecords(CnrState* s, PFNCNRARRANGE arrange, PVOID arg);
+RECORDCORE* CnrSearchString(CnrState* s, const SEARCHSTRING* search, RECORDCORE* after);
 // The node of a record this container allocated; null for CMA_* position
 // values and null pointers. A foreign pointer is a program fault.
 CnrNode* CnrNodeOf(CnrState* s, const RECORDCORE* record);

@@ -1,12 +1,13 @@
 // The container's records: allocation with the caller's bytes behind the
-// record core, insertion in batches, removal, item-order and emphasis
-// queries, and sorting each tree level with the caller's comparator. The
-// model hears of every change so the views stay in step.
+// record core, insertion in batches, removal, item-order, emphasis and text
+// queries, sorting each tree level with the caller's comparator and the
+// top level in the order the caller's function gives. The model hears of
+// every change so the views stay in step.
 #include "platform/cnr/container_p.h"
 #include "platform/win/trace_p.h"
 
 #include <algorithm>
-#include <new>
+#include <cstring>
 #include <unordered_set>
 
 namespace {
@@ -17,12 +18,6 @@ void Renumber(CnrNode* parent, size_t from) {
     for (size_t i = from; i < parent->children.size(); ++i) parent->children[i]->row = static_cast<uint32_t>(i);
 }
 
-void FreeNode(CnrNode* node) {
-    if (node->owner) node->owner->live.erase(node);
-    node->~CnrNode();
-    std::free(node);
-}
-
 // Takes a removed subtree out of the container: frees it or leaves its
 // records allocated and free-standing. Answers the records it held.
 ULONG Release(CnrState* s, CnrNode* node, bool free) {
@@ -31,7 +26,7 @@ ULONG Release(CnrState* s, CnrNode* node, bool free) {
     node->children.clear();
     if (s->cursor == node) s->cursor = nullptr;
     if (free) {
-        FreeNode(node);
+        CnrStoreFree(s, node);
     } else {
         node->inserted = false;
         node->parent = nullptr;
@@ -41,7 +36,7 @@ ULONG Release(CnrState* s, CnrNode* node, bool free) {
 }
 
 bool HasAncestorIn(const CnrNode* node, const std::unordered_set<const CnrNode*>& set) {
-    for (const CnrNode* p = node->parent; p && p->owner; p = p->parent)
+    for (const CnrNode* p = node->parent; p && p->run; p = p->parent)
         if (set.count(p)) return true;
     return false;
 }
@@ -69,13 +64,39 @@ void SortLevel(CnrNode* parent, PFNCNRSORT compare, PVOID arg) {
         if (!child->children.empty()) SortLevel(child, compare, arg);
 }
 
+unsigned char Folded(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c; }
+
+bool SameBytes(const char* text, const char* wanted, size_t length, bool caseSensitive) {
+    for (size_t i = 0; i < length; ++i) {
+        const auto a = static_cast<unsigned char>(text[i]), b = static_cast<unsigned char>(wanted[i]);
+        if (caseSensitive ? a != b : Folded(a) != Folded(b)) return false;
+    }
+    return true;
+}
+
+bool TextMatches(const char* text, const SEARCHSTRING* search) {
+    if (!text) return false;
+    const size_t length = std::strlen(search->pszSearch), textLength = std::strlen(text);
+    if (length > textLength) return false;
+    const bool caseSensitive = search->fsCaseSensitive;
+    if (search->fsPrefix) return SameBytes(text, search->pszSearch, length, caseSensitive);
+    for (size_t at = 0; at + length <= textLength; ++at)
+        if (SameBytes(text + at, search->pszSearch, length, caseSensitive)) return true;
+    return false;
+}
+
+const char* ViewText(const CnrState* s, const RECORDCORE* r, ULONG view) {
+    if (s->recordHeader == sizeof(MINIRECORDCORE) || (view & CV_ICON)) return r->pszIcon;
+    if (view & CV_NAME) return r->pszName;
+    if (view & CV_TREE) return r->pszTree;
+    return r->pszText;
+}
+
 } // namespace
 
 CnrNode* CnrNodeOf(CnrState* s, const RECORDCORE* record) {
     if (IsPosition(record)) return nullptr;
-    CnrNode* node = CnrNode::Of(record);
-    if (!s->live.count(node)) return nullptr;
-    return node;
+    return CnrStoreFind(s, record);
 }
 
 const char* CnrRecordText(const CnrState* s, const RECORDCORE* r) {
@@ -95,30 +116,8 @@ const char* CnrRecordText(const CnrState* s, const RECORDCORE* r) {
 }
 
 RECORDCORE* CnrAllocRecords(CnrState* s, ULONG cbExtra, ULONG count) {
-    RECORDCORE* first = nullptr;
-    RECORDCORE* last = nullptr;
-    const size_t size = kCnrNodeSize + s->recordHeader + cbExtra;
-    for (ULONG i = 0; i < count; ++i) {
-        void* block = std::calloc(1, size);
-        if (!block) {
-            while (first) {
-                RECORDCORE* next = first->preccNextRecord;
-                FreeNode(CnrNode::Of(first));
-                first = next;
-            }
-            return nullptr;
-        }
-        CnrNode* node = new (block) CnrNode;
-        node->owner = s;
-        s->live.insert(node);
-        RECORDCORE* r = node->Record();
-        r->cb = s->recordHeader;
-        if (last)
-            last->preccNextRecord = r;
-        else
-            first = r;
-        last = r;
-    }
+    RECORDCORE* first = CnrStoreAllocate(s, count, s->recordHeader + cbExtra);
+    for (RECORDCORE* r = first; r; r = r->preccNextRecord) r->cb = s->recordHeader;
     return first;
 }
 
@@ -128,7 +127,9 @@ BOOL CnrFreeRecords(CnrState* s, RECORDCORE** records, ULONG count) {
         CnrNode* node = CnrNodeOf(s, records[i]);
         if (!node || node->inserted) return FALSE;
     }
-    for (ULONG i = 0; i < count; ++i) FreeNode(CnrNode::Of(records[i]));
+    // A record named twice is freed once.
+    for (ULONG i = 0; i < count; ++i)
+        if (CnrNode* node = CnrNodeOf(s, records[i])) CnrStoreFree(s, node);
     return TRUE;
 }
 
@@ -285,4 +286,44 @@ void CnrSortRecords(CnrState* s, PFNCNRSORT compare, PVOID arg) {
     s->model->EndLayout();
     CnrSyncFromRecords(s);
     CnrScheduleLayout(s);
+}
+
+BOOL CnrArrangeRecords(CnrState* s, PFNCNRARRANGE arrange, PVOID arg) {
+    if (!arrange) return FALSE;
+    std::vector<CnrNode*>& level = s->root.children;
+    const size_t count = level.size();
+    std::vector<RECORDCORE*> records(count);
+    for (size_t i = 0; i < count; ++i) records[i] = level[i]->Record();
+    std::vector<ULONG> order(count, ULONG(count));
+    arrange(records.data(), order.data(), ULONG(count), arg);
+    // Every index once, or the order stays as it was.
+    std::vector<bool> seen(count);
+    std::vector<CnrNode*> arranged(count);
+    for (size_t i = 0; i < count; ++i) {
+        const ULONG from = order[i];
+        if (from >= count || seen[from]) return FALSE;
+        seen[from] = true;
+        arranged[i] = level[from];
+    }
+    s->model->BeginLayout();
+    level.swap(arranged);
+    Renumber(&s->root, 0);
+    s->model->EndLayout();
+    CnrSyncFromRecords(s);
+    CnrScheduleLayout(s);
+    return TRUE;
+}
+
+RECORDCORE* CnrSearchString(CnrState* s, const SEARCHSTRING* search, RECORDCORE* after) {
+    if (!search || !search->pszSearch) return nullptr;
+    const std::vector<CnrNode*>& level = s->root.children;
+    size_t from = 0;
+    if (reinterpret_cast<uintptr_t>(after) != CMA_FIRST) {
+        CnrNode* node = CnrNodeOf(s, after);
+        if (!node || !node->inserted || node->parent != &s->root) return nullptr;
+        from = node->row + 1;
+    }
+    for (size_t i = from; i < level.size(); ++i)
+        if (TextMatches(ViewText(s, level[i]->Record(), search->usView), search)) return level[i]->Record();
+    return nullptr;
 }

@@ -81,13 +81,15 @@ TEST_F(FileListTest, EnteringASubdirectoryMakesItTheSource) {
     EXPECT_EQ(Query(AppState.fileContainer, nullptr, CMA_FIRST), nullptr);
 }
 
-TEST_F(FileListTest, BatchesOfAHundredEndWithTheSearch) {
+// The search reads 100 entries a call; the listing is inserted at once,
+// however many calls it took.
+TEST_F(FileListTest, ListingsAroundTheBatchSizeAreReadWholeAndInsertedAtOnce) {
     struct Case {
         int entries;
         size_t insertions;
     };
     FileList* list = MakeFileList();
-    for (Case c : {Case{100, 1}, Case{101, 2}, Case{200, 2}}) {
+    for (Case c : {Case{100, 1}, Case{101, 1}, Case{200, 1}}) {
         SCOPED_TRACE(c.entries);
         // The drive root has no "." and "..": exactly the files are entries.
         std::filesystem::remove_all(box_.Drive('C'));
