@@ -3,7 +3,9 @@
 #include "app/AppState.h"
 #include "panels/StatusArea.h"
 #include "platform/bseerr.h"
+#include "platform/doseventsem.h"
 #include "platform/dosfind.h"
+#include "platform/dosthread.h"
 #include "platform/pmmsgbox.h"
 #include "platform/pmwin.h"
 #include "resources/dvIDs.h"
@@ -17,6 +19,10 @@
 namespace {
 
 constexpr ULONG Batch = 100;
+// Walkers listing directories at once, the calling thread one of them. The
+// walk is system calls, most of them waiting on the file system: four keep
+// a few processors (or a disk's queue) busy without crowding a small machine.
+constexpr ULONG Walkers = 4;
 constexpr ULONG SearchBufferSize = Batch * sizeof(FILEFINDBUFID);
 // Every entry is wanted: directories, hidden and system ones included.
 constexpr ULONG AllEntries = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY | FILE_ARCHIVED;
@@ -59,24 +65,93 @@ std::vector<std::string> TallyDirectory(const std::string& directory, char* buff
     return found;
 }
 
+// The walk the walkers share: the directories still to list, each taken by
+// one walker, which puts back the subdirectories it finds. The walk is over
+// when none is left and no walker is listing one.
+struct SharedWalk {
+    HMTX lock;
+    HEV work;     // posted when directories were put back, or the walk is over
+    HEV handedIn; // posted when a walker has added its tally to the total
+    std::vector<std::string> pending;
+    ULONG busy = 0;
+    ULONG gone = 0; // walkers that have handed in their tally
+    bool over = false;
+    TreeTally total;
+};
+
+// Puts back a listed directory's subdirectories, last to first, so that the
+// first is taken next.
+void PutBack(SharedWalk* walk, const std::string& directory, const std::vector<std::string>& subdirectories,
+             TreeTally* tally) {
+    for (auto name = subdirectories.rbegin(); name != subdirectories.rend(); ++name) {
+        std::string path = directory + "\\" + *name;
+        if (path.size() >= CCHMAXPATH)
+            TallyUnreadable(tally); // its entries lie past the path limit
+        else
+            walk->pending.push_back(std::move(path));
+    }
+}
+
+// One walker: takes directories until the walk is over, then hands in its
+// tally.
+void Walk(SharedWalk* walk) {
+    std::unique_ptr<char[]> buffer(new char[SearchBufferSize]);
+    TreeTally tally;
+    DosRequestMutexSem(walk->lock, SEM_INDEFINITE_WAIT);
+    while (!walk->over) {
+        if (walk->pending.empty()) {
+            DosResetEventSem(walk->work, nullptr);
+            DosReleaseMutexSem(walk->lock);
+            DosWaitEventSem(walk->work, SEM_INDEFINITE_WAIT);
+            DosRequestMutexSem(walk->lock, SEM_INDEFINITE_WAIT);
+            continue;
+        }
+        std::string directory = std::move(walk->pending.back());
+        walk->pending.pop_back();
+        ++walk->busy;
+        DosReleaseMutexSem(walk->lock);
+        std::vector<std::string> subdirectories = TallyDirectory(directory, buffer.get(), &tally);
+        DosRequestMutexSem(walk->lock, SEM_INDEFINITE_WAIT);
+        --walk->busy;
+        PutBack(walk, directory, subdirectories, &tally);
+        walk->over = walk->pending.empty() && walk->busy == 0;
+        if (!subdirectories.empty() || walk->over) DosPostEventSem(walk->work);
+    }
+    MergeTally(&walk->total, tally);
+    ++walk->gone;
+    DosPostEventSem(walk->handedIn);
+    DosReleaseMutexSem(walk->lock);
+}
+
+void WalkerThread(PVOID walk) { Walk(static_cast<SharedWalk*>(walk)); }
+
 } // namespace
 
 void MeasureTree(PCSZ fullPath, TreeTally* tally) {
-    std::unique_ptr<char[]> buffer(new char[SearchBufferSize]);
-    std::vector<std::string> pending{WalkName(fullPath)};
-    while (!pending.empty()) {
-        std::string directory = std::move(pending.back());
-        pending.pop_back();
-        std::vector<std::string> subdirectories = TallyDirectory(directory, buffer.get(), tally);
-        // Pushed last to first, so the first subdirectory is walked next.
-        for (auto name = subdirectories.rbegin(); name != subdirectories.rend(); ++name) {
-            std::string path = directory + "\\" + *name;
-            if (path.size() >= CCHMAXPATH)
-                TallyUnreadable(tally); // its entries lie past the path limit
-            else
-                pending.push_back(std::move(path));
-        }
+    SharedWalk walk;
+    DosCreateMutexSem(nullptr, &walk.lock, 0, FALSE);
+    DosCreateEventSem(nullptr, &walk.work, 0, FALSE);
+    DosCreateEventSem(nullptr, &walk.handedIn, 0, FALSE);
+    walk.pending.push_back(WalkName(fullPath));
+    // A walker that cannot be started leaves the walk to the others.
+    ULONG walkers = 1;
+    for (ULONG i = 1; i < Walkers; ++i) {
+        TID tid;
+        if (DosCreateThread(&tid, WalkerThread, &walk, CREATE_READY, 65536) == NO_ERROR) ++walkers;
     }
+    Walk(&walk);
+    DosRequestMutexSem(walk.lock, SEM_INDEFINITE_WAIT);
+    while (walk.gone < walkers) {
+        DosResetEventSem(walk.handedIn, nullptr);
+        DosReleaseMutexSem(walk.lock);
+        DosWaitEventSem(walk.handedIn, SEM_INDEFINITE_WAIT);
+        DosRequestMutexSem(walk.lock, SEM_INDEFINITE_WAIT);
+    }
+    DosReleaseMutexSem(walk.lock);
+    DosCloseEventSem(walk.handedIn);
+    DosCloseEventSem(walk.work);
+    DosCloseMutexSem(walk.lock);
+    MergeTally(tally, walk.total);
 }
 
 void FormatTreeSizeText(PCSZ fullPath, const TreeTally& tally, char* out, size_t size) {

@@ -1,12 +1,14 @@
 // Tree size: the byte total of the files in a directory of the source drive
 // and all its subdirectories, shown in a message box ("Tree Size").
 //
-// The walk goes depth-first in pre-order, each directory's subdirectories in
-// the order the file system gives them, with a stack of directories still
-// to list on the heap, so no depth is too deep. Each directory is listed
-// whole (hidden and system entries included) before the next one is
-// opened, so the walk holds one search at a time. What counts is decided
-// by TreeTally.h. A subdirectory whose path would pass the path limit, or
+// Four walkers (the calling thread and three more) share a stack of
+// directories still to list, on the heap, so no depth is too deep: each
+// takes the directory put back last and puts back its subdirectories, so
+// the walk goes depth-first, several directories at a time. Each directory
+// is listed whole (hidden and system entries included) before its walker
+// opens the next, so a walker holds one search at a time. What counts is
+// decided by TreeTally.h, and the walkers' tallies add up as one walk's
+// would; the order of the walk changes nothing in the total. A subdirectory whose path would pass the path limit, or
 // whose listing fails, is counted as not read; the box then says how many
 // directories could not be read.
 #pragma once

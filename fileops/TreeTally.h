@@ -12,12 +12,14 @@
 //   Hidden and system entries count like any other.
 // - A directory whose entries could not be read (or not all of them) is
 //   counted, so that the total can say how much of the tree it is missing.
+// - Tallies of walks over different directories of one tree add up as one
+//   walk would count (MergeTally): a file with a name in each counts once.
 #pragma once
 
 #include "platform/dosfind.h"
 #include "platform/os2def.h"
 
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 
 struct FileNumberHash {
@@ -29,8 +31,9 @@ struct FileNumberHash {
 struct TreeTally {
     ULONGLONG bytes = 0;             // the total, 64-bit
     ULONG unreadableDirectories = 0; // directories not (wholly) read
-    // Volume and file numbers of the files with several names counted so far.
-    std::unordered_set<std::pair<ULONGLONG, ULONGLONG>, FileNumberHash> multiplyNamed;
+    // Volume and file numbers of the files with several names counted so
+    // far, each with the size it added.
+    std::unordered_map<std::pair<ULONGLONG, ULONGLONG>, ULONGLONG, FileNumberHash> multiplyNamed;
 };
 
 // Counts one entry of a directory listing (FIL_IDENTITY, not "." or "..").
@@ -38,3 +41,5 @@ struct TreeTally {
 bool TallyEntry(TreeTally* tally, const FILEFINDBUFID* entry);
 // A directory whose listing failed or broke off.
 void TallyUnreadable(TreeTally* tally);
+// Adds the tally of a walk over other directories of the same tree.
+void MergeTally(TreeTally* into, const TreeTally& from);

@@ -43,7 +43,10 @@ struct LinuxDirent64 {
 // Directory entries are examined in batches, in parallel: the stat and the
 // attribute read of each entry are system calls that dominate a listing.
 // Batches grow as a search goes on, so that small directories stay cheap and
-// large ones keep the helper threads busy for long stretches.
+// large ones keep the helper threads busy for long stretches. While the
+// caller takes in one batch, the helpers examine the next: the caller's own
+// work on the entries (a file list building its records) overlaps the
+// system calls.
 const size_t kFirstBatch = 32;
 const size_t kLargestBatch = 1024;
 
@@ -52,6 +55,13 @@ struct Candidate {
     bool admitted;
     ULONG attributes;
     struct statx stx; // the entry's; a link's target's at FIL_STANDARD
+};
+
+// Names read from the directory and what examining them found.
+struct Batch {
+    size_t count = 0, next = 0;
+    std::vector<Candidate> candidates;
+    std::vector<char> names;
 };
 
 struct Search {
@@ -68,23 +78,26 @@ struct Search {
     bool hasPending = false;
     FILEFINDBUFID pending;
     size_t pos = 0, end = 0;
-    size_t candidateCount = 0, candidateNext = 0;
-    std::vector<Candidate> candidates;
-    std::vector<char> names;
-    std::vector<uint64_t> dents = std::vector<uint64_t>(4096); // 32 KiB, 8-byte aligned
+    size_t batchSize = 0;
+    Batch batches[2];
+    int current = 0;    // the batch being handed out; the other is read ahead
+    ParallelLoop ahead; // the examining of the other batch
+    static constexpr size_t kDentsSize = 32768;
+    std::unique_ptr<uint64_t[]> dents{new uint64_t[kDentsSize / sizeof(uint64_t)]}; // 8-byte aligned
 
     // At its end a search keeps no descriptor or buffers: a caller that stops
     // at ERROR_NO_MORE_FILES without DosFindClose holds only the handle.
     void Release() {
+        ahead.Finish();
         if (dirfd >= 0) close(dirfd);
         dirfd = -1;
         eof = true;
-        std::vector<Candidate>().swap(candidates);
-        std::vector<char>().swap(names);
-        std::vector<uint64_t>().swap(dents);
+        for (Batch& b : batches) b = Batch();
+        dents.reset();
     }
 
     ~Search() {
+        ahead.Finish();
         if (dirfd >= 0) close(dirfd);
     }
 };
@@ -132,8 +145,8 @@ bool DotEntry(Search& s, const char* name, FILEFINDBUFID* entry) {
 }
 
 // Stats one candidate and works out its attributes and whether it is found.
-void Examine(Search& s, Candidate& c) {
-    const char* name = s.names.data() + c.nameAt;
+void Examine(Search& s, const Batch& b, Candidate& c) {
+    const char* name = b.names.data() + c.nameAt;
     c.admitted = false;
     if (!StatEntry(s.dirfd, name, AT_SYMLINK_NOFOLLOW, &c.stx)) return;
     struct stat lst = {};
@@ -161,21 +174,21 @@ void Examine(Search& s, Candidate& c) {
     c.admitted = Admitted(s, c.attributes);
 }
 
-// Reads the next batch of names that match and examines them. False at the
-// end of the directory.
-bool Prepare(Search& s) {
-    s.candidateCount = s.candidateNext = 0;
+// Reads the next batch of names that match into b. False at the end of the
+// directory.
+bool ReadNames(Search& s, Batch& b) {
+    b.count = b.next = 0;
     if (s.eof && s.pos >= s.end) return false;
-    size_t batch = std::min(kLargestBatch, std::max(kFirstBatch, 2 * s.candidates.size()));
-    if (s.candidates.size() < batch) {
-        s.candidates.resize(batch);
-        s.names.resize(batch * CCHMAXPATHCOMP);
+    s.batchSize = std::min(kLargestBatch, std::max(kFirstBatch, 2 * s.batchSize));
+    if (b.candidates.size() < s.batchSize) {
+        b.candidates.resize(s.batchSize);
+        b.names.resize(s.batchSize * CCHMAXPATHCOMP);
     }
     size_t used = 0;
-    while (s.candidateCount < batch) {
+    while (b.count < s.batchSize) {
         if (s.pos >= s.end) {
             if (s.eof) break;
-            long n = syscall(SYS_getdents64, s.dirfd, s.dents.data(), s.dents.size() * sizeof(uint64_t));
+            long n = syscall(SYS_getdents64, s.dirfd, s.dents.get(), Search::kDentsSize);
             if (n <= 0) {
                 s.eof = true;
                 break;
@@ -183,19 +196,35 @@ bool Prepare(Search& s) {
             s.pos = 0;
             s.end = static_cast<size_t>(n);
         }
-        auto* dirent = reinterpret_cast<LinuxDirent64*>(reinterpret_cast<char*>(s.dents.data()) + s.pos);
+        auto* dirent = reinterpret_cast<LinuxDirent64*>(reinterpret_cast<char*>(s.dents.get()) + s.pos);
         s.pos += dirent->d_reclen;
         const char* name = dirent->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
         if (!s.matchAll && !Os2PatternMatches(s.pattern.c_str(), name)) continue;
         if (!IsOs2Name(name)) continue;
         size_t length = strlen(name);
-        memcpy(s.names.data() + used, name, length + 1);
-        s.candidates[s.candidateCount++].nameAt = static_cast<uint32_t>(used);
+        memcpy(b.names.data() + used, name, length + 1);
+        b.candidates[b.count++].nameAt = static_cast<uint32_t>(used);
         used += length + 1;
     }
-    if (s.candidateCount == 0) return false;
-    ParallelFor(s.candidateCount, [&s](size_t i) { Examine(s, s.candidates[i]); });
+    return b.count > 0;
+}
+
+// The batch handed out next: the one read ahead, or else one read now. The
+// batch after it is then read and its examining started. False at the end
+// of the directory.
+bool Advance(Search& s) {
+    if (s.ahead.Running()) {
+        s.ahead.Finish();
+        s.current ^= 1;
+    } else {
+        Batch& b = s.batches[s.current];
+        if (!ReadNames(s, b)) return false;
+        ParallelFor(b.count, [&s, &b](size_t i) { Examine(s, b, b.candidates[i]); });
+    }
+    Batch& following = s.batches[s.current ^ 1];
+    if (ReadNames(s, following))
+        s.ahead.Start(following.count, [&s, &following](size_t i) { Examine(s, following, following.candidates[i]); });
     return true;
 }
 
@@ -211,13 +240,17 @@ bool NextEntry(Search& s, FILEFINDBUFID* entry) {
         if (DotEntry(s, name, entry)) return true;
     }
     for (;;) {
-        if (s.candidateNext == s.candidateCount && !Prepare(s)) {
-            s.Release();
-            return false;
+        Batch* b = &s.batches[s.current];
+        if (b->next == b->count) {
+            if (!Advance(s)) {
+                s.Release();
+                return false;
+            }
+            b = &s.batches[s.current];
         }
-        const Candidate& c = s.candidates[s.candidateNext++];
+        const Candidate& c = b->candidates[b->next++];
         if (!c.admitted) continue;
-        const char* name = s.names.data() + c.nameAt;
+        const char* name = b->names.data() + c.nameAt;
         FillEntry(name, strlen(name), c.stx, c.attributes, entry);
         return true;
     }

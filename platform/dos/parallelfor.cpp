@@ -26,9 +26,11 @@ inline void Relax() {
 // A child of fork() has none of the helper threads.
 std::atomic<bool> forkedChild{false};
 
+} // namespace
+
 // One loop. Helpers that wake late find every index taken and leave; the
 // caller waits only for indices that were actually taken.
-struct Job {
+struct ParallelJob {
     const std::function<void(size_t)>* body;
     size_t count;
     std::atomic<size_t> next{0};
@@ -36,6 +38,10 @@ struct Job {
     std::mutex mutex;
     std::condition_variable done;
 };
+
+namespace {
+
+using Job = ParallelJob;
 
 void Work(Job& job) {
     for (size_t i; (i = job.next.fetch_add(1)) < job.count;) {
@@ -58,9 +64,10 @@ public:
         for (unsigned i = 0; i < helpers_; ++i) std::thread([this] { Serve(); }).detach();
     }
 
-    bool Run(size_t n, const std::function<void(size_t)>& body) {
-        std::unique_lock<std::mutex> busy(runMutex_, std::try_to_lock);
-        if (!busy.owns_lock() || helpers_ == 0 || forkedChild.load()) return false;
+    // Hands a loop to the helpers; null when they cannot take it, and the
+    // caller then runs it alone.
+    std::shared_ptr<Job> Begin(size_t n, const std::function<void(size_t)>& body) {
+        if (helpers_ == 0 || forkedChild.load() || !runMutex_.try_lock()) return nullptr;
         auto job = std::make_shared<Job>();
         job->body = &body;
         job->count = n;
@@ -71,14 +78,21 @@ public:
             published_.store(generation_, std::memory_order_release);
         }
         wake_.notify_all();
-        Work(*job);
+        return job;
+    }
+
+    // The caller takes what is left and waits for the helpers' part.
+    void End(Job& job) {
+        Work(job);
         {
-            std::unique_lock<std::mutex> lock(job->mutex);
-            job->done.wait(lock, [&job] { return job->finished.load() == job->count; });
+            std::unique_lock<std::mutex> lock(job.mutex);
+            job.done.wait(lock, [&job] { return job.finished.load() == job.count; });
         }
-        std::lock_guard<std::mutex> lock(mutex_);
-        current_.reset();
-        return true;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            current_.reset();
+        }
+        runMutex_.unlock();
     }
 
 private:
@@ -99,7 +113,7 @@ private:
         }
     }
 
-    std::mutex runMutex_; // one loop at a time
+    std::mutex runMutex_; // one loop at a time, held from Begin to End
     std::mutex mutex_;
     std::condition_variable wake_;
     std::shared_ptr<Job> current_;
@@ -108,12 +122,36 @@ private:
     std::atomic<unsigned long> published_{0}; // generation_, read without the lock
 };
 
+Pool& ThePool() {
+    static Pool* pool = new Pool; // lives as long as the process
+    return *pool;
+}
+
 } // namespace
 
 void ParallelFor(size_t n, const std::function<void(size_t)>& body) {
-    if (n >= kSmallLoop) {
-        static Pool* pool = new Pool; // lives as long as the process
-        if (pool->Run(n, body)) return;
-    }
+    if (n >= kSmallLoop)
+        if (std::shared_ptr<Job> job = ThePool().Begin(n, body)) {
+            ThePool().End(*job);
+            return;
+        }
     for (size_t i = 0; i < n; ++i) body(i);
+}
+
+void ParallelLoop::Start(size_t n, std::function<void(size_t)> body) {
+    Finish();
+    body_ = std::move(body);
+    count_ = n;
+    running_ = true;
+    job_ = n >= kSmallLoop ? ThePool().Begin(n, body_) : nullptr;
+}
+
+void ParallelLoop::Finish() {
+    if (!running_) return;
+    running_ = false;
+    if (job_)
+        ThePool().End(*job_);
+    else
+        for (size_t i = 0; i < count_; ++i) body_(i);
+    job_.reset();
 }

@@ -137,3 +137,34 @@ TEST(TreeSize, TheCommandShowsTheTotalAndWhatCouldNotBeRead) {
 }
 
 } // namespace
+
+namespace {
+
+FILEFINDBUFID FileEntry(ULONGLONG size, ULONG names, ULONGLONG fileNumber) {
+    FILEFINDBUFID e{};
+    e.cbFile = size;
+    e.attrFile = FILE_ARCHIVED;
+    e.cLinks = names;
+    e.idVolume = 7;
+    e.idFile = fileNumber;
+    return e;
+}
+
+// Walkers over different directories of one tree add up as one walk: a file
+// with a name in the directories of each counts once.
+TEST(TreeTally, TalliesOfTwoWalksCountAFileNamedInBothOnce) {
+    TreeTally first, second;
+    const FILEFINDBUFID shared = FileEntry(100, 2, 1), onlySecond = FileEntry(30, 2, 2), plain = FileEntry(5, 1, 3);
+    TallyEntry(&first, &shared);
+    TallyEntry(&first, &plain);
+    TallyEntry(&second, &shared);
+    TallyEntry(&second, &onlySecond);
+    TallyUnreadable(&second);
+    TreeTally total;
+    MergeTally(&total, first);
+    MergeTally(&total, second);
+    EXPECT_EQ(total.bytes, 135u);
+    EXPECT_EQ(total.unreadableDirectories, 1u);
+}
+
+} // namespace

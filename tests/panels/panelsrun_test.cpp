@@ -105,6 +105,40 @@ TEST(PanelsRun, MarkAllFilesShowsSixtyFourBitTotalsInTheStatusLine) {
     CloseDovrelForTest();
 }
 
+// The totals follow each change of the selection, whoever makes it: the
+// program's messages, the Space key, Mark All Files (which leaves a selected
+// directory selected) and a refill.
+TEST(PanelsRun, SelectionTotalsFollowEveryEmphasisChange) {
+    Sandbox box("C");
+    box.WriteFile(box.Host('C', "A.TXT"), "1234");
+    box.WriteFile(box.Host('C', "B.TXT"), "123");
+    box.MakeDir(box.Host('C', "DIR"));
+    ASSERT_EQ(StartDovrelForTest(box), 0);
+    HWND files = AppState.fileContainer;
+    auto select = [files](const char* name, bool on) {
+        WinSendMsg(files, CM_SETRECORDEMPHASIS, Record(files, name), MPFROM2SHORT(on, CRA_SELECTED));
+    };
+    select("DIR\\", true);
+    EXPECT_EQ(Text(AppState.statusLine2), "Source: 1 of 3 Files selected using 0 of 7 bytes");
+    select("B.TXT", true);
+    EXPECT_EQ(Text(AppState.statusLine2), "Source: 2 of 3 Files selected using 3 of 7 bytes");
+    MarkAllFiles();
+    EXPECT_EQ(Text(AppState.statusLine2), "Source: 2 of 3 Files selected using 7 of 7 bytes");
+    select("A.TXT", false);
+    EXPECT_EQ(Text(AppState.statusLine2), "Source: 2 of 3 Files selected using 3 of 7 bytes");
+    WinSendMsg(files, CM_SETRECORDEMPHASIS, Record(files, "A.TXT"), MPFROM2SHORT(TRUE, CRA_CURSORED));
+    WinSendMsg(files, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, VK_SPACE));
+    EXPECT_EQ(Text(AppState.statusLine2), "Source: 3 of 3 Files selected using 7 of 7 bytes");
+    select("DIR\\", false);
+    EXPECT_EQ(Text(AppState.statusLine2), "Source: 2 of 3 Files selected using 7 of 7 bytes");
+    WinSendMsg(AppState.clientWindow, WM_COMMAND, MPFROMSHORT(IDM_REFRESHDISPLAY), nullptr);
+    PumpMessages();
+    // The refill starts from no selection (the list now holds Dovrel.ini too).
+    select("A.TXT", true);
+    EXPECT_EQ(Text(AppState.statusLine2).substr(0, 40), "Source: 1 of 4 Files selected using 4 of");
+    CloseDovrelForTest();
+}
+
 TEST(PanelsRun, EnteredDirectoryIsFilledByTheRefreshTask) {
     Sandbox box("C");
     box.WriteFile(box.Host('C', "SUB/INNER.TXT"), "x");

@@ -220,6 +220,62 @@ TEST_F(Container, SortsByTheComparatorKeepingEqualRecordsInOrder) {
     EXPECT_FALSE(View()->selectionModel()->isRowSelected(5, QModelIndex()));
 }
 
+// The order of CM_ARRANGERECORDS: the function gets the records in item
+// order and answers indexes into them; here the names reversed.
+void ReverseOrder(const PRECORDCORE*, ULONG* order, ULONG count, PVOID) {
+    for (ULONG i = 0; i < count; ++i) order[i] = count - 1 - i;
+}
+
+// Anything but each index once: the first index twice.
+void RepeatFirst(const PRECORDCORE*, ULONG* order, ULONG count, PVOID) {
+    for (ULONG i = 0; i < count; ++i) order[i] = i == count - 1 ? 0 : i;
+}
+
+TEST_F(Container, ArrangesTheTopLevelInTheOrderItsFunctionGives) {
+    MakeContainer();
+    Columns();
+    SetView(CV_DETAIL);
+    Insert({"a", "b", "c", "d"});
+    Emphasis(Find("b"), true, CRA_SELECTED);
+    Emphasis(Find("c"), true, CRA_CURSORED);
+    EXPECT_TRUE(WinSendMsg(cnr_, CM_ARRANGERECORDS, reinterpret_cast<void*>(&ReverseOrder), nullptr));
+    EXPECT_EQ(Level(), (Names{"d", "c", "b", "a"}));
+    EXPECT_EQ(WithEmphasis(CRA_SELECTED), Names{"b"});
+    EXPECT_EQ(WithEmphasis(CRA_CURSORED), Names{"c"});
+    EXPECT_TRUE(View()->selectionModel()->isRowSelected(2, QModelIndex()));
+    EXPECT_EQ(View()->selectionModel()->currentIndex().row(), 1);
+}
+
+TEST_F(Container, AnArrangementThatRepeatsARecordChangesNothing) {
+    MakeContainer();
+    Insert({"a", "b", "c"});
+    EXPECT_FALSE(WinSendMsg(cnr_, CM_ARRANGERECORDS, reinterpret_cast<void*>(&RepeatFirst), nullptr));
+    EXPECT_EQ(Level(), (Names{"a", "b", "c"}));
+    EXPECT_EQ(Records(), 3u);
+}
+
+TEST_F(Container, SearchStringFindsTheFirstMatchInItemOrder) {
+    MakeContainer();
+    Insert({"ABC", "ab", "xaBy", "Zab"});
+    struct Case {
+        const char* text;
+        ULONG prefix, caseSensitive;
+        const char* after; // null: CMA_FIRST
+        const char* found; // "" for none
+    };
+    const Case cases[] = {
+        {"ab", TRUE, FALSE, nullptr, "ABC"}, {"ab", TRUE, TRUE, nullptr, "ab"},    {"ab", TRUE, FALSE, "ABC", "ab"},
+        {"ab", FALSE, FALSE, "ab", "xaBy"},  {"aB", FALSE, TRUE, nullptr, "xaBy"}, {"ab", TRUE, FALSE, "ab", ""},
+        {"", TRUE, FALSE, nullptr, "ABC"},   {"abcd", TRUE, FALSE, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.after ? std::string(" after ") + c.after : std::string()));
+        SEARCHSTRING search{sizeof search, const_cast<PSZ>(c.text), c.prefix, c.caseSensitive, CV_TEXT};
+        void* after = c.after ? static_cast<void*>(Find(c.after)) : MPFROMLONG(CMA_FIRST);
+        EXPECT_EQ(NameOf(WinSendMsg(cnr_, CM_SEARCHSTRING, &search, after)), c.found);
+    }
+}
+
 TEST_F(Container, RemovesAllRecordsWithFree) {
     MakeContainer();
     Insert({"a", "b"});
