@@ -50,10 +50,8 @@ const char* const kToolTips[IDT_DIVIDERLEFT - IDT_FLIP + 1] = {
 
 // ---- Timed refreshes ------------------------------------------------------------------
 
-bool AnyFileSelected() {
-    return WinSendMsg(AppState.fileContainer, CM_QUERYRECORDEMPHASIS, MPFROMP(CMA_FIRST), MPFROMSHORT(CRA_SELECTED)) !=
-           nullptr;
-}
+// The selection totals the file list keeps: no walk over a large list.
+bool AnyFileSelected() { return AppState.fileList->selected.count != 0; }
 
 MRESULT DirectoryRefresh(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     // A refill still running on a task thread owns the list's buffers.

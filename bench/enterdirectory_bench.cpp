@@ -9,15 +9,18 @@
 #include "bench/sidebyside.h"
 #include "panels/CursorMemory.h"
 #include "panels/FileList.h"
+#include "platform/dosthread.h"
 #include "platform/pmcnr.h"
 #include "platform/pmwin.h"
 #include "resources/dvIDs.h"
 #include "tests/support/dovrelfixture.h"
 #include "tests/support/filelistprobe.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +42,15 @@ void MakeDirectory(const char* name, int entries) {
 
 bool Ready() { return AppState.stateFlags & FileListReady; }
 
+// Runs the main thread's messages until cond holds, at most two minutes.
+void WaitFor(const std::function<bool()>& cond) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!cond() && std::chrono::steady_clock::now() < limit) {
+        PumpMessages();
+        if (!cond()) DosSleep(1);
+    }
+}
+
 // The root listed again, so that the directory can be entered anew.
 void BackToTheRoot() {
     AppState.fileList->SetDirectory(nullptr, 3);
@@ -57,8 +69,8 @@ void EnterFromTheRoot(const char* name) {
     // The refresh task sets it again when it is done.
     AppState.stateFlags &= ~FileListReady;
     WinSendMsg(AppState.clientWindow, WM_CONTROL, MPFROM2SHORT(ID_FILECONTAINER, CN_ENTER), &enter);
-    PumpUntil(Ready);
-    PumpUntil([] { return WinIsWindowVisible(AppState.fileContainer) != 0; });
+    WaitFor(Ready);
+    WaitFor([] { return WinIsWindowVisible(AppState.fileContainer) != 0; });
 }
 
 void EnterDirectory(benchmark::State& state, const char* name) {
@@ -78,19 +90,21 @@ void RefreshDirectory(benchmark::State& state, const char* name) {
     const std::string path = std::string("\\") + name;
     BackToTheRoot();
     EnterFromTheRoot(name);
+    // The record that the restore searches for longest.
+    auto* last = (FileRecord*)WinSendMsg(AppState.fileContainer, CM_QUERYRECORD, nullptr,
+                                         MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER));
+    for (FileRecord* next; (next = (FileRecord*)WinSendMsg(AppState.fileContainer, CM_QUERYRECORD, last,
+                                                           MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)));)
+        last = next;
+    const std::string wanted = last->name;
     SideBySide(
         state, [&] { FillOf(path.c_str()); },
         [&] {
-            auto* last = (FileRecord*)WinSendMsg(AppState.fileContainer, CM_QUERYRECORD, nullptr,
-                                                 MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER));
-            // The record that the restore searches for longest.
-            for (FileRecord* next; (next = (FileRecord*)WinSendMsg(AppState.fileContainer, CM_QUERYRECORD, last,
-                                                                   MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)));)
-                last = next;
-            WinSendMsg(AppState.fileContainer, CM_SETRECORDEMPHASIS, last, MPFROM2SHORT(TRUE, CRA_CURSORED));
-            const std::string wanted = last->name;
+            SEARCHSTRING search{sizeof search, const_cast<PSZ>(wanted.c_str()), TRUE, TRUE, CV_TEXT};
+            void* record = WinSendMsg(AppState.fileContainer, CM_SEARCHSTRING, &search, MPFROMLONG(CMA_FIRST));
+            WinSendMsg(AppState.fileContainer, CM_SETRECORDEMPHASIS, record, MPFROM2SHORT(TRUE, CRA_CURSORED));
             WinSendMsg(AppState.clientWindow, WM_TIMER, MPFROMSHORT(ID_DIRREFRESHTIMER), nullptr);
-            PumpUntil([&] { return WinIsWindowVisible(AppState.fileContainer) != 0 && CursoredFileName() == wanted; });
+            WaitFor([&] { return WinIsWindowVisible(AppState.fileContainer) != 0 && CursoredFileName() == wanted; });
         });
     BackToTheRoot();
 }

@@ -74,12 +74,12 @@ bool SameBytes(const char* text, const char* wanted, size_t length, bool caseSen
     return true;
 }
 
-bool TextMatches(const char* text, const SEARCHSTRING* search) {
+// A text shorter than the prefix fails at its NUL.
+bool TextMatches(const char* text, const SEARCHSTRING* search, size_t length) {
     if (!text) return false;
-    const size_t length = std::strlen(search->pszSearch), textLength = std::strlen(text);
-    if (length > textLength) return false;
     const bool caseSensitive = search->fsCaseSensitive;
     if (search->fsPrefix) return SameBytes(text, search->pszSearch, length, caseSensitive);
+    const size_t textLength = std::strlen(text);
     for (size_t at = 0; at + length <= textLength; ++at)
         if (SameBytes(text + at, search->pszSearch, length, caseSensitive)) return true;
     return false;
@@ -323,7 +323,12 @@ RECORDCORE* CnrSearchString(CnrState* s, const SEARCHSTRING* search, RECORDCORE*
         if (!node || !node->inserted || node->parent != &s->root) return nullptr;
         from = node->row + 1;
     }
-    for (size_t i = from; i < level.size(); ++i)
-        if (TextMatches(ViewText(s, level[i]->Record(), search->usView), search)) return level[i]->Record();
+    const size_t length = std::strlen(search->pszSearch);
+    // The records lie far apart: the next ones are asked for ahead.
+    constexpr size_t Ahead = 8;
+    for (size_t i = from; i < level.size(); ++i) {
+        if (i + Ahead < level.size()) __builtin_prefetch(level[i + Ahead]->Record());
+        if (TextMatches(ViewText(s, level[i]->Record(), search->usView), search, length)) return level[i]->Record();
+    }
     return nullptr;
 }

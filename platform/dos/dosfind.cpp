@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
@@ -111,6 +112,17 @@ bool Admitted(const Search& s, ULONG attributes) {
     return (attributes & kMayHave & ~s.allowed) == 0 && (attributes & s.must) == s.must;
 }
 
+// What the directory entry's type alone rules out, before any system call:
+// a search for directories only (the tree's levels) passes over a hundred
+// thousand files without examining one. Links and entries of no known type
+// are examined.
+bool RuledOutByType(const Search& s, unsigned char type) {
+    if (type == DT_UNKNOWN || type == DT_LNK) return false;
+    const bool directory = type == DT_DIR;
+    if (directory) return !(s.allowed & FILE_DIRECTORY);
+    return s.must & FILE_DIRECTORY;
+}
+
 void FillEntry(const char* name, size_t length, const struct statx& stx, ULONG attributes, FILEFINDBUFID* entry) {
     time_t created = (stx.stx_mask & STATX_BTIME) ? stx.stx_btime.tv_sec : stx.stx_mtime.tv_sec;
     PackTime(created, &entry->fdateCreation, &entry->ftimeCreation);
@@ -200,6 +212,7 @@ bool ReadNames(Search& s, Batch& b) {
         s.pos += dirent->d_reclen;
         const char* name = dirent->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+        if (RuledOutByType(s, dirent->d_type)) continue;
         if (!s.matchAll && !Os2PatternMatches(s.pattern.c_str(), name)) continue;
         if (!IsOs2Name(name)) continue;
         size_t length = strlen(name);
