@@ -107,7 +107,9 @@ TEST_F(AppendDialog, AppendsInAlphabeticalOrderToANewAndToAnExistingTarget) {
         EXPECT_EQ(Read("WORK/B.TXT"), "beta\n");
         EXPECT_FALSE(Selected("A.TXT")) << c.what;
         EXPECT_FALSE(Selected("B.TXT")) << c.what;
-        EXPECT_EQ(CursoredFileName(), "DVappend.txt") << c.what;
+        // The cursor comes back by a task of its own.
+        EXPECT_TRUE(PumpUntil([] { return CursoredFileName() == "DVappend.txt"; }))
+            << c.what << ": " << CursoredFileName();
     }
 }
 
