@@ -11,6 +11,7 @@
 #include "fileops/TaskThread.h"
 #include "panels/CursorMemory.h"
 #include "panels/DirectoryTree.h"
+#include "panels/DirectoryWatch.h"
 #include "panels/DriveBar.h"
 #include "panels/FileList.h"
 #include "panels/SortViews.h"
@@ -83,6 +84,7 @@ MRESULT Timer(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     switch (SHORT1FROMMP(mp1)) {
     case ID_DIRREFRESHTIMER: return DirectoryRefresh(hwnd, mp1, mp2);
     case ID_DRIVEREFRESHTIMER: DriveListRefresh(); return nullptr;
+    case ID_WATCHRETRYTIMER: RetryDirectoryUpdates(); return nullptr;
     }
     return nullptr;
 }
@@ -379,9 +381,20 @@ MRESULT Create(HWND hwnd) {
     return nullptr;
 }
 
-} // namespace
+// The messages after which the main window may show other directories.
+bool MayChangeWhatIsShown(ULONG msg) {
+    switch (msg) {
+    case WM_CONTROL:
+    case WM_COMMAND:
+    case WM_CHAR:
+    case WM_TIMER:
+    case WM_APPTERMINATENOTIFY:
+    case DirectoryChanged: return true;
+    }
+    return false;
+}
 
-MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT Dispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_CREATE: return Create(hwnd);
     case WM_SIZE:
@@ -399,6 +412,17 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CHAR: Char(mp1, mp2); break;
     case HM_QUERY_KEYS_HELP: return MRFROMSHORT(PANEL_KEYS);
     case WM_COMMAND: DispatchCommand(hwnd, SHORT1FROMMP(mp1)); break;
+    case DirectoryChanged: DirectoryChangedNotice(LONGFROMMP(mp1)); return nullptr;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+} // namespace
+
+// The directories shown are watched anew after each message that may have
+// changed them.
+MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    MRESULT result = Dispatch(hwnd, msg, mp1, mp2);
+    if (MayChangeWhatIsShown(msg)) WatchShownDirectories();
+    return result;
 }

@@ -12,6 +12,7 @@
 #include "fileops/TaskThread.h"
 #include "panels/ButtonBar.h"
 #include "panels/DirectoryTree.h"
+#include "panels/DirectoryWatch.h"
 #include "panels/DriveBar.h"
 #include "panels/FileList.h"
 #include "panels/SortViews.h"
@@ -316,6 +317,7 @@ int StartDovrel(int argc, char** argv) {
     PlaceAll();
 
     FillPanes();
+    WatchShownDirectories();
 
     SetStartupWork(RunStartup);
     AppState.startupRequest.code = TaskStartup;

@@ -3,6 +3,7 @@
 
 #include "app/AppState.h"
 #include "config/SettingsPages.h"
+#include "panels/DirectoryWatch.h"
 #include "platform/pmbutton.h"
 #include "platform/pmdlg.h"
 #include "platform/pmspin.h"
@@ -49,6 +50,9 @@ MRESULT Init(HWND page) {
     initialising = true;
     for (const RefreshTimer& t : kTimers) InitTimer(page, t);
     initialising = false;
+    char way[160];
+    DirectoryRefreshWay(way, sizeof way);
+    WinSetDlgItemText(page, DID_REFRESHWAY, way);
     return MRFROMLONG(FALSE);
 }
 

@@ -33,6 +33,10 @@ public:
     void PrepareChildLevel(DirRecord* record);
     // Removes and frees the record's children (and theirs).
     void RemoveChildren(DirRecord* record);
+    // Fills a record of the level PrepareChildLevel prepared (the first
+    // level after ResetForDrive) from a search entry, as ListLevel does;
+    // false for entries the tree does not show.
+    bool FillRecord(DirRecord* record, const FILEFINDBUF3* entry);
 
     HWND container;
     ULONG drive; // the drive listed (1 = A)
@@ -47,7 +51,6 @@ public:
 
 private:
     void InsertBatch(PFILEFINDBUF3 entries, ULONG count);
-    bool FillRecord(DirRecord* record, const FILEFINDBUF3* entry);
 
     char* searchBuffer;
     USHORT recordExtraSize;

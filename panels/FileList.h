@@ -87,6 +87,11 @@ public:
     void Fill(ULONG attributeFilter);
     // Count and byte sum of all records, directories and ".." included.
     ListingTotals ListTotals();
+    // Fills a record of this list's container from a search entry of its
+    // directory, as Fill does; false for "." and for an entry whose path
+    // would pass the limit (counted in notShown). The record's attribute
+    // word starts afresh. The totals are the caller's to keep.
+    bool FillRecord(FileRecord* record, const FILEFINDBUF3* entry);
 
     HWND container;
     ULONG drive;              // the listed drive (1 = A)
@@ -103,7 +108,6 @@ public:
 private:
     void InsertColumns();
     void ConvertBatch(PFILEFINDBUF3 entries, ULONG count, RecordSupply* supply);
-    bool FillRecord(FileRecord* record, const FILEFINDBUF3* entry);
     void ConvertParentEntry(RecordSupply* supply);
     void InsertListed();
     std::vector<PRECORDCORE> listed; // the records of the Fill under way

@@ -140,6 +140,17 @@ void ApplySortType(FileList* list, ULONG sortType) {
     }
 }
 
+PFNCNRSORT SortComparator(ULONG sortType, PVOID* argument) {
+    if (sortType < SortNameAscending || sortType > SortExtensionDescending) return nullptr;
+    *argument = reinterpret_cast<PVOID>(uintptr_t(sortType > SortExtensionAscending));
+    switch ((sortType - 1) % 4 + 1) {
+    case SortNameAscending: return CompareByName;
+    case SortAgeAscending: return CompareByAge;
+    case SortSizeAscending: return CompareBySize;
+    }
+    return CompareByExtension;
+}
+
 ULONG ViewWindowAttributes(ULONG view) {
     for (const ViewEntry& entry : Views)
         if (entry.view == view) return entry.attributes;

@@ -49,6 +49,9 @@ void SortBySize(FileList* list, ULONG descending);
 void SortByExtension(FileList* list, ULONG descending);
 // Sorts by a sort value 1..8; any other value leaves the order as it is.
 void ApplySortType(FileList* list, ULONG sortType);
+// The comparator of a sort value 1..8 and its third argument (the
+// descending flag); null for any other value.
+PFNCNRSORT SortComparator(ULONG sortType, PVOID* argument);
 
 // The container window attributes of a view value; 0 for an unknown value.
 ULONG ViewWindowAttributes(ULONG view);

@@ -31,6 +31,11 @@
 #define DropOnPane 0x2000
 #define RefreshAfterDrop 0x2001
 
+// A watched directory of the main window changed (mp1 = the watch), and the
+// timer that tries an update again while the file list is busy.
+#define DirectoryChanged 0x2010
+#define ID_WATCHRETRYTIMER 22224
+
 // ---- Main menu (menu 1000, also the context menu) and its commands ----
 // Submenus.
 #define IDM_FILE 4000

@@ -97,7 +97,11 @@ TEST(PanelsRun, MarkAllFilesShowsSixtyFourBitTotalsInTheStatusLine) {
     close(fd);
     box.WriteFile(box.Host('C', "A.TXT"), "1234");
     box.MakeDir(box.Host('C', "DIR"));
-    ASSERT_EQ(StartDovrelForTest(box), 0);
+    // Started from DIR: the profile the start writes there is no entry of
+    // the listed root, which the list would show as soon as it appears.
+    DovrelStart start;
+    start.directory = "DIR";
+    ASSERT_EQ(StartDovrelForTest(box, start), 0);
     MarkAllFiles();
     EXPECT_EQ(Text(AppState.statusLine2), "Source: 2 of 3 Files selected using 5,368,709,124 of 5,368,709,124 bytes");
     UnmarkAllFiles();
