@@ -23,7 +23,7 @@
 //   answers 0 at once.
 // - WM_CONTROLPOINTER reaches the owner of the window under the pointer
 //   only, not the windows behind it.
-// - A window keeps the focus while it is hidden, and keys typed meanwhile
+// - A child window keeps the focus while it is hidden, and keys typed meanwhile
 //   still reach it.
 // - Coordinates are PM's: origin at the lower left of the parent, y upward.
 // - Windows with a visible parent are Qt widgets on the main (GUI) thread;

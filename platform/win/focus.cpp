@@ -64,17 +64,17 @@ bool HoldsFocus(const CoreWindow* w) {
 
 void CoreShowWidget(CoreWindow* w, bool show) {
     if (!w->widget) return;
-    if (!HoldsFocus(w)) {
+    // A top-level window hands the focus on as the desktop activates another.
+    if (w->parent == HWND_DESKTOP || !HoldsFocus(w)) {
         w->widget->setVisible(show);
         return;
     }
     g_changingFocus = true;
     w->widget->setVisible(show);
-    QWidget* top = w->widget->window();
     CoreWindow* focus = CoreFind(g_focus);
-    if (!show && top && top != w->widget)
-        top->setFocus(Qt::OtherFocusReason);
-    else if (show && focus && focus->widget && focus->widget->isVisible())
+    if (!show)
+        w->widget->window()->setFocus(Qt::OtherFocusReason);
+    else if (focus && focus->widget && focus->widget->isVisible())
         focus->widget->setFocus(Qt::OtherFocusReason);
     g_changingFocus = false;
 }

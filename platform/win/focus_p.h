@@ -9,8 +9,8 @@ struct CoreWindow;
 // A Qt focus change into the widget of window hwnd (0: out of the program).
 void CoreFocusFromQt(HWND hwnd);
 
-// Shows or hides the widget of window w. A window that holds the focus (it
-// or a window inside it) keeps it while hidden, as in PM: Qt's own focus,
+// Shows or hides the widget of window w. A child window that holds the
+// focus (it or a window inside it) keeps it while hidden, as in PM: Qt's own focus,
 // which Qt would hand to the next widget of the tab order, waits on the
 // top-level window meanwhile, and returns to the focus window when it is
 // shown again.
