@@ -117,7 +117,11 @@ TEST(PanelsRun, SelectionTotalsFollowEveryEmphasisChange) {
     box.WriteFile(box.Host('C', "A.TXT"), "1234");
     box.WriteFile(box.Host('C', "B.TXT"), "123");
     box.MakeDir(box.Host('C', "DIR"));
-    ASSERT_EQ(StartDovrelForTest(box), 0);
+    // Started from DIR: the profile the start writes is no entry of the
+    // listed root, which the watched list would show whenever it appears.
+    DovrelStart start;
+    start.directory = "DIR";
+    ASSERT_EQ(StartDovrelForTest(box, start), 0);
     HWND files = AppState.fileContainer;
     auto select = [files](const char* name, bool on) {
         WinSendMsg(files, CM_SETRECORDEMPHASIS, Record(files, name), MPFROM2SHORT(on, CRA_SELECTED));
@@ -137,9 +141,9 @@ TEST(PanelsRun, SelectionTotalsFollowEveryEmphasisChange) {
     EXPECT_EQ(Text(AppState.statusLine2), "Source: 2 of 3 Files selected using 7 of 7 bytes");
     WinSendMsg(AppState.clientWindow, WM_COMMAND, MPFROMSHORT(IDM_REFRESHDISPLAY), nullptr);
     PumpMessages();
-    // The refill starts from no selection (the list now holds Dovrel.ini too).
+    // The refill starts from no selection.
     select("A.TXT", true);
-    EXPECT_EQ(Text(AppState.statusLine2).substr(0, 40), "Source: 1 of 4 Files selected using 4 of");
+    EXPECT_EQ(Text(AppState.statusLine2), "Source: 1 of 3 Files selected using 4 of 7 bytes");
     CloseDovrelForTest();
 }
 
