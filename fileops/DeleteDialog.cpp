@@ -101,10 +101,43 @@ void FollowDeletedDirectory(const char* full, DeleteRun* run) {
         run->refreshList = true;
 }
 
+// The deepest directory that is left on the way from top, which is left,
+// down to path, which lies under it.
+void NearestDirectoryLeft(const char* path, const char* top, char* out) {
+    CopyText(out, PathSize, path);
+    const size_t topLength = strlen(top);
+    FILESTATUS3 status;
+    while (strlen(out) > topLength && (DosQueryPathInfo(out, FIL_STANDARD, &status, sizeof status) != NO_ERROR ||
+                                       !(status.attrFile & FILE_DIRECTORY))) {
+        char* cut = strrchr(out, '\\');
+        if (!cut) break;
+        *cut = '\0';
+    }
+}
+
+// A directory that was emptied but stays (something in it could not be
+// deleted) may have lost the directories that held the source or the
+// destination: they move up to the nearest directory left, and a file list
+// inside it is read again.
+void FollowPartlyDeletedDirectory(const char* full, DeleteRun* run) {
+    char left[PathSize];
+    if (PathLiesUnder(AppState.destinationPath, full)) {
+        NearestDirectoryLeft(AppState.destinationPath, full, left);
+        if (strcmp(left, AppState.destinationPath) != 0) SetDestination(AppState.destinationDrive, left);
+    }
+    if (!PathLiesUnder(AppState.sourcePath, full)) return;
+    NearestDirectoryLeft(AppState.sourcePath, full, left);
+    if (strcmp(left, AppState.sourcePath) != 0)
+        MoveSourceTo(left);
+    else
+        run->refreshList = true;
+}
+
 // A directory: removed at once when empty, else after the user agreed and
 // its contents went. Answers false when the user declined or the tree was
 // reported already; *rc is the last call's code.
-bool DeleteDirectory(HWND dialog, const DeleteDialog* d, const SnapshotEntry* entry, const char* full, APIRET* rc) {
+bool DeleteDirectory(HWND dialog, const DeleteDialog* d, const SnapshotEntry* entry, const char* full, APIRET* rc,
+                     DeleteRun* run) {
     *rc = DosDeleteDir(full);
     if (*rc != ERROR_ACCESS_DENIED) return true;
     if (!AskToDeleteTree(dialog, d, entry)) return false;
@@ -112,7 +145,9 @@ bool DeleteDirectory(HWND dialog, const DeleteDialog* d, const SnapshotEntry* en
     TreeDeleteFailures failures;
     DeleteTreeContents(full, &failures);
     *rc = DosDeleteDir(full);
-    if (*rc == NO_ERROR || failures.count == 0) return true;
+    if (*rc == NO_ERROR) return true;
+    FollowPartlyDeletedDirectory(full, run);
+    if (failures.count == 0) return true;
     ReportTreeFailures(dialog, full, failures);
     return false;
 }
@@ -131,7 +166,7 @@ bool DeleteEntry(HWND dialog, const DeleteDialog* d, SnapshotEntry* entry, Delet
         rc = DosDelete(full);
     } else {
         run->treeChanged = true;
-        if (!DeleteDirectory(dialog, d, entry, full, &rc)) return false;
+        if (!DeleteDirectory(dialog, d, entry, full, &rc, run)) return false;
         if (rc == NO_ERROR) FollowDeletedDirectory(full, run);
     }
     if (rc != NO_ERROR) {

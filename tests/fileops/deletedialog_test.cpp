@@ -7,6 +7,7 @@
 #include "app/AppState.h"
 #include "panels/FileList.h"
 #include "panels/StatusArea.h"
+#include "panels/TitledPane.h"
 #include "platform/pmcnr.h"
 #include "platform/pmdlg.h"
 #include "platform/pmlistbox.h"
@@ -324,6 +325,58 @@ TEST_F(DeleteDialog, WhatATreeKeepsIsReportedOnceWithItsFirstEntry) {
     EXPECT_FALSE(box.Exists(Host("WORK/TREE/A/b.txt")));
     EXPECT_FALSE(box.Exists(Host("WORK/TREE/c.txt")));
     EXPECT_NE(FileListRecord("TREE\\"), nullptr);
+}
+
+// A tree that stays because of a read-only file has lost the rest: a source
+// or destination directory that went with it moves up to the nearest one
+// left, and a listed directory that stays is read again.
+TEST_F(DeleteDialog, WhatATreeKeptHoldsTheSourceAndDestinationWhereTheyStillExist) {
+    struct Case {
+        const char* source; // listed when the tree record PRO is deleted
+        const char* destination;
+        const char* sourceAfter;
+        const char* destinationAfter;
+    } cases[] = {
+        {"C:\\PRO\\GONE\\", "C:\\PRO\\GONE\\OUT", "C:\\PRO", "C:\\PRO"},
+        {"C:\\PRO\\", "C:\\PRO\\KEEP", "C:\\PRO", "C:\\PRO\\KEEP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        File("PRO/KEEP/ro.txt");
+        ASSERT_EQ(chmod(Host("PRO/KEEP/ro.txt").c_str(), 0444), 0);
+        File("PRO/GONE/OUT/g.txt");
+        File("PRO/p.txt");
+        if (!AppState.clientWindow) {
+            Start(c.source);
+        } else {
+            strcpy(AppState.sourcePath, c.source);
+            AppState.sourcePath[strlen(c.source) - 1] = '\0';
+            WinSendMsg(AppState.clientWindow, WM_COMMAND, MPFROMSHORT(IDM_REFRESHDISPLAY), nullptr);
+            AppState.fileList->SetDirectory(AppState.sourcePath + 2, 3);
+            AppState.fileList->Fill(AppState.attributeFilter);
+            AppState.filesPane->SetTitleText(AppState.sourcePath);
+            PumpMessages();
+        }
+        SetDestination(3, c.destination);
+        WinSetFocus(HWND_DESKTOP, AppState.treeContainer);
+        FileRecord* r = TreeRecord("\\PRO");
+        ASSERT_NE(r, nullptr);
+        WinSendMsg(AppState.treeContainer, CM_SETRECORDEMPHASIS, r, MPFROM2SHORT(TRUE, CRA_SELECTED));
+        size_t before = BoxesBefore();
+        AnswerMessageBoxes({MBID_OK});
+        DeleteListed();
+        ASSERT_EQ(BoxesSince(before).size(), 2u); // the question and what stayed
+        EXPECT_TRUE(box.Exists(Host("PRO/KEEP/ro.txt")));
+        EXPECT_FALSE(box.Exists(Host("PRO/GONE")));
+        EXPECT_STREQ(AppState.sourcePath, c.sourceAfter);
+        EXPECT_EQ(Text(AppState.filesTitle), c.sourceAfter);
+        EXPECT_STREQ(AppState.destinationPath, c.destinationAfter);
+        EXPECT_NE(FileListRecord("KEEP\\"), nullptr);
+        EXPECT_EQ(FileListRecord("GONE\\"), nullptr);
+        EXPECT_EQ(FileListRecord("p.txt"), nullptr);
+        EXPECT_EQ(FileListRecord("g.txt"), nullptr);
+        ASSERT_EQ(chmod(Host("PRO/KEEP/ro.txt").c_str(), 0644), 0);
+    }
 }
 
 TEST_F(DeleteDialog, AnEntryThatVanishedWhileListedIsNotFoundAndNothingElseGoes) {
