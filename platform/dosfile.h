@@ -94,9 +94,13 @@ APIRET DosSetFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoB
 // the standard handle the process's own again.
 APIRET DosDupHandle(HFILE hFile, PHFILE pHfile);
 
-// Renames or moves a file or directory within one drive (another drive:
-// ERROR_NOT_SAME_DEVICE). An existing target gives ERROR_ACCESS_DENIED and
-// nothing is replaced.
+// Renames or moves a file or directory, as one rename on the host: at once
+// whatever its size, links and times kept. Drive letters are folders here,
+// so a move to another drive works when both lie on one host file system;
+// a target on another file system gives ERROR_NOT_SAME_DEVICE (17), and
+// the caller copies instead. An existing target gives ERROR_ACCESS_DENIED
+// and nothing is replaced; a directory moved into itself gives
+// ERROR_INVALID_PARAMETER.
 APIRET DosMove(PCSZ pszOld, PCSZ pszNew);
 // Deletes a file (a symbolic link itself, never what it leads to). A
 // directory or a read-only file gives ERROR_ACCESS_DENIED.

@@ -324,7 +324,6 @@ APIRET DosMove(PCSZ pszOld, PCSZ pszNew) {
     Os2Path from, to;
     if (APIRET rc = ResolveOs2Path(pszOld, &from)) return rc;
     if (APIRET rc = ResolveOs2Path(pszNew, &to)) return rc;
-    if (from.drive != to.drive) return ERROR_NOT_SAME_DEVICE;
     struct stat st;
     if (lstat(from.host.c_str(), &st) != 0) return ApiretFromPathErrno(errno, from.host.c_str());
     if (from.dir.empty() || to.dir.empty()) return ERROR_ACCESS_DENIED;

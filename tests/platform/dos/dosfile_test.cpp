@@ -1,5 +1,6 @@
 #include "platform/bseerr.h"
 #include "platform/dosfile.h"
+#include "platform/drivemap.h"
 #include "tests/support/sandbox.h"
 
 #include <cstring>
@@ -52,7 +53,7 @@ TEST(DosFileSemantics, RefusesWhatOs2RefusesEvenForRoot) {
         {"delete missing file", DosDelete("C:\\NONE.TXT"), ERROR_FILE_NOT_FOUND},
         {"delete in missing directory", DosDelete("C:\\NODIR\\NONE.TXT"), ERROR_PATH_NOT_FOUND},
         {"create in missing directory", DosCreateDir("C:\\NODIR\\SUB", nullptr), ERROR_PATH_NOT_FOUND},
-        {"move to another drive", DosMove("C:\\A.TXT", "D:\\A.TXT"), ERROR_INVALID_DRIVE},
+        {"move to an unmapped drive", DosMove("C:\\A.TXT", "D:\\A.TXT"), ERROR_INVALID_DRIVE},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
     EXPECT_EQ(box.ReadFile(box.Host('C', "RO.TXT")), "keep");
@@ -65,10 +66,48 @@ TEST(DosFileSemantics, RefusesWhatOs2RefusesEvenForRoot) {
     EXPECT_EQ(box.ReadFile(box.Host('C', "FULL/C.TXT")), "a");
 }
 
-TEST(DosMove, RefusesAnotherDrive) {
+TEST(DosMove, RenamesOntoAnotherDriveOfTheSameFileSystem) {
     Sandbox box("CD");
     box.WriteFile(box.Host('C', "A.TXT"), "a");
-    EXPECT_EQ(DosMove("C:\\A.TXT", "D:\\A.TXT"), ERROR_NOT_SAME_DEVICE);
+    box.MakeDir(box.Host('C', "DIR/SUB"));
+    ASSERT_EQ(symlink("A.TXT", box.Host('C', "LINK").c_str()), 0);
+    struct stat before;
+    ASSERT_EQ(stat(box.Host('C', "A.TXT").c_str(), &before), 0);
+    EXPECT_EQ(DosMove("C:\\A.TXT", "D:\\A.TXT"), NO_ERROR);
+    EXPECT_EQ(DosMove("C:\\DIR", "D:\\DIR"), NO_ERROR);
+    EXPECT_EQ(DosMove("C:\\LINK", "D:\\LINK"), NO_ERROR);
+    struct stat after;
+    ASSERT_EQ(stat(box.Host('D', "A.TXT").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "renamed, not copied";
+    EXPECT_TRUE(box.Exists(box.Host('D', "DIR/SUB")));
+    char target[16] = "";
+    EXPECT_EQ(readlink(box.Host('D', "LINK").c_str(), target, sizeof target - 1), 5);
+    EXPECT_STREQ(target, "A.TXT");
+    EXPECT_FALSE(box.Exists(box.Host('C', "A.TXT")));
+    EXPECT_FALSE(box.Exists(box.Host('C', "DIR")));
+}
+
+TEST(DosMove, RefusesAnotherFileSystemAndADirectoryIntoItself) {
+    Sandbox box("CD");
+    box.WriteFile(box.Host('C', "A.TXT"), "a");
+    box.MakeDir(box.Host('C', "DIR/SUB"));
+    EXPECT_EQ(DosMove("C:\\DIR", "C:\\DIR\\SUB\\DIR"), ERROR_INVALID_PARAMETER);
+    EXPECT_TRUE(box.Exists(box.Host('C', "DIR/SUB")));
+    // /dev/shm is a file system of its own where the host has one.
+    char shm[] = "/dev/shm/dovrel-move-XXXXXX";
+    struct stat tmp, other;
+    if (!mkdtemp(shm)) GTEST_SKIP() << "no /dev/shm to move across file systems";
+    stat(box.Drive('C').c_str(), &tmp);
+    stat(shm, &other);
+    if (tmp.st_dev == other.st_dev) {
+        rmdir(shm);
+        GTEST_SKIP() << "/dev/shm lies on the same file system as the test's folder";
+    }
+    setenv("DOVREL_DRIVES", ("C=" + box.Drive('C') + ";E=" + shm).c_str(), 1);
+    DriveMapResetForTest();
+    EXPECT_EQ(DosMove("C:\\A.TXT", "E:\\A.TXT"), ERROR_NOT_SAME_DEVICE);
+    EXPECT_EQ(box.ReadFile(box.Host('C', "A.TXT")), "a");
+    rmdir(shm);
 }
 
 TEST(DosDelete, RemovesALinkAndNeverWhatItLeadsTo) {
