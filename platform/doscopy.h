@@ -14,7 +14,8 @@
 // A missing target directory gives ERROR_PATH_NOT_FOUND (3). Copying or
 // appending a file onto itself gives ERROR_SHARING_VIOLATION (32) and leaves
 // it untouched. A directory source gives ERROR_ACCESS_DENIED: trees are
-// walked by the caller.
+// walked by the caller; so does a pipe, socket or device, which is never
+// opened (a pipe would block the copy).
 #pragma once
 
 #include "platform/os2def.h"

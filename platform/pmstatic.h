@@ -1,7 +1,9 @@
 // Static controls (WC_STATIC): text with alignment and vertical centring, a
 // frame or filled rectangle in the foreground or background colour, an icon
 // or bitmap. A static control never takes the focus; the pointer over it
-// sends WM_CONTROLPOINTER to its owner like every control.
+// sends WM_CONTROLPOINTER to its owner like every control, and a click of
+// mouse button 1 on it posts WM_CONTROL (MPFROM2SHORT(id, SN_CLICKED), the
+// static's window) to the owner, so a status text can offer an action.
 #pragma once
 
 #include "platform/pmwin.h"
@@ -28,6 +30,9 @@
 #define DT_HALFTONE 0x1000u
 #define DT_MNEMONIC 0x2000u
 #define DT_WORDBREAK 0x4000u
+
+// WM_CONTROL notification of a click.
+#define SN_CLICKED 1
 
 #define SM_SETHANDLE 0x0100
 #define SM_QUERYHANDLE 0x0101

@@ -8,6 +8,7 @@
 #include "platform/win/widget_p.h"
 
 #include <QIcon>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -25,6 +26,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* event) override;
 };
 
 int Alignment(ULONG style) {
@@ -88,6 +90,12 @@ void StaticWidget::paintEvent(QPaintEvent*) {
         break;
     }
     }
+}
+
+void StaticWidget::mousePressEvent(QMouseEvent* event) {
+    CoreWindow* w = CoreWindowOfWidget(this);
+    if (!w || event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    WinPostMsg(w->owner, WM_CONTROL, MPFROM2SHORT(w->id, SN_CLICKED), MPFROMLONG(w->hwnd));
 }
 
 // An icon or bitmap static names its resource in the text as "#id".

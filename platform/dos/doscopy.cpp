@@ -176,7 +176,9 @@ APIRET DosCopy(PCSZ pszOld, PCSZ pszNew, ULONG option) {
 
     struct stat source;
     if (lstat(from.host.c_str(), &source) != 0) return ApiretFromPathErrno(errno, from.host.c_str());
-    if (S_ISDIR(source.st_mode)) return ERROR_ACCESS_DENIED;
+    // Only files and links hold what a copy can take: opening a pipe would
+    // wait for a writer for ever, and a device or socket has no contents.
+    if (!S_ISREG(source.st_mode) && !S_ISLNK(source.st_mode)) return ERROR_ACCESS_DENIED;
 
     struct stat folder;
     if (stat(Folder(to.host).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) return ERROR_PATH_NOT_FOUND;

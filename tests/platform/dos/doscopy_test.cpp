@@ -54,6 +54,13 @@ TEST(DosCopy, IntoAMissingDirectoryGivesPathNotFound) {
     EXPECT_EQ(DosCopy("C:\\DIR", "C:\\DIR2", 0), ERROR_ACCESS_DENIED);
 }
 
+TEST(DosCopy, RefusesAPipeWithoutWaitingForIt) {
+    Sandbox box("C");
+    ASSERT_EQ(mkfifo(box.Host('C', "PIPE").c_str(), 0644), 0);
+    EXPECT_EQ(DosCopy("C:\\PIPE", "C:\\COPY", 0), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(box.Exists(box.Host('C', "COPY")));
+}
+
 TEST(DosCopy, OntoItselfFailsAndNeverTruncates) {
     Sandbox box("C");
     box.WriteFile(box.Host('C', "SELF.TXT"), "precious");
