@@ -16,6 +16,7 @@ class StatusArea;
 class DirectoryTree;
 class FileList;
 struct ButtonBarSpec;
+struct SelectionSnapshot;
 struct BarExtent;
 
 // Paths: at most 260 characters and the NUL.
@@ -69,6 +70,12 @@ struct CopyMoveRequest {
     USHORT copyOption;
     USHORT operation; // 1 copy, 2 move
     HWND sourceContainer;
+    // The records to work on, copied when the request was made; the task
+    // owns it and frees it when the engine is done.
+    SelectionSnapshot* snapshot;
+    // The other copy's object window to tell when the work is done (a
+    // render request), else 0.
+    ULONG notifyWindow;
 };
 
 struct RestoreCursorRequest {

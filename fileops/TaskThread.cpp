@@ -9,6 +9,8 @@
 #include "fileops/TaskThread.h"
 
 #include "fileops/CopyMoveEngine.h"
+#include "fileops/ReportError.h"
+#include "fileops/SelectionSnapshot.h"
 #include "panels/CursorMemory.h"
 #include "panels/FileList.h"
 #include "panels/SweepScroll.h"
@@ -32,12 +34,18 @@ Request* CopyOf(const Request* request) {
     return copy;
 }
 
-// The copy/move request owns copies of its texts too.
-CopyMoveRequest* CopyOfCopyMove(const CopyMoveRequest* request) {
+// The copy/move request owns copies of its texts too, and takes over the
+// snapshot from the block.
+CopyMoveRequest* CopyOfCopyMove(CopyMoveRequest* request) {
     CopyMoveRequest* copy = CopyOf(request);
-    if (!copy) return nullptr;
+    if (!copy) {
+        FreeSelectionSnapshot(request->snapshot);
+        request->snapshot = nullptr;
+        return nullptr;
+    }
     copy->renamePattern = request->renamePattern ? strdup(request->renamePattern) : nullptr;
     copy->destination = request->destination ? strdup(request->destination) : nullptr;
+    request->snapshot = nullptr;
     return copy;
 }
 
@@ -46,14 +54,14 @@ void FreeRequest(TaskRequest* request) {
         auto* cm = reinterpret_cast<CopyMoveRequest*>(request);
         free(const_cast<char*>(cm->renamePattern));
         free(const_cast<char*>(cm->destination));
+        FreeSelectionSnapshot(cm->snapshot);
     }
     free(request);
 }
 
 void RunCopyMoveTask(CopyMoveRequest* request) {
     DosRequestMutexSem(AppState.operationLock, SEM_INDEFINITE_WAIT);
-    RunCopyMove(request->renamePattern, request->destination, request->copyOption, request->destinationLength,
-                request->operation, request->sourceContainer);
+    RunCopyMove(request);
     DosReleaseMutexSem(AppState.operationLock);
 }
 
@@ -114,6 +122,20 @@ APIRET StartTask(RestoreCursorRequest* request) { return Start(reinterpret_cast<
 
 void StartCopyMove(const char* renamePattern, const char* destination, USHORT copyOption, USHORT destinationLength,
                    USHORT operation, HWND sourceContainer) {
+    DropRequest& drop = AppState.dropRequest;
+    auto* single = drop.singleRecord ? static_cast<const FileRecord*>(drop.record) : nullptr;
+    SelectionSnapshot* snapshot = TakeSelectionSnapshot(sourceContainer, single);
+    drop.singleRecord = 0;
+    StartCopyMoveOf(snapshot, renamePattern, destination, copyOption, destinationLength, operation);
+}
+
+void StartCopyMoveOf(SelectionSnapshot* snapshot, const char* renamePattern, const char* destination, USHORT copyOption,
+                     USHORT destinationLength, USHORT operation) {
+    if (!snapshot) {
+        ReportError(AppState.frameWindow, ERROR_NOT_ENOUGH_MEMORY);
+        return;
+    }
+    const DropRequest& drop = AppState.dropRequest;
     CopyMoveRequest& r = AppState.copyMoveRequest;
     r.code = TaskCopyMove;
     r.anchorBlock = 0;
@@ -123,8 +145,10 @@ void StartCopyMove(const char* renamePattern, const char* destination, USHORT co
     r.copyOption = copyOption;
     r.destinationLength = destinationLength;
     r.operation = operation;
-    r.sourceContainer = sourceContainer;
-    StartTask(&r);
+    r.sourceContainer = snapshot->container;
+    r.snapshot = snapshot;
+    r.notifyWindow = (drop.flags & DropFromOtherInstance) ? drop.notifyWindow : 0;
+    if (APIRET rc = StartTask(&r)) ReportError(AppState.frameWindow, rc);
     WinSetFocus(HWND_DESKTOP, AppState.activePane);
 }
 

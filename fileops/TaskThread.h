@@ -20,10 +20,18 @@ void SetStartupWork(void (*work)(TaskRequest* request));
 APIRET StartTask(TaskRequest* request);
 APIRET StartTask(CopyMoveRequest* request);
 APIRET StartTask(RestoreCursorRequest* request);
-// Fills the copy/move request, starts the task, gives the focus back to the
-// active pane's container.
+// Takes the snapshot of what the operation works on (the drag's single
+// record in single-record mode, which ends here, else the selected records
+// of sourceContainer), then StartCopyMoveOf.
 void StartCopyMove(const char* renamePattern, const char* destination, USHORT copyOption, USHORT destinationLength,
                    USHORT operation, HWND sourceContainer);
+// Fills the copy/move request with a snapshot taken earlier (a dialog takes
+// it when it opens; the task owns it from here), starts the task and gives
+// the focus back to the active pane's container. The request also notes
+// the other copy of the program to tell at the end, when a render request
+// asked for the work. A task that cannot start is reported.
+void StartCopyMoveOf(SelectionSnapshot* snapshot, const char* renamePattern, const char* destination, USHORT copyOption,
+                     USHORT destinationLength, USHORT operation);
 // True while a copy or move owns the OperationLock.
 bool OperationBusy();
 // The "Please Wait!" box; while one is up, no second one.
