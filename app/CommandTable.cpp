@@ -11,7 +11,11 @@
 #include "config/SettingsNotebook.h"
 #include "fileops/AppendDialog.h"
 #include "fileops/AttributesDialog.h"
+#include "fileops/CopyDialog.h"
+#include "fileops/CreateDirectoryDialog.h"
 #include "fileops/DeleteDialog.h"
+#include "fileops/MoveDialog.h"
+#include "fileops/RenameDialog.h"
 #include "fileops/TaskThread.h"
 #include "fileops/TreeSize.h"
 #include "panels/Bookmarks.h"
@@ -234,6 +238,14 @@ void Delete(HWND client) {
     ShowSourceTotals(0, 0);
 }
 
+void Copy(HWND client) { ShowCopyDialog(client, ActivePaneContainer()); }
+
+// The Move dialog changes the selection; status line 2 starts afresh.
+void Move(HWND client) {
+    ShowMoveDialog(client, ActivePaneContainer());
+    ShowSourceTotals(0, 0);
+}
+
 void ContactBox(HWND client) {
     WinMessageBox(HWND_DESKTOP, client,
                   "Source code and customised editions of Dovrel are available for a fee to be negotiated.\n\n"
@@ -262,16 +274,16 @@ constexpr WhileBusy Runs = WhileBusy::Runs;
 const Command kCommands[] = {
     {IDM_REFRESHDISPLAY, Refused, [](HWND) { RefreshDisplays(); }},
     {IDT_REFRESH, Refused, [](HWND) { RefreshDisplays(); }},
-    {IDM_COPY, Refused, nullptr},
-    {IDT_COPY, Refused, nullptr},
+    {IDM_COPY, Refused, Copy},
+    {IDT_COPY, Refused, Copy},
     {IDM_APPEND, Runs, Append},
     {IDT_APPEND, Runs, Append},
-    {IDM_MOVE, Refused, nullptr},
-    {IDT_MOVE, Refused, nullptr},
+    {IDM_MOVE, Refused, Move},
+    {IDT_MOVE, Refused, Move},
     {IDM_DELETE, Refused, Delete},
     {IDT_DELETE, Refused, Delete},
-    {IDM_RENAME, Refused, nullptr},
-    {IDT_RENAME, Refused, nullptr},
+    {IDM_RENAME, Refused, [](HWND client) { ShowRenameDialog(client, ActivePaneContainer()); }},
+    {IDT_RENAME, Refused, [](HWND client) { ShowRenameDialog(client, ActivePaneContainer()); }},
     {IDM_UNMARKALL, Refused, [](HWND) { UnmarkAllFiles(); }},
     {IDT_UNMARKALL, Refused, [](HWND) { UnmarkAllFiles(); }},
     {IDM_MARKALL, Refused, [](HWND) { MarkAllFiles(); }},
@@ -279,7 +291,7 @@ const Command kCommands[] = {
     {IDM_ATTRIBUTES, Refused, ShowAttributesDialog},
     {IDT_ATTRIBUTES, Refused, ShowAttributesDialog},
     {IDM_CLOSE, Runs, [](HWND client) { WinSendMsg(client, WM_CLOSE, nullptr, nullptr); }},
-    {IDM_CREATEDIR, Refused, nullptr},
+    {IDM_CREATEDIR, Refused, ShowCreateDirectoryDialog},
     {IDM_SETDESTINATION, Refused, [](HWND) { SetDestinationFromSource(); }},
     {IDT_SETDESTINATION, Refused, [](HWND) { SetDestinationFromSource(); }},
     {IDM_SWAPDIRS, Refused, [](HWND) { SwapSourceDestination(); }},

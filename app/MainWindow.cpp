@@ -8,6 +8,7 @@
 #include "app/Layout.h"
 #include "app/Settings.h"
 #include "app/StartViewer.h"
+#include "fileops/CopyProgress.h"
 #include "fileops/TaskThread.h"
 #include "panels/CursorMemory.h"
 #include "panels/DirectoryTree.h"
@@ -20,6 +21,7 @@
 #include "platform/pmcnr.h"
 #include "platform/pmhelp.h"
 #include "platform/pmmenu.h"
+#include "platform/pmstatic.h"
 #include "platform/pmwin.h"
 #include "resources/dvIDs.h"
 
@@ -151,9 +153,19 @@ void ContextMenu(HWND hwnd) {
     mark(IDM_TOOLBAR, !(AppState.toolBarPos & ToolbarHidden));
 }
 
+// Escape or a click on status line 2 (which then shows the progress)
+// stops a running copy or move after its current file.
+void CancelRunningCopyMove() {
+    if (OperationBusy()) CancelCopyMove();
+}
+
 MRESULT Control(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     USHORT id = SHORT1FROMMP(mp1);
     USHORT code = SHORT2FROMMP(mp1);
+    if (id == ID_STATUSLINE2) {
+        if (code == SN_CLICKED) CancelRunningCopyMove();
+        return nullptr;
+    }
     if (code == CN_DRAGLEAVE || code == CN_DRAGOVER || code == CN_DROP) AppState.dropTargetDrive = AppState.sourceDrive;
     switch (code) {
     case CN_ENTER: return Enter(id, (const NOTIFYRECORDENTER*)mp2);
@@ -307,6 +319,7 @@ void Char(MPARAM mp1, MPARAM mp2) {
     USHORT fs = SHORT1FROMMP(mp1);
     if (fs & KC_VIRTUALKEY) {
         USHORT vk = SHORT2FROMMP(mp2);
+        if (!(fs & KC_KEYUP) && vk == VK_ESC) CancelRunningCopyMove();
         if (!(fs & KC_KEYUP) && (vk == VK_TAB || vk == VK_BACKTAB)) {
             if (focus == AppState.treeContainer)
                 WinSetFocus(HWND_DESKTOP, AppState.fileContainer);

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "platform/pmdlg.h"
+#include "platform/pmentry.h"
 #include "platform/pmhelp.h"
 #include "platform/pmlistbox.h"
 
@@ -40,6 +41,29 @@ void GiveHelpBack() { WinAssociateHelpInstance(AppState.helpInstance, AppState.f
 void ShowHelpPanel(USHORT panel) {
     WinSendMsg(AppState.helpInstance, HM_DISPLAY_HELP, MPFROMSHORT(panel), MPFROMSHORT(HM_RESOURCEID));
 }
+
+void RunFileDialog(HWND owner, PFNWP procedure, ULONG id) {
+    WinDlgBox(HWND_DESKTOP, owner, procedure, 0, id, nullptr);
+    GiveHelpBack();
+}
+
+bool FileDialogFrame(HWND dialog, ULONG msg, MPARAM mp1, USHORT panel) {
+    switch (msg) {
+    case WM_ACTIVATE: TakeHelpOnActivate(dialog, mp1); return false;
+    case WM_CLOSE: GiveHelpBack(); return false;
+    case WM_HELP: ShowHelpPanel(panel); return true;
+    }
+    return false;
+}
+
+void SetEntryText(HWND dialog, ULONG id, PCSZ text) {
+    HWND field = WinWindowFromID(dialog, id);
+    WinSendMsg(field, EM_SETTEXTLIMIT, MPFROMSHORT(PathSize), nullptr);
+    WinSetWindowText(field, text);
+    WinSendMsg(field, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, VK_END));
+}
+
+void FocusControl(HWND dialog, ULONG id) { WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog, id)); }
 
 void DismissWithBeep(HWND dialog, ULONG result) {
     WinDismissDlg(dialog, result);

@@ -1,7 +1,9 @@
-// What the file dialogs that list records share (Confirm Delete, Change
-// File Attributes, Append Files): the list box of the snapshot's entries,
-// taking an entry off it, the help the dialog owns while it is up, the
-// pointer during the work and the close of a dialog with nothing listed.
+// What the file dialogs share (Copy, Move, Rename, Create Directory,
+// Confirm Delete, Change File Attributes, Append Files): the list box of
+// the snapshot's entries, taking an entry off it, the help the dialog owns
+// while it is up, entry fields that hold a whole path, the Accept buttons
+// that only move the focus, the pointer during the work and the close of a
+// dialog with nothing listed.
 #pragma once
 
 #include "fileops/SelectionSnapshot.h"
@@ -26,6 +28,21 @@ void TakeHelpOnActivate(HWND dialog, MPARAM mp1);
 void GiveHelpBack();
 // Shows a panel of the help library by its resource id.
 void ShowHelpPanel(USHORT panel);
+// Runs dialog id modally with its procedure, owned by owner; the main
+// window has the help instance again afterwards.
+void RunFileDialog(HWND owner, PFNWP procedure, ULONG id);
+// WM_ACTIVATE, WM_CLOSE and WM_HELP of a dialog whose help is one panel:
+// the help instance is the dialog's while it is active and the main
+// window's from its close; F1 shows the panel. Answers true for WM_HELP,
+// which needs no further answer.
+bool FileDialogFrame(HWND dialog, ULONG msg, MPARAM mp1, USHORT panel);
+
+// Sets an entry field's text limit to a whole path (261) and its text, the
+// cursor at the end.
+void SetEntryText(HWND dialog, ULONG id, PCSZ text);
+// Gives the focus to a control of the dialog (an Accept button moves it to
+// the action button, so that a second Enter confirms).
+void FocusControl(HWND dialog, ULONG id);
 
 // An action button pressed on an empty list: the dialog closes with a short
 // beep.

@@ -308,6 +308,39 @@
 #define DID_DESTUNZIP 2310
 #define DID_DESTAPPEND 2313
 
+// Copy Files (dialog 500): OK, the destination and pattern fields, Cancel,
+// Help, Accept Path/Name and Replace Existing Files.
+#define DID_COPYOK 501
+#define DID_COPYDESTINATION 502
+#define DID_COPYPATTERN 503
+#define DID_COPYCANCEL 504
+#define DID_COPYHELP 505
+#define DID_COPYACCEPT 506
+#define DID_COPYREPLACE 507
+
+// Move Files (dialog 900): the list's label, the list, Cancel, Move,
+// Overwrite Existing Files and the destination field.
+#define DID_MOVELABEL 901
+#define DID_MOVELIST 902
+#define DID_MOVECANCEL 903
+#define DID_MOVEGO 904
+#define DID_MOVEREPLACE 905
+#define DID_MOVEDESTINATION 906
+
+// Rename File or Directory (dialog 800): the new name, Accept Name, OK,
+// Cancel and the current name.
+#define DID_RENAMENEW 801
+#define DID_RENAMEACCEPT 802
+#define DID_RENAMEOK 803
+#define DID_RENAMECANCEL 804
+#define DID_RENAMECURRENT 805
+
+// Create Directory (dialog 700): the name, Cancel, Create and Accept Name.
+#define DID_CREATEDIRNAME 701
+#define DID_CREATEDIRCANCEL 702
+#define DID_CREATEDIRGO 703
+#define DID_CREATEDIRACCEPT 704
+
 // About box (dialog 1900): its bitmap (pointer resource and control) and
 // its three lines.
 #define DLG_ABOUT 1900
