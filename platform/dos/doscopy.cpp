@@ -142,7 +142,9 @@ APIRET CopyFile(int in, const struct stat& st, const std::string& target, bool r
     if (!err && futimens(out.fd, times) != 0) err = errno;
     // The old target is gone after the rename; its replacement must be on disk.
     if (!err && replace && fsync(out.fd) != 0) err = errno;
-    if (!err && close(out.fd) != 0) err = errno;
+    // Closed whatever happened: a descriptor left open would keep the space
+    // of the removed temporary file taken.
+    if (close(out.fd) != 0 && !err) err = errno;
     out.fd = -1;
     if (err) {
         unlink(temporary.c_str());

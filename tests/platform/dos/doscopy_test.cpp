@@ -126,6 +126,25 @@ APIRET CopyUnderSizeLimit(const char* from, const char* to, ULONG option) {
     return WIFEXITED(status) ? static_cast<APIRET>(WEXITSTATUS(status)) : 0xffff;
 }
 
+// A failed copy closes what it opened: an open temporary file would keep
+// its space taken on a full disk after its name is gone.
+TEST(DosCopy, FailingPartWayLeavesNoDescriptorOpen) {
+    Sandbox box("C");
+    box.WriteFile(box.Host('C', "BIG.DAT"), std::string(1 << 20, 'b'));
+    pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const int before = EntryCount("/proc/self/fd");
+        const bool failed = DosCopy("C:\\BIG.DAT", "C:\\NEW.DAT", 0) != NO_ERROR;
+        _exit(failed && EntryCount("/proc/self/fd") == before ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 TEST(DosCopy, FailingPartWayLeavesNoPartialTargetAndReplacesNothing) {
     Sandbox box("C");
     std::string big(1 << 20, 'b');
