@@ -6,6 +6,7 @@
 #include "fileops/ReportError.h"
 #include "fileops/SelectionSnapshot.h"
 #include "fileops/TaskThread.h"
+#include "fileops/TreePlan.h"
 #include "panels/DirectoryTree.h"
 #include "panels/FileList.h"
 #include "panels/PathText.h"
@@ -23,6 +24,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -38,6 +40,7 @@ struct CopyMoveRun {
     bool stopped;
     OperationFailures failures;
     CopyProgress progress;
+    std::vector<TreePlan> plans; // one per entry, for the directories a copy takes whole
 };
 
 bool Copying(const CopyMoveRun& run) { return run.request->operation == OperationCopy; }
@@ -212,7 +215,8 @@ bool IntoItself(const char* source, const char* target) {
     return inside;
 }
 
-void CopyDirectory(CopyMoveRun& run, SnapshotEntry& entry, const char* name, const char* source, const char* target) {
+void CopyDirectory(CopyMoveRun& run, SnapshotEntry& entry, const TreePlan& plan, const char* name, const char* source,
+                   const char* target) {
     char text[PathSize + 200];
     snprintf(text, sizeof text,
              "\"%s\"\nThis Directory may contain Files\n and/or other Directories which may also contain "
@@ -229,7 +233,7 @@ void CopyDirectory(CopyMoveRun& run, SnapshotEntry& entry, const char* name, con
     ShowPointer(SPTR_WAIT);
     const ULONG failuresBefore = run.failures.count;
     run.treeChanged = true;
-    if (APIRET rc = CopyTree(source, target, &run.failures, &run.progress)) {
+    if (APIRET rc = CopyTree(&plan, target, &run.failures, &run.progress)) {
         ReportError(AppState.frameWindow, rc);
         return;
     }
@@ -264,7 +268,9 @@ void MoveDirectory(CopyMoveRun& run, SnapshotEntry& entry, const char* name, con
         ReportError(AppState.frameWindow, rc);
 }
 
-void TakeEntry(CopyMoveRun& run, SnapshotEntry& entry) {
+bool IsTree(const SnapshotEntry& e) { return (e.attributes & FILE_DIRECTORY) && !(e.attributes & FILE_LINK); }
+
+void TakeEntry(CopyMoveRun& run, SnapshotEntry& entry, const TreePlan& plan) {
     char name[PathSize];
     CopyText(name, sizeof name, entry.name);
     const size_t n = strlen(name);
@@ -280,7 +286,7 @@ void TakeEntry(CopyMoveRun& run, SnapshotEntry& entry) {
     }
     char source[CCHMAXPATH + 3], target[CCHMAXPATH + 1];
     snprintf(source, sizeof source, "%c:%s", (char)(run.snapshot->sourceDrive + 0x40), entry.fullPath);
-    const bool directory = (entry.attributes & FILE_DIRECTORY) && !(entry.attributes & FILE_LINK);
+    const bool directory = IsTree(entry);
     if (APIRET rc = JoinPath(target, run.destination, targetName)) {
         ReportError(AppState.frameWindow, rc);
         if (!directory) run.stopped = true;
@@ -289,9 +295,33 @@ void TakeEntry(CopyMoveRun& run, SnapshotEntry& entry) {
     if (!directory)
         TakeFile(run, entry, name, source, target);
     else if (Copying(run))
-        CopyDirectory(run, entry, name, source, target);
+        CopyDirectory(run, entry, plan, name, source, target);
     else
         MoveDirectory(run, entry, name, source, target);
+}
+
+// The planned totals, before the first record: a file as itself, a
+// directory of a copy by its plan, a directory of a move (one rename) as
+// one.
+void PlanOperation(CopyMoveRun& run) {
+    const SelectionSnapshot* s = run.snapshot;
+    run.plans.resize(s->count);
+    ULONG files = 0;
+    ULONGLONG bytes = 0;
+    for (ULONG i = 0; i < s->count; ++i) {
+        const SnapshotEntry& e = s->entries[i];
+        if (!IsTree(e) || !Copying(run)) {
+            ++files;
+            bytes += e.size;
+            continue;
+        }
+        char path[CCHMAXPATH + 3];
+        snprintf(path, sizeof path, "%c:%s", (char)(s->sourceDrive + 0x40), e.fullPath);
+        PlanTree(path, &run.plans[i]);
+        files += run.plans[i].fileCount;
+        bytes += run.plans[i].bytes;
+    }
+    StartProgress(&run.progress, Copying(run) ? "Copying" : "Moving", files, bytes);
 }
 
 // ---- The end ---------------------------------------------------------------------------------
@@ -344,11 +374,11 @@ ULONG RunCopyMove(CopyMoveRequest* request) {
     }
     run.sameDirectory = DestinationIsListed(run);
     run.nothingDone = true;
-    PlanProgress(&run.progress, run.snapshot, request->operation);
+    PlanOperation(run);
     for (ULONG i = 0; i < run.snapshot->count && !run.stopped && !CopyMoveCancelled(); ++i) {
         if (WinQueryActiveWindow(HWND_DESKTOP) == AppState.frameWindow) ShowPointer(SPTR_WAIT);
         run.nothingDone = false;
-        TakeEntry(run, run.snapshot->entries[i]);
+        TakeEntry(run, run.snapshot->entries[i], run.plans[i]);
     }
     EndOfOperation(run);
     return 0;

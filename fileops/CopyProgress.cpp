@@ -1,15 +1,12 @@
 #include "fileops/CopyProgress.h"
 
-#include "fileops/DirectoryListing.h"
+#include "app/AppState.h"
 #include "panels/StatusArea.h"
 #include "platform/dossysinfo.h"
 #include "platform/pmwin.h"
 
 #include <atomic>
 #include <cstdio>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -28,26 +25,6 @@ ULONG Now() {
     return ms;
 }
 
-bool IsTree(const SnapshotEntry& e) { return (e.attributes & FILE_DIRECTORY) && !(e.attributes & FILE_LINK); }
-
-// Adds the files below a directory (full path) to the planned totals.
-void PlanTree(CopyProgress* p, const std::string& top, char* buffer) {
-    std::vector<std::string> pending{top};
-    while (!pending.empty()) {
-        const std::string directory = std::move(pending.back());
-        pending.pop_back();
-        ListDirectory(directory.c_str(), buffer, [&](const FILEFINDBUFID& e) {
-            if ((e.attrFile & FILE_DIRECTORY) && !(e.attrFile & FILE_LINK)) {
-                pending.push_back(directory + (directory.back() == '\\' ? "" : "\\") + e.achName);
-            } else {
-                ++p->plannedFiles;
-                p->plannedBytes += e.cbFile;
-            }
-            return true;
-        });
-    }
-}
-
 void Show(CopyProgress* p, ULONG now) {
     char text[200];
     FormatProgressText(p, text, sizeof text);
@@ -58,22 +35,9 @@ void Show(CopyProgress* p, ULONG now) {
 
 } // namespace
 
-void PlanProgress(CopyProgress* p, const SelectionSnapshot* s, USHORT operation) {
+void StartProgress(CopyProgress* p, const char* verb, ULONG plannedFiles, ULONGLONG plannedBytes) {
     cancelled = false;
-    *p = CopyProgress{operation == 1 ? "Copying" : "Moving", 0, 0, 0, 0, Now(), 0, FALSE};
-    std::unique_ptr<char[]> buffer;
-    for (ULONG i = 0; i < s->count; ++i) {
-        const SnapshotEntry& e = s->entries[i];
-        if (!IsTree(e) || operation != 1) {
-            ++p->plannedFiles;
-            p->plannedBytes += e.size;
-            continue;
-        }
-        if (!buffer) buffer.reset(new char[ListingBufferSize]);
-        char path[CCHMAXPATH + 3];
-        snprintf(path, sizeof path, "%c:%s", (char)(s->sourceDrive + 0x40), e.fullPath);
-        PlanTree(p, path, buffer.get());
-    }
+    *p = CopyProgress{verb, plannedFiles, plannedBytes, 0, 0, Now(), 0, FALSE};
 }
 
 void ProgressBeforeFile(CopyProgress* p, ULONGLONG bytes) {

@@ -1,19 +1,22 @@
 // Progress and cancellation of a copy or move.
 //
-// Before the first record the planned totals are counted from the
-// selection snapshot: a file as itself, a link as one file of its own size,
-// a directory of a copy with every file below it (links never followed).
-// Once the operation has run for a second, status line 2 shows the files
+// The planned totals come before the first record: a file as itself, a
+// link as one file of its own size, a directory of a copy with every file
+// its plan holds. Once the operation has run for a second, status line 2 shows the files
 // and bytes done of those totals, "Esc cancels", rewritten at most four
 // times a second; a file large enough to take a second on its own shows
 // the text before it starts. The end of the operation writes the line
 // anew.
 //
 // Cancelling (Escape, or a click on status line 2) takes effect between
-// files: the file being copied is finished whole, nothing else is started.
+// files: what is being copied is finished whole (the small files of a tree
+// go in batches, and a batch that started is finished), nothing else is
+// started.
 #pragma once
 
-#include "fileops/SelectionSnapshot.h"
+#include "platform/os2def.h"
+
+#include <cstddef>
 
 struct CopyProgress {
     const char* verb;   // "Copying" or "Moving"
@@ -26,9 +29,9 @@ struct CopyProgress {
     BOOL shown;    // status line 2 shows the progress
 };
 
-// Resets the cancellation and counts the planned totals; operation 1 copy,
-// 2 move (a directory moves whole by a rename and counts as one).
-void PlanProgress(CopyProgress* progress, const SelectionSnapshot* snapshot, USHORT operation);
+// Resets the cancellation and starts the count with the planned totals;
+// verb: "Copying" or "Moving".
+void StartProgress(CopyProgress* progress, const char* verb, ULONG plannedFiles, ULONGLONG plannedBytes);
 // Before a file of `bytes`: writes the text when it is due.
 void ProgressBeforeFile(CopyProgress* progress, ULONGLONG bytes);
 // After files were done.

@@ -1,122 +1,138 @@
 #include "fileops/CopyTree.h"
 
-#include "fileops/DirectoryListing.h"
 #include "panels/PathText.h"
 #include "platform/bseerr.h"
 #include "platform/doscopy.h"
 #include "platform/dosfile.h"
 
-#include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-// One directory of the walk: where its paths end in the walk's buffers and
-// the subdirectories still to be walked.
-struct Level {
-    size_t sourceLength;
-    size_t targetLength;
-    std::vector<std::string> subdirectories;
-    size_t next = 0;
+// Small files are copied in batches, several side by side (a small file's
+// time is its creation, not its data); a larger one alone.
+constexpr ULONGLONG BatchedFileBytes = 1 << 20;
+constexpr size_t BatchFiles = 256;
+
+struct PendingCopy {
+    std::string source;
+    std::string target;
+    ULONGLONG bytes;
 };
 
-struct TreeWalk {
-    char source[CCHMAXPATH + 1]; // the directory being walked
-    char target[CCHMAXPATH + 1]; // its copy
-    std::vector<Level> levels;
-    std::unique_ptr<char[]> buffer;
+struct TreeCopy {
+    const TreePlan* plan;
+    std::string target;               // the copy of the planned directory
+    std::vector<PendingCopy> pending; // small files not copied yet
     OperationFailures* failures;
     CopyProgress* progress;
 };
 
-bool IsDirectory(const FILEFINDBUFID& e) { return (e.attrFile & FILE_DIRECTORY) && !(e.attrFile & FILE_LINK); }
-
-// Where a failure is named when its path could not even be built.
-std::string Joined(const char* directory, const char* name) { return std::string(directory) + "\\" + name; }
-
-// Joins name to both buffers' directories into source and target.
-APIRET JoinBoth(const TreeWalk& w, const char* name, char* source, char* target) {
-    if (APIRET rc = JoinPath(source, w.source, name)) return rc;
-    return JoinPath(target, w.target, name);
+// A path below a directory, for the failures only: it may pass the limit.
+std::string Below(const std::string& directory, const std::string& path) {
+    if (path.empty()) return directory;
+    return directory + (directory.back() == '\\' ? "" : "\\") + path;
 }
 
-void CopyFile(TreeWalk& w, const FILEFINDBUFID& e) {
-    char source[CCHMAXPATH + 1], target[CCHMAXPATH + 1];
-    if (APIRET rc = JoinBoth(w, e.achName, source, target)) {
-        NoteFailureCode(w.failures, Joined(w.target, e.achName).c_str(), rc);
+// Copies the pending small files, unless the operation was cancelled
+// before they started.
+void CopyPending(TreeCopy& c) {
+    if (c.pending.empty()) return;
+    if (CopyMoveCancelled()) {
+        c.pending.clear();
         return;
     }
-    ProgressBeforeFile(w.progress, e.cbFile);
-    if (APIRET rc = DosCopy(source, target, 0)) {
-        NoteFailureCode(w.failures, source, rc);
+    ProgressBeforeFile(c.progress, 0);
+    const size_t n = c.pending.size();
+    std::vector<PCSZ> sources(n), targets(n);
+    std::vector<APIRET> results(n);
+    for (size_t i = 0; i < n; ++i) {
+        sources[i] = c.pending[i].source.c_str();
+        targets[i] = c.pending[i].target.c_str();
+    }
+    DosCopyFiles((ULONG)n, sources.data(), targets.data(), 0, results.data());
+    for (size_t i = 0; i < n; ++i)
+        if (results[i])
+            NoteFailureCode(c.failures, sources[i], results[i]);
+        else
+            ProgressDone(c.progress, 1, c.pending[i].bytes);
+    c.pending.clear();
+}
+
+void CopyFile(TreeCopy& c, const char* sourceDirectory, const char* targetDirectory, const PlannedFile& f) {
+    char source[CCHMAXPATH + 1], target[CCHMAXPATH + 1];
+    APIRET rc = JoinPath(source, sourceDirectory, f.name.c_str());
+    if (!rc) rc = JoinPath(target, targetDirectory, f.name.c_str());
+    if (rc) {
+        NoteFailureCode(c.failures, Below(targetDirectory, f.name).c_str(), rc);
         return;
     }
-    ProgressDone(w.progress, 1, e.cbFile);
+    if (f.bytes < BatchedFileBytes) {
+        c.pending.push_back(PendingCopy{source, target, f.bytes});
+        if (c.pending.size() == BatchFiles) CopyPending(c);
+        return;
+    }
+    CopyPending(c);
+    if (CopyMoveCancelled()) return;
+    ProgressBeforeFile(c.progress, f.bytes);
+    if ((rc = DosCopy(source, target, 0))) {
+        NoteFailureCode(c.failures, source, rc);
+        return;
+    }
+    ProgressDone(c.progress, 1, f.bytes);
 }
 
-// Copies the files and links of the directory in the buffers and notes its
-// subdirectories in its level.
-void CopyLevelFiles(TreeWalk& w) {
-    const size_t at = w.levels.size() - 1;
-    APIRET rc = ListDirectory(w.source, w.buffer.get(), [&](const FILEFINDBUFID& e) {
-        if (IsDirectory(e)) {
-            w.levels[at].subdirectories.push_back(e.achName);
-            return true;
-        }
-        if (CopyMoveCancelled()) return false;
-        CopyFile(w, e);
-        return true;
-    });
-    if (rc) NoteFailureCode(w.failures, w.source, rc);
+// Notes why a planned directory could not be copied, or listed.
+void NoteDirectoryFailure(TreeCopy& c, const std::string& source, const PlannedDirectory& d) {
+    if (d.code)
+        NoteFailureCode(c.failures, source.c_str(), d.code);
+    else
+        NoteFailure(c.failures, source.c_str(), d.reason.c_str());
 }
 
-void Enter(TreeWalk& w) {
-    w.levels.push_back(Level{strlen(w.source), strlen(w.target), {}});
-    CopyLevelFiles(w);
-}
-
-// Makes the next subdirectory of the deepest level and enters it; false
-// when the level has none left.
-bool Descend(TreeWalk& w) {
-    Level& level = w.levels.back();
-    if (level.next == level.subdirectories.size()) return false;
-    const std::string& name = level.subdirectories[level.next++];
-    w.source[level.sourceLength] = '\0';
-    w.target[level.targetLength] = '\0';
-    char source[CCHMAXPATH + 1], target[CCHMAXPATH + 1];
-    if (APIRET rc = JoinBoth(w, name.c_str(), source, target)) {
-        NoteFailureCode(w.failures, Joined(w.target, name.c_str()).c_str(), rc);
-        return true;
+// Makes one planned directory's copy and copies its files; false when
+// nothing below it can be copied.
+bool CopyDirectory(TreeCopy& c, const PlannedDirectory& d) {
+    const std::string source = Below(c.plan->top, d.path);
+    if (d.skipped) {
+        NoteDirectoryFailure(c, source, d);
+        return false;
     }
-    if (w.levels.size() == MaxTreeDepth) {
-        NoteFailure(w.failures, source, "nested more than 100 levels deep: not copied");
-        return true;
+    char target[CCHMAXPATH + 1];
+    if (d.path.empty()) {
+        CopyText(target, sizeof target, c.target.c_str());
+    } else if (APIRET rc = JoinPath(target, c.target.c_str(), d.path.c_str())) {
+        NoteFailureCode(c.failures, Below(c.target, d.path).c_str(), rc);
+        return false;
+    } else if ((rc = DosCreateDir(target, nullptr))) {
+        NoteFailureCode(c.failures, target, rc);
+        return false;
     }
-    if (APIRET rc = DosCreateDir(target, nullptr)) {
-        NoteFailureCode(w.failures, target, rc);
-        return true;
+    if (d.code) {
+        NoteDirectoryFailure(c, source, d);
+        return false;
     }
-    strcpy(w.source, source);
-    strcpy(w.target, target);
-    Enter(w);
+    for (size_t i = 0; i < d.fileCount && !CopyMoveCancelled(); ++i)
+        CopyFile(c, source.c_str(), target, c.plan->files[d.firstFile + i]);
     return true;
 }
 
 } // namespace
 
-APIRET CopyTree(const char* source, const char* target, OperationFailures* failures, CopyProgress* progress) {
+APIRET CopyTree(const TreePlan* plan, const char* target, OperationFailures* failures, CopyProgress* progress) {
     if (APIRET rc = DosCreateDir(target, nullptr)) return rc;
-    TreeWalk w;
-    strcpy(w.source, source);
-    strcpy(w.target, target);
-    w.levels.reserve(MaxTreeDepth);
-    w.buffer.reset(new char[ListingBufferSize]);
-    w.failures = failures;
-    w.progress = progress;
-    Enter(w);
-    while (!w.levels.empty() && !CopyMoveCancelled())
-        if (!Descend(w)) w.levels.pop_back();
+    TreeCopy c{plan, target, {}, failures, progress};
+    // A directory that cannot be copied takes what lies below it along:
+    // in pre-order, the directories after it that are deeper.
+    ULONG skipBelow = 0;
+    bool skipping = false;
+    for (const PlannedDirectory& d : plan->directories) {
+        if (CopyMoveCancelled()) break;
+        if (skipping && d.depth > skipBelow) continue;
+        skipping = !CopyDirectory(c, d);
+        skipBelow = d.depth;
+    }
+    CopyPending(c);
     return NO_ERROR;
 }

@@ -3,8 +3,10 @@
 #include "platform/bseerr.h"
 #include "platform/dos/dosattr_p.h"
 #include "platform/dos/errnomap_p.h"
+#include "platform/dos/parallelfor_p.h"
 #include "platform/drivemap.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +14,8 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <memory>
+#include <mutex>
+#include <pthread.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -32,16 +36,19 @@ struct Fd {
     Fd& operator=(const Fd&) = delete;
 };
 
-// Copies the rest of in to out: copy_file_range where the kernel can (it
-// may clone or copy on the server), read/write otherwise. 0 or an errno.
-int CopyData(int in, int out) {
+// Copies in to out: copy_file_range where the kernel can (it may clone or
+// copy on the server), read/write otherwise. size is what the file held
+// when it was opened, and the copy stops there (sparing the call that
+// would only report the end); -1 copies up to the end. 0 or an errno.
+int CopyData(int in, int out, off_t size) {
     bool kernel = true;
     std::unique_ptr<char[]> buffer;
     const size_t kChunk = 1 << 20;
-    for (;;) {
+    for (off_t done = 0; size < 0 || done < size;) {
+        const size_t want = size < 0 ? (1u << 30) : (size_t)std::min<off_t>(size - done, 1 << 30);
         ssize_t n;
         if (kernel) {
-            n = copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+            n = copy_file_range(in, nullptr, out, nullptr, want, 0);
             if (n < 0 &&
                 (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF)) {
                 kernel = false;
@@ -49,18 +56,20 @@ int CopyData(int in, int out) {
             }
         } else {
             if (!buffer) buffer.reset(new char[kChunk]);
-            n = read(in, buffer.get(), kChunk);
-            for (ssize_t done = 0; n > 0 && done < n;) {
-                ssize_t w = write(out, buffer.get() + done, static_cast<size_t>(n - done));
+            n = read(in, buffer.get(), std::min(kChunk, want));
+            for (ssize_t written = 0; n > 0 && written < n;) {
+                ssize_t w = write(out, buffer.get() + written, static_cast<size_t>(n - written));
                 if (w < 0 && errno == EINTR) continue;
                 if (w <= 0) return w < 0 ? errno : ENOSPC;
-                done += w;
+                written += w;
             }
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno;
         if (n == 0) return 0;
+        done += n;
     }
+    return 0;
 }
 
 // Copies the extended attributes the target's file system takes.
@@ -89,12 +98,38 @@ std::string Folder(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The process id, asked once (and again in a forked child).
+pid_t ProcessId() {
+    static std::atomic<pid_t> pid{0};
+    static std::once_flag registered;
+    std::call_once(registered, [] { pthread_atfork(nullptr, nullptr, [] { pid = 0; }); });
+    if (pid == 0) pid = getpid();
+    return pid;
+}
+
 // A fresh hidden name beside target.
 std::string TemporaryName(const std::string& target) {
     static std::atomic<unsigned> counter{0};
     char suffix[48];
-    snprintf(suffix, sizeof suffix, "/.dvcopy-%d-%u", getpid(), counter++);
+    snprintf(suffix, sizeof suffix, "/.dvcopy-%d-%u", (int)ProcessId(), counter++);
     return Folder(target) + suffix;
+}
+
+// The process's file creation mask, read once without changing it; 0777
+// (every mode set afterwards) when it cannot be read.
+mode_t CreationMask() {
+    static const mode_t mask = [] {
+        mode_t m = 0777;
+        if (FILE* f = fopen("/proc/self/status", "re")) {
+            char line[128];
+            unsigned value;
+            while (fgets(line, sizeof line, f))
+                if (sscanf(line, "Umask: %o", &value) == 1) m = value;
+            fclose(f);
+        }
+        return m;
+    }();
+    return mask;
 }
 
 // Moves the finished temporary file onto target.
@@ -126,20 +161,67 @@ APIRET CopyLink(const std::string& source, const std::string& target, bool repla
     return Publish(temporary, target, replace);
 }
 
-APIRET CopyFile(int in, const struct stat& st, const std::string& target, bool replace) {
-    std::string temporary = TemporaryName(target);
-    Fd out(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (out.fd < 0) return ApiretFromPathErrno(errno, target.c_str());
-    // A file system that shares extents clones the whole file at once.
+// Files this large are worth a clone attempt and a read-ahead hint; for a
+// smaller one the calls cost more than they save.
+constexpr off_t CloneBytes = 64 << 10;
+constexpr off_t ReadAheadBytes = 1 << 20;
+
+// Writes the contents, attributes, mode and times of in into out. 0 or an
+// errno.
+int FillCopy(int in, int out, const struct stat& st, bool modeKept) {
     int err = 0;
-    if (ioctl(out.fd, FICLONE, in) != 0) {
-        posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
-        err = CopyData(in, out.fd);
+    // A file system that shares extents clones the whole file at once.
+    if (st.st_size < CloneBytes || ioctl(out, FICLONE, in) != 0) {
+        if (st.st_size >= ReadAheadBytes) posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
+        err = CopyData(in, out, st.st_size);
     }
-    if (!err) err = CopyXattrs(in, out.fd);
-    if (!err && fchmod(out.fd, st.st_mode & 0777) != 0) err = errno;
+    if (!err) err = CopyXattrs(in, out);
+    if (!err && !modeKept && fchmod(out, st.st_mode & 0777) != 0) err = errno;
     struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (!err && futimens(out.fd, times) != 0) err = errno;
+    if (!err && futimens(out, times) != 0) err = errno;
+    return err;
+}
+
+// Where the target's file system can make a file without a name (O_TMPFILE),
+// a new target is written unnamed and given its name once complete: a copy
+// that fails leaves nothing at all, and no second name has to be made and
+// removed. The name is given through /proc, as an unprivileged process can.
+bool UnnamedFilesWork() {
+    static const bool work = access("/proc/self/fd", X_OK) == 0;
+    return work;
+}
+
+// 1 when the copy was made (rc holds its result), 0 when the file system
+// makes no unnamed files and a named temporary file must do.
+int CopyUnnamed(int in, const struct stat& st, const std::string& target, mode_t mode, bool modeKept, APIRET* rc) {
+    if (!UnnamedFilesWork()) return 0;
+    Fd out(open(Folder(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, modeKept ? mode : 0600));
+    if (out.fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) return 0;
+    if (out.fd < 0) {
+        *rc = ApiretFromPathErrno(errno, target.c_str());
+        return 1;
+    }
+    int err = FillCopy(in, out.fd, st, modeKept);
+    char name[48];
+    snprintf(name, sizeof name, "/proc/self/fd/%d", out.fd);
+    if (!err && linkat(AT_FDCWD, name, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        *rc = ApiretFromPathErrno(errno, target.c_str());
+    else
+        *rc = err ? ApiretFromErrno(err) : NO_ERROR;
+    return 1;
+}
+
+APIRET CopyFile(int in, const struct stat& st, const std::string& target, bool replace) {
+    // Made with the source's mode where the creation mask leaves it whole,
+    // so that no second call is needed to set it.
+    const mode_t mode = st.st_mode & 0777;
+    const bool modeKept = (mode & ~CreationMask()) == mode;
+    APIRET rc = NO_ERROR;
+    if (!replace && CopyUnnamed(in, st, target, mode, modeKept, &rc)) return rc;
+    std::string temporary = TemporaryName(target);
+    Fd out(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modeKept ? mode : 0600));
+    if (out.fd < 0) return ApiretFromPathErrno(errno, target.c_str());
+    int err = FillCopy(in, out.fd, st, modeKept);
     // The old target is gone after the rename; its replacement must be on disk.
     if (!err && replace && fsync(out.fd) != 0) err = errno;
     // Closed whatever happened: a descriptor left open would keep the space
@@ -159,7 +241,7 @@ APIRET Append(int in, const std::string& target) {
     if (out.fd < 0) return ApiretFromPathErrno(errno, target.c_str());
     struct stat before;
     if (fstat(out.fd, &before) != 0) return ApiretFromErrno(errno);
-    int err = CopyData(in, out.fd);
+    int err = CopyData(in, out.fd, -1);
     if (err) {
         if (ftruncate(out.fd, before.st_size) != 0) return ERROR_WRITE_FAULT;
         return ApiretFromErrno(err);
@@ -182,21 +264,20 @@ APIRET DosCopy(PCSZ pszOld, PCSZ pszNew, ULONG option) {
     // wait for a writer for ever, and a device or socket has no contents.
     if (!S_ISREG(source.st_mode) && !S_ISLNK(source.st_mode)) return ERROR_ACCESS_DENIED;
 
-    struct stat folder;
-    if (stat(Folder(to.host).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) return ERROR_PATH_NOT_FOUND;
+    // A missing target directory shows when the target is looked up or the
+    // temporary file is made beside it: ERROR_PATH_NOT_FOUND either way.
     struct stat target;
     bool exists = lstat(to.host.c_str(), &target) == 0;
     if (!exists && errno != ENOENT) return ApiretFromPathErrno(errno, to.host.c_str());
     if (exists) {
         if (S_ISDIR(target.st_mode)) return ERROR_ACCESS_DENIED;
         if (!replace && !append) return ERROR_ACCESS_DENIED;
-        struct stat followed;
-        if (stat(to.host.c_str(), &followed) == 0 && stat(from.host.c_str(), &source) == 0 &&
-            followed.st_dev == source.st_dev && followed.st_ino == source.st_ino)
+        struct stat followed, followedSource;
+        if (stat(to.host.c_str(), &followed) == 0 && stat(from.host.c_str(), &followedSource) == 0 &&
+            followed.st_dev == followedSource.st_dev && followed.st_ino == followedSource.st_ino)
             return ERROR_SHARING_VIOLATION;
         if (IsReadOnly(to.host.c_str(), target)) return ERROR_ACCESS_DENIED;
     }
-    if (lstat(from.host.c_str(), &source) != 0) return ApiretFromPathErrno(errno, from.host.c_str());
     if (S_ISLNK(source.st_mode) && !(append && exists)) return CopyLink(from.host, to.host, exists);
 
     Fd in(open(from.host.c_str(), O_RDONLY | O_CLOEXEC));
@@ -205,4 +286,8 @@ APIRET DosCopy(PCSZ pszOld, PCSZ pszNew, ULONG option) {
     if (S_ISDIR(source.st_mode)) return ERROR_ACCESS_DENIED;
     if (append && exists) return Append(in.fd, to.host);
     return CopyFile(in.fd, source, to.host, exists);
+}
+
+void DosCopyFiles(ULONG count, const PCSZ* sources, const PCSZ* targets, ULONG option, APIRET* results) {
+    ParallelFor(count, [&](size_t i) { results[i] = DosCopy(sources[i], targets[i], option); });
 }

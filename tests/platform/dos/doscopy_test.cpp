@@ -54,6 +54,37 @@ TEST(DosCopy, IntoAMissingDirectoryGivesPathNotFound) {
     EXPECT_EQ(DosCopy("C:\\DIR", "C:\\DIR2", 0), ERROR_ACCESS_DENIED);
 }
 
+TEST(DosCopyFiles, CopiesEachFileWithItsOwnResult) {
+    Sandbox box("C");
+    std::vector<std::string> sources, targets;
+    for (int i = 0; i < 40; ++i) {
+        box.WriteFile(box.Host('C', "SRC/F" + std::to_string(i)), std::string(i * 100, 'a' + i % 26));
+        sources.push_back("C:\\SRC\\F" + std::to_string(i));
+        targets.push_back("C:\\DST\\F" + std::to_string(i));
+    }
+    box.MakeDir(box.Host('C', "DST"));
+    sources[7] = "C:\\SRC\\MISSING";
+    targets[9] = "C:\\NODIR\\F9";
+    std::vector<PCSZ> from, to;
+    for (int i = 0; i < 40; ++i) {
+        from.push_back(sources[i].c_str());
+        to.push_back(targets[i].c_str());
+    }
+    std::vector<APIRET> results(40, 99);
+    DosCopyFiles(40, from.data(), to.data(), 0, results.data());
+    for (int i = 0; i < 40; ++i) {
+        if (i == 7) {
+            EXPECT_EQ(results[i], (APIRET)ERROR_FILE_NOT_FOUND);
+        } else if (i == 9) {
+            EXPECT_EQ(results[i], (APIRET)ERROR_PATH_NOT_FOUND);
+        } else {
+            EXPECT_EQ(results[i], (APIRET)NO_ERROR) << i;
+            EXPECT_EQ(box.ReadFile(box.Host('C', "DST/F" + std::to_string(i))), std::string(i * 100, 'a' + i % 26));
+        }
+    }
+    EXPECT_EQ(EntryCount(box.Host('C', "DST")), 38);
+}
+
 TEST(DosCopy, RefusesAPipeWithoutWaitingForIt) {
     Sandbox box("C");
     ASSERT_EQ(mkfifo(box.Host('C', "PIPE").c_str(), 0644), 0);
