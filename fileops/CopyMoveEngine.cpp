@@ -326,6 +326,12 @@ void PlanOperation(CopyMoveRun& run) {
 
 // ---- The end ---------------------------------------------------------------------------------
 
+// Status line 2 shows the selection totals again, in place of the progress.
+void ShowSelectionTotals() {
+    const ListingTotals& selected = AppState.fileList->selected;
+    ShowSourceTotals(selected.count, selected.bytes);
+}
+
 void RefillFileList(CopyMoveRun& run) {
     HWND container = run.snapshot->container;
     auto* cursored =
@@ -336,7 +342,7 @@ void RefillFileList(CopyMoveRun& run) {
     ShowSourceTotals(0, 0);
     if (container == AppState.fileContainer) {
         SelectUndoneRecords(run.snapshot);
-        SelectedTotals();
+        ShowSelectionTotals();
     }
     AppState.restoreCursorRequest.code = TaskRestoreCursor;
     AppState.restoreCursorRequest.container = container;
@@ -352,7 +358,7 @@ void EndOfOperation(CopyMoveRun& run) {
         RefillFileList(run);
     } else {
         ClearDoneSelections(run.snapshot);
-        SelectedTotals();
+        ShowSelectionTotals();
         SetDestination(AppState.destinationDrive, AppState.destinationPath);
     }
     ShowSourceFreeSpace(AppState.sourceDrive);
