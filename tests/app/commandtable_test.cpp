@@ -330,9 +330,18 @@ TEST_F(Dovrel, FlyOverTextsAreWrittenOncePerButtonAndRestoredOffTheBars) {
     EXPECT_FALSE(AppState.stateFlags & FlyOverShown);
 }
 
+// The client without the directory watch's notices, so that only the
+// timer can bring a new file into the list.
+PFNWP clientWithWatch = nullptr;
+MRESULT EXPENTRY ClientWithoutWatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == DirectoryChanged) return nullptr;
+    return clientWithWatch(hwnd, msg, mp1, mp2);
+}
+
 TEST_F(Dovrel, DirectoryTimerWaitsForNoSelectionAndNoScrolling) {
     File('C', "A.TXT");
     Start();
+    clientWithWatch = WinSubclassWindow(AppState.clientWindow, ClientWithoutWatch);
     auto tick = [] { WinSendMsg(AppState.clientWindow, WM_TIMER, MPFROMSHORT(22222), nullptr); };
     File('C', "NEW1.TXT");
     Select("A.TXT");
