@@ -3,6 +3,8 @@
 // the tree view sees children; the other views list the top level.
 #include "platform/cnr/container_p.h"
 
+#include <QItemSelectionModel>
+
 CnrModel::CnrModel(CnrState* state) : state_(state) {}
 
 CnrNode* CnrModel::NodeOf(const QModelIndex& index) { return static_cast<CnrNode*>(index.internalPointer()); }
@@ -90,6 +92,10 @@ void CnrModel::EndReset() {
 
 void CnrModel::BeginLayout() {
     ++state_->syncing;
+    // Qt would keep every selected row as an index of its own across the
+    // change (a million of them when everything is selected): the selection
+    // goes, and is taken again from the records once they are in order.
+    state_->selection->clearSelection();
     emit layoutAboutToBeChanged();
     saved_ = persistentIndexList();
     savedNodes_.clear();

@@ -84,8 +84,9 @@ public:
     void EndRemove();
     void BeginReset();
     void EndReset();
-    // Around a reordering: persistent indexes (the views' selection, cursor
-    // and expanded records) follow their records to their new rows.
+    // Around a reordering: persistent indexes (the views' cursor and
+    // expanded records) follow their records to their new rows; the caller
+    // takes the selection from the records afterwards (CnrSyncFromRecords).
     void BeginLayout();
     void EndLayout();
     void Changed(CnrNode* node);
