@@ -324,10 +324,15 @@ RECORDCORE* CnrSearchString(CnrState* s, const SEARCHSTRING* search, RECORDCORE*
         from = node->row + 1;
     }
     const size_t length = std::strlen(search->pszSearch);
-    // The records lie far apart: the next ones are asked for ahead.
-    constexpr size_t Ahead = 8;
+    // The records lie far apart: the next ones are asked for well ahead, the
+    // line of the text pointers too.
+    constexpr size_t Ahead = 32;
     for (size_t i = from; i < level.size(); ++i) {
-        if (i + Ahead < level.size()) __builtin_prefetch(level[i + Ahead]->Record());
+        if (i + Ahead < level.size()) {
+            const RECORDCORE* ahead = level[i + Ahead]->Record();
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(&ahead->pszText);
+        }
         if (TextMatches(ViewText(s, level[i]->Record(), search->usView), search, length)) return level[i]->Record();
     }
     return nullptr;
