@@ -41,7 +41,7 @@ void FailuresText(const OperationFailures* failures, const char* verb, char* out
 
 void ShowFailures(const OperationFailures* failures, const char* verb) {
     if (!failures->count) return;
-    char text[NamedFailures * (PathSize + 82) + 128];
+    char text[NamedFailures * (FailureSize + 1) + 128];
     FailuresText(failures, verb, text, sizeof text);
     WinMessageBox(HWND_DESKTOP, AppState.frameWindow, text, "ERROR!", ID_MESSAGEBOX, MB_CANCEL | MB_ERROR);
 }

@@ -9,9 +9,13 @@
 // The failures named by path in the end box; the rest are counted.
 constexpr ULONG NamedFailures = 5;
 
+// Room for a named failure: a path that could not be made may be a whole
+// directory path and a whole name long, and its reason follows.
+constexpr size_t FailureSize = 2 * PathSize + 160;
+
 struct OperationFailures {
     ULONG count;
-    char named[NamedFailures][PathSize + 80]; // "C:\WORK\A.TXT: Access Denied!"
+    char named[NamedFailures][FailureSize]; // "C:\WORK\A.TXT: Access Denied!"
 };
 
 // Counts a failure at path (a full path with drive) with a reason text.

@@ -52,25 +52,28 @@ void RefillFileList() {
     ShowSourceTotals(0, 0);
 }
 
-// The destination lay inside the renamed directory: it follows the new name.
-void FollowDestination(HWND dialog, const char* oldPath, const char* newPath) {
-    if (!PathLiesUnder(AppState.destinationPath, oldPath)) return;
-    char moved[CCHMAXPATH + 1];
-    if (APIRET rc = ReplacePathDirectory(moved, AppState.destinationPath, oldPath, newPath)) {
+// A path that lay inside the renamed directory follows the new name: moved
+// gets the new text. False when it lay elsewhere, or when the new text would
+// pass the path limit (which is reported and leaves the path as it was).
+bool Follows(HWND dialog, const char* path, const char* oldPath, const char* newPath, char* moved) {
+    if (!PathLiesUnder(path, oldPath)) return false;
+    if (APIRET rc = ReplacePathDirectory(moved, path, oldPath, newPath)) {
         ReportError(dialog, rc);
-        return;
+        return false;
     }
-    SetDestination(AppState.destinationDrive, moved);
+    return true;
+}
+
+void FollowDestination(HWND dialog, const char* oldPath, const char* newPath) {
+    char moved[CCHMAXPATH + 1];
+    if (Follows(dialog, AppState.destinationPath, oldPath, newPath, moved))
+        SetDestination(AppState.destinationDrive, moved);
 }
 
 // The listed directory lay inside a directory renamed from the tree.
 void FollowSource(HWND dialog, const char* oldPath, const char* newPath) {
-    if (!PathLiesUnder(AppState.sourcePath, oldPath)) return;
     char moved[CCHMAXPATH + 1];
-    if (APIRET rc = ReplacePathDirectory(moved, AppState.sourcePath, oldPath, newPath)) {
-        ReportError(dialog, rc);
-        return;
-    }
+    if (!Follows(dialog, AppState.sourcePath, oldPath, newPath, moved)) return;
     strcpy(AppState.sourcePath, moved);
     AppState.fileList->SetDirectory(moved[3] ? moved + 2 : nullptr, AppState.sourceDrive);
     AppState.fileList->Fill(AppState.attributeFilter);

@@ -132,8 +132,9 @@ TEST_F(TreeCopy, ATreeDeeperThanItsLevelsIsCopiedToTheLimitAndTheRestNamed) {
 
 TEST_F(TreeCopy, PathsPastTheLimitAreReportedNeverCut) {
     // The destination leaves room for the tree's directory but not for
-    // what lies in it, and not for a file's name of 60 characters.
-    const std::string longName(60, 'n');
+    // what lies in it, and not for a file's name of 92 characters: 300
+    // characters with the destination.
+    const std::string longName(92, 'n');
     const std::string destination = "OUT/" + std::string(200, 'd');
     box.MakeDir(box.Host('D', destination));
     box.WriteFile(box.Host('C', "DATA/T/" + longName), "x");
