@@ -41,7 +41,8 @@ void Start(HWND dialog) {
 MRESULT Command(HWND dialog, USHORT id) {
     switch (id) {
     case DID_COPYOK: Start(dialog); break;
-    case DID_COPYCANCEL: WinDismissDlg(dialog, DID_CANCEL); break;
+    case DID_COPYCANCEL: // Escape and the close button send DID_CANCEL
+    case DID_CANCEL: WinDismissDlg(dialog, DID_CANCEL); break;
     case DID_COPYACCEPT: FocusControl(dialog, DID_COPYOK); break;
     case DID_COPYHELP: ShowHelpPanel(PANEL_COPY); break;
     }

@@ -45,7 +45,8 @@ MRESULT Command(HWND dialog, USHORT id) {
     switch (id) {
     case DID_CREATEDIRGO: Create(dialog); break;
     case DID_CREATEDIRACCEPT: FocusControl(dialog, DID_CREATEDIRGO); break;
-    case DID_CREATEDIRCANCEL: WinDismissDlg(dialog, DID_CANCEL); break;
+    case DID_CREATEDIRCANCEL: // Escape and the close button send DID_CANCEL
+    case DID_CANCEL: WinDismissDlg(dialog, DID_CANCEL); break;
     }
     return nullptr;
 }

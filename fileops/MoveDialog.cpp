@@ -59,7 +59,8 @@ void Start(HWND dialog) {
 MRESULT Command(HWND dialog, USHORT id) {
     switch (id) {
     case DID_MOVEGO: Start(dialog); break;
-    case DID_MOVECANCEL: WinDismissDlg(dialog, DID_CANCEL); break;
+    case DID_MOVECANCEL: // Escape and the close button send DID_CANCEL
+    case DID_CANCEL: WinDismissDlg(dialog, DID_CANCEL); break;
     }
     return nullptr;
 }

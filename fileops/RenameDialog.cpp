@@ -137,7 +137,8 @@ MRESULT Command(HWND dialog, USHORT id) {
     switch (id) {
     case DID_RENAMEOK: Rename(dialog); break;
     case DID_RENAMEACCEPT: FocusControl(dialog, DID_RENAMEOK); break;
-    case DID_RENAMECANCEL: WinDismissDlg(dialog, DID_CANCEL); break;
+    case DID_RENAMECANCEL: // Escape and the close button send DID_CANCEL
+    case DID_CANCEL: WinDismissDlg(dialog, DID_CANCEL); break;
     }
     return nullptr;
 }

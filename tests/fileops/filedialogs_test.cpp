@@ -102,6 +102,30 @@ TEST_F(FileDialogs, EachDialogShowsItsOwnHelpPanel) {
     EXPECT_FALSE(box.Exists(box.Host('D', "A.TXT")));
 }
 
+TEST_F(FileDialogs, EscapeAndTheCloseButtonCloseEachDialog) {
+    box.WriteFile(box.Host('C', "DATA/A.TXT"), "a");
+    Start("C:\\DATA", "D:\\");
+    Select({"A.TXT"});
+    for (USHORT command : {IDM_COPY, IDM_MOVE, IDM_RENAME, IDM_CREATEDIR}) {
+        bool closedByEscape = false, closedByClose = false;
+        for (int way = 0; way < 2; ++way)
+            Command(command, [&](HWND dialog, ULONG) {
+                if (way == 0) {
+                    WinSendMsg(WinQueryFocus(HWND_DESKTOP), WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0),
+                               MPFROM2SHORT(0, VK_ESC));
+                    closedByEscape = !WinIsWindowVisible(dialog);
+                } else {
+                    WinSendMsg(dialog, WM_CLOSE, nullptr, nullptr);
+                    closedByClose = !WinIsWindowVisible(dialog);
+                }
+            });
+        EXPECT_TRUE(closedByEscape) << "command " << command;
+        EXPECT_TRUE(closedByClose) << "command " << command;
+    }
+    EXPECT_TRUE(Selected("A.TXT"));
+    EXPECT_FALSE(box.Exists(box.Host('D', "A.TXT")));
+}
+
 struct RenameCase {
     const char* record;
     const char* typed;
