@@ -108,7 +108,7 @@ void UpdateList(const char* names, ULONG count, ULONG flags) {
                              ? UpdateWholeList(list, AppState.attributeFilter)
                              : UpdateNamedEntries(list, AppState.attributeFilter, names, count);
     if (n.removed + n.added + n.changed == 0) return;
-    ShowSourceTotals(list->selected.count, list->selected.bytes);
+    KeepSourceTotals(list->selected.count, list->selected.bytes);
     ShowSourceFreeSpace(AppState.sourceDrive);
 }
 

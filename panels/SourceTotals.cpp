@@ -4,12 +4,27 @@
 #include "panels/FileList.h"
 #include "panels/StatusArea.h"
 
-void ShowSourceTotals(ULONG selectedCount, ULONGLONG selectedBytes) {
-    StatusArea* area = AppState.statusArea;
-    if (!area) return;
+namespace {
+
+void MakeSourceText(StatusArea* area, ULONG selectedCount, ULONGLONG selectedBytes) {
     ListingTotals totals = SourceListTotals();
     FormatSourceTotalsText(selectedCount, selectedBytes, totals.count, totals.bytes, area->lastSourceText,
                            sizeof area->lastSourceText);
     AppendNotShownText(SourceListNotShown(), area->lastSourceText, sizeof area->lastSourceText);
+}
+
+} // namespace
+
+void ShowSourceTotals(ULONG selectedCount, ULONGLONG selectedBytes) {
+    StatusArea* area = AppState.statusArea;
+    if (!area) return;
+    MakeSourceText(area, selectedCount, selectedBytes);
     area->SetLine2Text(area->lastSourceText);
+}
+
+void KeepSourceTotals(ULONG selectedCount, ULONGLONG selectedBytes) {
+    StatusArea* area = AppState.statusArea;
+    if (!area) return;
+    MakeSourceText(area, selectedCount, selectedBytes);
+    if (!(AppState.stateFlags & FlyOverShown)) area->SetLine2Text(area->lastSourceText);
 }

@@ -67,6 +67,10 @@ void SetDestination(ULONG drive, PCSZ path);
 // list (SourceListTotals; count 0: the no-selection form) and keeps the
 // text as the last source text.
 void ShowSourceTotals(ULONG selectedCount, ULONGLONG selectedBytes);
+// The same text for a change the user did not make (another program's):
+// while a fly-over text is shown it is only kept, and shows when the
+// pointer leaves the button.
+void KeepSourceTotals(ULONG selectedCount, ULONGLONG selectedBytes);
 
 // The last source text written to status line 2 (put back after a
 // fly-over); "" before the first.

@@ -122,6 +122,21 @@ TEST_F(DirectoryWatch, AFileWrittenElsewhereGetsItsNewSizeInItsOwnRecord) {
     EXPECT_EQ(FileListRecord("LOG.TXT"), log);
 }
 
+// A change made elsewhere is no act of the user's: the fly-over text the
+// pointer shows stays, and the new totals show when the pointer leaves.
+TEST_F(DirectoryWatch, AFlyOverTextStaysWhileAChangeElsewhereShowsAndTheNewTotalsComeWhenThePointerLeaves) {
+    box.WriteFile(C("A.TXT"), "12");
+    Start();
+    auto over = [](USHORT id) { WinSendMsg(AppState.clientWindow, WM_CONTROLPOINTER, MPFROMSHORT(id), nullptr); };
+    over(USHORT(400 + AppState.driveButtonCount));
+    ASSERT_EQ(StatusLine2(), " Directory Bookmarks");
+    RunProgram({"truncate", "-s", "5", C("NEW.TXT")});
+    ASSERT_TRUE(ShowsWithinHalfASecond([] { return FileListRecord("NEW.TXT") != nullptr; }));
+    EXPECT_EQ(StatusLine2(), " Directory Bookmarks");
+    over(0);
+    EXPECT_EQ(StatusLine2(), "Source: 3 File(s) using 7 bytes ");
+}
+
 TEST_F(DirectoryWatch, NewRecordsTakeTheirPlaceInTheSort) {
     for (const char* name : {"B.TXT", "D.TXT", "F.TXT"}) box.WriteFile(C(name), "x");
     Start();
