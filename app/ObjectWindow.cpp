@@ -9,13 +9,17 @@
 
 namespace {
 
-// Another copy of the program wrote into our directory: show it.
+// Another copy of the program wrote into our directory: show it. The tree
+// and the list are rebuilt on this thread, so they count as not ready
+// meanwhile: the main thread's updates in place wait for them.
 void Refresh() {
+    AppState.stateFlags &= ~(TreeReady | FileListReady);
     ShowSourceFreeSpace(AppState.sourceDrive);
     ShowPath(AppState.sourceDrive, 1, AppState.treeContainer, AppState.directoryTree, nullptr);
     AppState.fileList->Clear();
     AppState.fileList->Fill(AppState.attributeFilter);
     ShowSourceTotals(0, 0);
+    AppState.stateFlags |= TreeReady | FileListReady;
 }
 
 } // namespace

@@ -95,11 +95,18 @@ void TaskThreadProc(PVOID arg) {
 APIRET Start(TaskRequest* copy) {
     if (!copy) return ERROR_NOT_ENOUGH_MEMORY;
     ULONG code = copy->code;
+    // The list counts as being filled from the moment its refill is asked
+    // for, not only once the new thread runs: the directory was emptied
+    // already, and an update in place meanwhile would add records that
+    // the refill adds again.
+    if (code == TaskRefreshList) AppState.stateFlags &= ~FileListReady;
     TID tid;
     APIRET rc = DosCreateThread(&tid, TaskThreadProc, copy, CREATE_READY, 8192);
     if (rc != NO_ERROR) {
-        // A scroll task that never runs must not leave the refresh blocked.
+        // A scroll task that never runs must not leave the refresh blocked,
+        // nor a refill that never runs the list.
         if (code == TaskScrollDown || code == TaskScrollUp) AppState.ScrollActive = 0;
+        if (code == TaskRefreshList) AppState.stateFlags |= FileListReady;
         FreeRequest(copy);
     }
     return rc;

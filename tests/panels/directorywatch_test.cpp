@@ -8,6 +8,7 @@
 #include "panels/DirectoryTree.h"
 #include "panels/FileList.h"
 #include "platform/pmcnr.h"
+#include "resources/dvIDs.h"
 #include "tests/support/busycopy.h"
 #include "tests/support/dovrelfixture.h"
 #include "tests/support/filelistprobe.h"
@@ -55,6 +56,27 @@ std::string StatusLine2() {
     char text[200] = "";
     WinQueryWindowText(AppState.statusLine2, sizeof text, text);
     return text;
+}
+
+// Stands in for another program writing into the list's directory while a
+// refill on another thread has just emptied the list: the change is made,
+// its notice given time to come, and the messages run.
+PFNWP containerProc;
+bool changeAfterTheNextRemoval = false;
+std::string changedFile;
+
+MRESULT ChangeWhileTheListIsEmpty(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    MRESULT result = containerProc(hwnd, msg, mp1, mp2);
+    if (msg == CM_REMOVERECORD && changeAfterTheNextRemoval) {
+        changeAfterTheNextRemoval = false;
+        RunProgram({"touch", changedFile});
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+        while (std::chrono::steady_clock::now() < end) {
+            PumpMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    return result;
 }
 
 class DirectoryWatch : public ::testing::Test {
@@ -222,6 +244,36 @@ TEST_F(DirectoryWatch, ChangesWaitWhileACopyRunsAndShowAfterIt) {
         EXPECT_EQ(FileListRecord("DURING.TXT"), nullptr) << "the copy walks the records";
     }
     EXPECT_TRUE(PumpUntil([] { return FileListRecord("DURING.TXT") != nullptr; }));
+}
+
+// The refresh another copy asks for after its drop refills the list on the
+// start-up task's thread; a change made meanwhile waits for the refill and
+// then finds its record, rather than adding one that the refill adds again.
+TEST_F(DirectoryWatch, AChangeDuringTheRefillAnotherCopyAsksForShowsOnce) {
+    box.WriteFile(C("A.TXT"), "x");
+    Start();
+    changedFile = C("NEW.TXT");
+    containerProc = WinSubclassWindow(AppState.fileContainer, ChangeWhileTheListIsEmpty);
+    changeAfterTheNextRemoval = true;
+    WinPostMsg(AppState.objectWindow, RefreshAfterDrop, nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([] { return !changeAfterTheNextRemoval && FileListRecord("A.TXT"); }));
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    while (std::chrono::steady_clock::now() < end) PumpMessages();
+    WinSubclassWindow(AppState.fileContainer, containerProc);
+    EXPECT_EQ(Names(AppState.fileContainer), (std::vector<std::string>{"START\\", "A.TXT", "NEW.TXT"}));
+    EXPECT_EQ(StatusLine2(), "Source: 3 File(s) using 1 bytes ");
+}
+
+// Entering a directory empties the list at once and has a task fill it:
+// from that moment the list counts as being filled, so that no update in
+// place comes between.
+TEST_F(DirectoryWatch, AnEnteredDirectorysListCountsAsBeingFilledUntilItsTaskHasReadIt) {
+    box.WriteFile(C("SUB/INNER.TXT"), "x");
+    Start();
+    EnterDirectory(FileListRecord("SUB\\"));
+    EXPECT_FALSE(AppState.stateFlags & FileListReady);
+    ASSERT_TRUE(PumpUntil([] { return (AppState.stateFlags & FileListReady) != 0; }));
+    EXPECT_EQ(Names(AppState.fileContainer), (std::vector<std::string>{"..\\", "INNER.TXT"}));
 }
 
 TEST_F(DirectoryWatch, ARemovedDirectoryKeepsOnlyTheWayBack) {
