@@ -1,9 +1,11 @@
 // Static controls (WC_STATIC): text with alignment and vertical centring, a
 // frame or filled rectangle in the foreground or background colour, an icon
 // or bitmap. A static control never takes the focus; the pointer over it
-// sends WM_CONTROLPOINTER to its owner like every control, and a click of
-// mouse button 1 on it posts WM_CONTROL (MPFROM2SHORT(id, SN_CLICKED), the
-// static's window) to the owner, so a status text can offer an action.
+// sends WM_CONTROLPOINTER to its owner like every control, except over a
+// group box, which lets the mouse through to the controls it frames; a
+// click of mouse button 1 on it posts WM_CONTROL (MPFROM2SHORT(id,
+// SN_CLICKED), the static's window) to the owner, so a status text can offer
+// an action.
 #pragma once
 
 #include "platform/pmwin.h"

@@ -109,7 +109,12 @@ MRESULT Create(CoreWindow* w) {
     auto* s = new StaticState;
     w->control = s;
     LoadImage(w, s);
-    CoreAttachWidget(w, new StaticWidget(CoreParentWidget(CoreFind(w->parent))));
+    auto* widget = new StaticWidget(CoreParentWidget(CoreFind(w->parent)));
+    // A group box lies over the controls it frames (a template's earlier
+    // controls are on top) and, as on the system it comes from, lets the
+    // mouse through to them.
+    if ((w->style & 0x7f & ~SS_AUTOSIZE) == SS_GROUPBOX) widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    CoreAttachWidget(w, widget);
     return nullptr;
 }
 
