@@ -3,6 +3,9 @@
 #include "app/AppState.h"
 #include "panels/FileList.h"
 #include "panels/StatusArea.h"
+#include "platform/pmwin.h"
+
+#include <cstring>
 
 namespace {
 
@@ -25,6 +28,12 @@ void ShowSourceTotals(ULONG selectedCount, ULONGLONG selectedBytes) {
 void KeepSourceTotals(ULONG selectedCount, ULONGLONG selectedBytes) {
     StatusArea* area = AppState.statusArea;
     if (!area) return;
+    // The pointer may still be on its button after a command wrote the
+    // totals over the fly-over text: only a text other than the totals is
+    // one to keep.
+    char shown[sizeof area->lastSourceText] = "";
+    WinQueryWindowText(AppState.statusLine2, sizeof shown, shown);
+    const bool flyOver = (AppState.stateFlags & FlyOverShown) && strcmp(shown, area->lastSourceText) != 0;
     MakeSourceText(area, selectedCount, selectedBytes);
-    if (!(AppState.stateFlags & FlyOverShown)) area->SetLine2Text(area->lastSourceText);
+    if (!flyOver) area->SetLine2Text(area->lastSourceText);
 }

@@ -159,6 +159,20 @@ TEST_F(DirectoryWatch, AFlyOverTextStaysWhileAChangeElsewhereShowsAndTheNewTotal
     EXPECT_EQ(StatusLine2(), "Source: 3 File(s) using 7 bytes ");
 }
 
+// A command given with the pointer on a button (a click on a drive button)
+// writes the totals over the fly-over text; what changes elsewhere after
+// that shows on them as usual.
+TEST_F(DirectoryWatch, TotalsThatReplacedAFlyOverTextFollowChangesElsewhere) {
+    box.WriteFile(C("A.TXT"), "12");
+    Start();
+    WinSendMsg(AppState.clientWindow, WM_CONTROLPOINTER, MPFROMSHORT(USHORT(400 + AppState.driveButtonCount)), nullptr);
+    WinSendMsg(AppState.clientWindow, WM_COMMAND, MPFROMSHORT(IDM_REFRESHDISPLAY), nullptr);
+    ASSERT_EQ(StatusLine2(), "Source: 2 File(s) using 2 bytes ");
+    RunProgram({"truncate", "-s", "5", C("NEW.TXT")});
+    EXPECT_TRUE(ShowsWithinHalfASecond([] { return StatusLine2() == "Source: 3 File(s) using 7 bytes "; }))
+        << StatusLine2();
+}
+
 TEST_F(DirectoryWatch, NewRecordsTakeTheirPlaceInTheSort) {
     for (const char* name : {"B.TXT", "D.TXT", "F.TXT"}) box.WriteFile(C(name), "x");
     Start();
