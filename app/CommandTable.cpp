@@ -7,6 +7,8 @@
 #include "app/Launch.h"
 #include "app/Layout.h"
 #include "app/StartViewer.h"
+#include "archive/UnzipOrTest.h"
+#include "archive/ZipNameDialog.h"
 #include "config/AboutBox.h"
 #include "config/SettingsNotebook.h"
 #include "fileops/AppendDialog.h"
@@ -174,6 +176,18 @@ void RefreshLabels() {
         }
 }
 
+// ---- Zip files -----------------------------------------------------------------------------
+
+bool BothDrivesReady() { return DriveReady(AppState.sourceDrive) && DriveReady(AppState.destinationDrive); }
+
+void ZipFiles(HWND client) {
+    if (BothDrivesReady()) ZipSelectedFiles(client);
+}
+
+void Unzip(HWND client, USHORT command) {
+    if (BothDrivesReady()) UnzipOrTest(command, client);
+}
+
 // ---- Views, sorts, filters -----------------------------------------------------------------
 
 // The attribute bits a filter word keeps; any other bit goes when a filter
@@ -327,12 +341,12 @@ const Command kCommands[] = {
     {IDM_SEARCHTOOL, Refused, [](HWND) { StartSearchTool(); }},
     {IDT_SEARCHTOOL, Refused, [](HWND) { StartSearchTool(); }},
     {IDM_FORCEZIPVIEWER, Refused, [](HWND) { ForceZipViewer(); }},
-    {IDM_ZIP, Refused, nullptr},
-    {IDT_ZIP, Refused, nullptr},
-    {IDM_UNZIP, Refused, nullptr},
-    {IDM_TESTZIP, Refused, nullptr},
-    {IDM_UNZIPTODIR, Refused, nullptr},
-    {IDT_UNZIP, Refused, nullptr},
+    {IDM_ZIP, Refused, [](HWND client) { ZipFiles(client); }},
+    {IDT_ZIP, Refused, [](HWND client) { ZipFiles(client); }},
+    {IDM_UNZIP, Refused, [](HWND client) { Unzip(client, IDM_UNZIP); }},
+    {IDM_TESTZIP, Refused, [](HWND client) { Unzip(client, IDM_TESTZIP); }},
+    {IDM_UNZIPTODIR, Refused, [](HWND client) { Unzip(client, IDM_UNZIPTODIR); }},
+    {IDT_UNZIP, Refused, [](HWND client) { Unzip(client, IDM_UNZIP); }},
     {IDM_USER1, Refused, [](HWND) { StartUserProgram(0); }},
     {IDM_USER2, Refused, [](HWND) { StartUserProgram(1); }},
     {IDM_USER3, Refused, [](HWND) { StartUserProgram(2); }},

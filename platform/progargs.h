@@ -15,7 +15,9 @@
 // host path, which begins with "/" and so is never taken for an option; a
 // drive path outside quotation marks whose last part holds '*' or '?' is
 // replaced by the host paths of the names it matches, as OS/2 programs
-// expand wildcards themselves (kept as it is when nothing matches).
+// expand wildcards themselves (kept as it is when nothing matches). The
+// name of a private temporary file (dostemp.h) is its host path already
+// and stays as it is; like a drive path it counts as a file argument.
 #pragma once
 
 #include "platform/os2def.h"

@@ -200,6 +200,32 @@
 #define DID_APPENDCANCEL 2805
 #define DID_APPENDGO 2806
 
+// Zip Name Input (dialog 1800): the new name, Cancel, Accept and the list
+// of the destination's zip files.
+#define DID_ZIPNAME 1801
+#define DID_ZIPCANCEL 1802
+#define DID_ZIPACCEPT 1803
+#define DID_ZIPLIST 1804
+
+// The zip viewer (frame and resources 260): the title line, the status line
+// and the container of its client; its menu, File (263) with its items and
+// Help (268) with General Help.
+#define ID_ZIPTITLE 261
+#define ID_ZIPSTATUS 262
+#define ID_ZIPCONTAINER 263
+#define IDM_ZIPFILE 263
+#define IDM_ZIPVIEW 264
+#define IDM_ZIPEXTRACT 265
+#define IDM_ZIPCOMMENT 266
+#define IDM_ZIPQUIT 267
+#define IDM_ZIPHELP 268
+#define IDM_ZIPGENERALHELP 269
+#define IDM_ZIPDELETE 270
+#define IDM_ZIPEXTRACTPATH 271
+// The message window of comments: its frame and its text.
+#define ID_MESSAGEWINDOW 100
+#define ID_MESSAGETEXT 101
+
 // Settings notebook (dialog 1300): the notebook, its Help and Done buttons.
 #define DLG_NOTEBOOK 1300
 #define ID_NOTEBOOK 1301

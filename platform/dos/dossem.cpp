@@ -1,19 +1,18 @@
 #include "platform/dossem.h"
 
 #include "platform/bseerr.h"
+#include "platform/dos/runtimefolder_p.h"
 #include "platform/dosthread.h"
 
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -45,22 +44,6 @@ std::shared_ptr<Mutex> Find(HMTX hmtx) {
     std::lock_guard guard(registry.lock);
     auto found = registry.mutexes.find(hmtx);
     return found == registry.mutexes.end() ? nullptr : found->second;
-}
-
-// A folder only this user can write to, or empty.
-std::string RuntimeFolder() {
-    const char* runtime = getenv("XDG_RUNTIME_DIR");
-    struct stat st;
-    std::string folder;
-    if (runtime && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode))
-        folder = std::string(runtime) + "/dovrel";
-    else
-        folder = "/tmp/dovrel-" + std::to_string(getuid());
-    mkdir(folder.c_str(), 0700);
-    // In /tmp another user could have made the folder first: trust only our own.
-    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0)
-        return "";
-    return folder;
 }
 
 // The lock file's name: letters, digits and a few marks kept, others as %XX.

@@ -1,12 +1,12 @@
 #include "platform/drivemap.h"
 
 #include "platform/bseerr.h"
+#include "platform/dos/mounttable_p.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <sys/stat.h>
@@ -34,20 +34,6 @@ std::string TrimTrailingSlashes(std::string path) {
     return path;
 }
 
-// "\040" style escapes of /proc/self/mountinfo.
-std::string Unescape(const std::string& field) {
-    std::string out;
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            out += static_cast<char>(std::stoi(field.substr(i + 1, 3), nullptr, 8));
-            i += 3;
-        } else {
-            out += field[i];
-        }
-    }
-    return out;
-}
-
 bool UnderMountRoot(const std::string& mountPoint) {
     for (const char* base : {"/media/", "/mnt/", "/run/media/"})
         if (mountPoint.rfind(base, 0) == 0) return true;
@@ -57,20 +43,13 @@ bool UnderMountRoot(const std::string& mountPoint) {
 // Mount points of real file systems: a device source or a network share.
 std::vector<std::string> RealMountPoints() {
     std::vector<std::string> points;
-    std::ifstream in("/proc/self/mountinfo");
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string id, parent, devno, root, mountPoint, word;
-        fields >> id >> parent >> devno >> root >> mountPoint;
-        while (fields >> word && word != "-") {}
-        std::string fsType, source;
-        fields >> fsType >> source;
-        mountPoint = Unescape(mountPoint);
-        if (!UnderMountRoot(mountPoint)) continue;
+    for (const MountEntry& entry : ReadMountTable()) {
+        if (!UnderMountRoot(entry.mountPoint)) continue;
+        const std::string& fsType = entry.fsType;
         bool network = fsType.rfind("nfs", 0) == 0 || fsType == "cifs" || fsType == "smb3" || fsType == "fuse.sshfs";
-        if (source.rfind("/dev/", 0) != 0 && !network) continue;
-        if (std::find(points.begin(), points.end(), mountPoint) == points.end()) points.push_back(mountPoint);
+        if (entry.source.rfind("/dev/", 0) != 0 && !network) continue;
+        if (std::find(points.begin(), points.end(), entry.mountPoint) == points.end())
+            points.push_back(entry.mountPoint);
     }
     std::sort(points.begin(), points.end());
     return points;

@@ -1,4 +1,5 @@
 #include "platform/bseerr.h"
+#include "platform/dos/dostemp_p.h"
 #include "platform/dosfind.h"
 #include "platform/drivemap.h"
 #include "platform/proc/arguments_p.h"
@@ -71,6 +72,11 @@ std::vector<std::string> Expand(const std::string& folder, const std::string& pa
 }
 
 APIRET Translate(ProgramArgument* argument) {
+    // A private temporary file is named by its host path already.
+    if (IsPrivateTempFile(argument->text)) {
+        argument->drivePath = true;
+        return NO_ERROR;
+    }
     if (!IsDrivePath(argument->text)) return NO_ERROR;
     Os2Path path;
     if (APIRET rc = ResolveOs2Path(argument->text.c_str(), &path)) return rc;

@@ -10,7 +10,7 @@
 struct ProgramArgument {
     std::string text;              // as the parameter text gives it
     bool quoted = false;           // a quotation mark stood in it
-    bool drivePath = false;        // a drive path: the host form below is its host path
+    bool drivePath = false;        // a file: a drive path (host form: its host path) or a temporary file
     std::vector<std::string> host; // what the program gets for it (several for a wildcard)
 };
 

@@ -2,6 +2,7 @@
 
 #include "tests/support/dovrelfixture.h"
 #include "tests/support/filelistprobe.h"
+#include "tests/support/zipfiles.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +25,12 @@ void ProgramStandIns::Add(const std::string& name) const {
     std::string link = Program(name);
     unlink(link.c_str());
     if (symlink(DOVREL_ARGDUMP, link.c_str()) != 0) ADD_FAILURE() << "cannot make " << link;
+}
+
+void ProgramStandIns::AddHostProgram(const std::string& name) const {
+    std::string link = Program(name), target = HostProgram(name);
+    unlink(link.c_str());
+    if (target.empty() || symlink(target.c_str(), link.c_str()) != 0) ADD_FAILURE() << "no host program " << name;
 }
 
 void ProgramStandIns::Install(const std::string& hostPath) const {

@@ -24,6 +24,8 @@ public:
 
     // A program of this name on PATH (the name may hold capitals and dots).
     void Add(const std::string& name) const;
+    // The host's own program of that name (zip, unzip) on PATH as well.
+    void AddHostProgram(const std::string& name) const;
     // A copy of the argument-dump program at a host path (a file of a drive).
     void Install(const std::string& hostPath) const;
     // The folder on PATH, and the host path of a program in it.

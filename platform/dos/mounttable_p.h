@@ -1,0 +1,16 @@
+// Inside the base services: the host's table of mounted file systems. Not
+// for the program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct MountEntry {
+    std::string mountPoint; // host path, its escapes ("\040") undone
+    std::string fsType;     // "ext4", "proc", "nfs4" ...
+    std::string source;     // "/dev/sda1", "server:/share", "proc" ...
+};
+
+// The entries of /proc/self/mountinfo (or of the file tests named), in
+// mount order; none when it cannot be read.
+std::vector<MountEntry> ReadMountTable();
