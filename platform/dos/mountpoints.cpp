@@ -41,7 +41,9 @@ APIRET PlatformQueryMountPoints(PCSZ pszDirectory, std::vector<std::string>* bel
     Os2Path path;
     if (APIRET rc = ResolveOs2Path(pszDirectory, &path)) return rc;
     char real[PATH_MAX];
-    if (!realpath(path.host.c_str(), real)) return ApiretFromPathErrno(errno, path.host.c_str());
+    if (!realpath(path.host.c_str(), real))
+        return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
+                                                   : ApiretFromPathErrno(errno, path.host.c_str());
     struct stat st;
     if (stat(real, &st) != 0 || !S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
     below->clear();

@@ -55,6 +55,21 @@ inline bool Selected(const std::string& name) {
     return r && (r->core.flRecordAttr & CRA_SELECTED);
 }
 
+// Beeps since the last call of RecordBeeps, as frequency and duration.
+inline std::vector<std::pair<ULONG, ULONG>>& Beeps() {
+    static std::vector<std::pair<ULONG, ULONG>> beeps;
+    return beeps;
+}
+inline void RecordBeeps() {
+    Beeps().clear();
+    PlatformSetBeepHook([](ULONG frequency, ULONG duration) { Beeps().push_back({frequency, duration}); });
+}
+
+// Runs messages until a box has been shown since `before` boxes were.
+inline bool WaitForBox(size_t before) {
+    return PumpUntil([before] { return ShownMessageBoxes().size() > before; });
+}
+
 // ---- Steps inside a nested loop --------------------------------------------------------
 
 inline MRESULT StepWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

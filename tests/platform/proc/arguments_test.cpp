@@ -1,6 +1,8 @@
 // Parameter texts as argument vectors: the splitting rules, the quoting
 // helper that the splitting undoes exactly, drive paths and wildcards.
 #include "platform/bseerr.h"
+#include "platform/dosfile.h"
+#include "platform/dostemp.h"
 #include "platform/proc/arguments_p.h"
 #include "platform/progargs.h"
 #include "tests/support/sandbox.h"
@@ -125,3 +127,18 @@ TEST(ParseParameterText, RefusesADrivePathTooLongToTranslate) {
 }
 
 } // namespace
+
+TEST(ParseParameterText, APrivateTemporaryFileIsAFileArgumentAsItIs) {
+    Sandbox box("C");
+    char name[4096];
+    HFILE file = 0;
+    ASSERT_EQ(DosCreateTempFile(".txt", &file, name, sizeof name), NO_ERROR);
+    DosClose(file);
+    std::string text = "'browse on' " + PlatformQuoteArgument(name) + " " + box.Root() + "/other.txt";
+    std::vector<ProgramArgument> arguments;
+    ASSERT_EQ(ParseParameterText(text.c_str(), &arguments), NO_ERROR);
+    ASSERT_EQ(arguments.size(), 4u);
+    EXPECT_TRUE(arguments[2].drivePath);
+    EXPECT_EQ(arguments[2].host, (std::vector<std::string>{name}));
+    EXPECT_FALSE(arguments[3].drivePath) << "a host path of no temporary file is text";
+}
