@@ -70,6 +70,27 @@ inline bool WaitForBox(size_t before) {
     return PumpUntil([before] { return ShownMessageBoxes().size() > before; });
 }
 
+// Viewer table slots as the profile stores them.
+inline std::string Slots(const std::vector<std::string>& texts, size_t size) {
+    std::string slots;
+    for (const std::string& t : texts) {
+        std::string slot = t;
+        slot.resize(size, '\0');
+        slots += slot;
+    }
+    return slots + '\0';
+}
+
+inline void SetViewers(DovrelStart* start, const std::vector<std::pair<std::string, std::string>>& table) {
+    std::vector<std::string> types, viewers;
+    for (const auto& [type, viewer] : table) {
+        types.push_back(type);
+        viewers.push_back(viewer);
+    }
+    start->profileBinaries["ViewerType"] = Slots(types, 7);
+    start->profileBinaries["Viewers"] = Slots(viewers, 51);
+}
+
 // ---- Steps inside a nested loop --------------------------------------------------------
 
 inline MRESULT StepWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -82,8 +103,7 @@ inline MRESULT StepWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-// Runs step when the thread's loop next takes messages: posted behind what
-// opens a viewer, it runs inside the viewer's own loop.
+// Runs step when the thread's loop next takes messages.
 inline void PostStep(std::function<void()> step) {
     static HWND window = 0;
     if (!window) {
@@ -91,6 +111,22 @@ inline void PostStep(std::function<void()> step) {
         window = WinCreateWindow(HWND_OBJECT, "ArchiveTestStep", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
     }
     WinPostMsg(window, WM_USER, new std::function<void()>(std::move(step)), nullptr);
+}
+
+// Runs action once cond holds, in whichever loop then takes messages: the
+// step looks again in every loop (posting itself anew), so it reaches the
+// windows that run loops of their own, such as a viewer opened meanwhile.
+inline void PostStepWhen(std::function<bool()> cond, std::function<void()> action, int tries = 500) {
+    PostStep([cond, action, tries] {
+        if (cond()) {
+            action();
+        } else if (tries == 0) {
+            ADD_FAILURE() << "a step waited in vain";
+        } else {
+            DosSleep(10);
+            PostStepWhen(cond, action, tries - 1);
+        }
+    });
 }
 
 // The viewer whose container has the focus (a viewer gives it the focus
@@ -108,14 +144,17 @@ inline std::string WindowText(HWND hwnd) {
     return text;
 }
 
-// A viewer that shows its listing: its status line is written.
-inline ZipViewer* WaitForViewer() {
-    ZipViewer* v = nullptr;
-    PumpUntil([&] {
-        v = FocusedViewer();
-        return v && !v->listing->Reading();
-    });
-    return v && !v->listing->Reading() ? v : nullptr;
+// A viewer has the focus and shows its listing.
+inline bool ViewerReady() {
+    ZipViewer* v = FocusedViewer();
+    return v && !v->listing->Reading();
+}
+
+// The comment window's text has the focus: its frame, else 0.
+inline HWND MessageWindowFrame() {
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    if (!focus || WinQueryWindowUShort(focus, QWS_ID) != ID_MESSAGETEXT) return 0;
+    return WinQueryWindow(WinQueryWindow(focus, QW_PARENT), QW_PARENT);
 }
 
 inline std::vector<ZipEntryRecord*> ViewerRecords(ZipViewer* v) {
@@ -131,6 +170,12 @@ inline std::vector<std::string> ViewerNames(ZipViewer* v) {
     std::vector<std::string> names;
     for (ZipEntryRecord* r : ViewerRecords(v)) names.push_back(r->namePtr);
     return names;
+}
+
+inline ZipEntryRecord* Member(ZipViewer* v, const std::string& name) {
+    for (ZipEntryRecord* r : ViewerRecords(v))
+        if (name == r->namePtr) return r;
+    return nullptr;
 }
 
 // Puts the cursor (and so the selection) on the member of that name.
@@ -156,6 +201,25 @@ inline bool WaitForViewerIdle(ZipViewer* v) {
 
 inline void CloseViewer(ZipViewer* v) {
     if (v) WinPostMsg(v->client, WM_CLOSE, nullptr, nullptr);
+}
+
+// Enter on a file of the list; when it opens a viewer, the call returns
+// once that viewer has closed.
+inline void EnterFile(const std::string& name) {
+    FileRecord* r = FileListRecord(name.c_str());
+    ASSERT_NE(r, nullptr) << name;
+    WinSetFocus(HWND_DESKTOP, AppState.fileContainer);
+    WinSendMsg(AppState.fileContainer, CM_SETRECORDEMPHASIS, r, MPFROM2SHORT(TRUE, CRA_CURSORED));
+    WinPostMsg(AppState.fileContainer, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY | KC_SCANCODE, 1, 0),
+               MPFROM2SHORT(0, VK_NEWLINE));
+    PumpMessages();
+}
+
+// Opens the viewer on the zip file and runs inside it once it shows its
+// listing; returns when the viewer has closed (inside should close it).
+inline void InViewer(const std::string& zip, std::function<void(ZipViewer*)> inside) {
+    PostStepWhen(ViewerReady, [inside] { inside(FocusedViewer()); });
+    EnterFile(zip);
 }
 
 // ---- The Zip Name Input dialog ---------------------------------------------------------
