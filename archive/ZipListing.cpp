@@ -10,6 +10,7 @@
 #include "resources/dvIDs.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -119,10 +120,29 @@ ULONG ZipListing::ReadListing(HAPP app, ULONG exitStatus) {
         }
     if (!firstRead && runs[0].ended && ReadFirstRun() != 0) return 1;
     if (firstRead && runs[1].ended && !shown) {
-        if (ReadRun(&runs[1])) ReadSecondListing(runs[1].text.data(), runs[1].text.size() - 1, &listing, &zipComment);
+        if (ReadRun(&runs[1])) {
+            ReadSecondListing(runs[1].text.data(), runs[1].text.size() - 1, &listing, &zipComment);
+            KeepComments();
+        }
         ShowRecords();
     }
     return 0;
+}
+
+// The members' comments move out of the second listing's text, which is
+// then released: most members have none, and the rest of that text is
+// the first listing again.
+void ZipListing::KeepComments() {
+    size_t size = 0;
+    for (const ListedMember& m : listing.members) size += m.comment[0] ? strlen(m.comment) + 1 : 0;
+    comments.reserve(size);
+    for (ListedMember& m : listing.members) {
+        if (!m.comment[0]) continue;
+        size_t at = comments.size();
+        comments.append(m.comment).push_back('\0');
+        m.comment = comments.data() + at;
+    }
+    std::vector<char>().swap(runs[1].text);
 }
 
 void ZipListing::InsertColumns() {

@@ -63,6 +63,7 @@ private:
     bool StartRun(Run* run, PCSZ option);
     bool ReadRun(Run* run);
     ULONG ReadFirstRun();
+    void KeepComments();
     void ShowRecords();
     void InsertColumns();
     void InsertRecords();
@@ -73,6 +74,7 @@ private:
     Run runs[2];
     FirstListing listing;
     std::string zipComment;
+    std::string comments; // the members' comments, each with its NUL
     bool firstRead = false;
     bool shown = false;
 };
