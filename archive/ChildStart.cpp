@@ -59,6 +59,3 @@ bool ReadTempFile(HFILE file, const std::string& name, std::vector<char>* text) 
     DosDeleteTempFile(name.c_str());
     return read;
 }
-
-void ShowWaitPointer() { WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE)); }
-void ShowArrowPointer() { WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE)); }

@@ -26,7 +26,3 @@ HAPP StartWithHandles(HWND notify, PPROGDETAILS details, PCSZ parameters, ULONG 
 // a NUL behind it), then closes and deletes the file; false when it could
 // not be read.
 bool ReadTempFile(HFILE file, const std::string& name, std::vector<char>* text);
-
-// The wait and the arrow pointer of long work.
-void ShowWaitPointer();
-void ShowArrowPointer();

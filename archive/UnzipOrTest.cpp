@@ -5,6 +5,7 @@
 #include "archive/ChildStart.h"
 #include "archive/ExtractGuard.h"
 #include "archive/ZipArguments.h"
+#include "fileops/FileDialog.h"
 #include "platform/bseerr.h"
 #include "platform/dosfile.h"
 #include "platform/dossession.h"

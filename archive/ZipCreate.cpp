@@ -4,6 +4,7 @@
 #include "archive/ChildStart.h"
 #include "archive/ZipArguments.h"
 #include "archive/ZipTree.h"
+#include "fileops/FileDialog.h"
 #include "platform/bseerr.h"
 #include "platform/dosfile.h"
 #include "platform/dostemp.h"

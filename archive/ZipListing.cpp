@@ -3,6 +3,7 @@
 #include "archive/ChildStart.h"
 #include "archive/MessageWindow.h"
 #include "archive/ZipArguments.h"
+#include "fileops/FileDialog.h"
 #include "platform/bseerr.h"
 #include "platform/dosfile.h"
 #include "platform/dostemp.h"

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "archive/ChildStart.h"
 #include "archive/ZipArguments.h"
+#include "fileops/FileDialog.h"
 #include "panels/CursorMemory.h"
 #include "panels/FileList.h"
 #include "panels/PathText.h"

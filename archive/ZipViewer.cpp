@@ -3,6 +3,7 @@
 #include "archive/ChildStart.h"
 #include "archive/NestedLoop.h"
 #include "archive/ZipViewerActions.h"
+#include "fileops/FileDialog.h"
 #include "platform/dosenv.h"
 #include "platform/pmframe.h"
 #include "platform/pmhelp.h"

@@ -52,8 +52,8 @@ public:
     void Destroy();
     ~ZipViewer();
 
-    // A child the viewer does not know of yet, or a command while it waits:
-    // true (after a beep) when the command has to wait.
+    // A command that starts a child while the listing or another child
+    // runs: true, after a beep, when it has to be refused.
     bool RefusesCommand() const;
 
     HWND frame = 0, owner = 0, titleLine = 0, statusLine = 0, container = 0, client = 0;
@@ -82,5 +82,7 @@ private:
     void RunLoop();
 };
 
-// The client's procedure and its close, for the actions.
+// The viewer's close (WM_CLOSE of its client, Quit, a failed listing): the
+// files of viewed members go, the owner gets the help instance back, and
+// the viewer's loop ends.
 void CloseZipViewer(ZipViewer* viewer);

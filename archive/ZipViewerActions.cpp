@@ -6,6 +6,7 @@
 #include "archive/MessageWindow.h"
 #include "archive/ZipArguments.h"
 #include "config/ViewerTable.h"
+#include "fileops/FileDialog.h"
 #include "platform/bseerr.h"
 #include "platform/dosfile.h"
 #include "platform/dostemp.h"
