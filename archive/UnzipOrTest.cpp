@@ -87,6 +87,10 @@ void StartExtraction(const std::string& parameters, HWND owner) {
     if (!app) SayNotStarted(owner);
 }
 
+void SayTemporaryFileFailed(HWND owner) {
+    WinMessageBox(HWND_DESKTOP, owner, "Can't open temporary file\n", "ERROR!", ID_MESSAGEBOX, MB_OK | MB_ERROR);
+}
+
 void SayPassesLink(HWND owner, const std::string& target, const char* member) {
     std::string text = std::string("The zip file holds\n") + member + "\nwhose folder is a link in " + target +
                        ".\nNothing was extracted.";
@@ -105,26 +109,29 @@ const char* NamePassingLink(char* names, const std::string& target) {
     return nullptr;
 }
 
-void CheckEnded(HAPP app, ULONG exitStatus) {
+void CheckEnded(HAPP app) {
     if (app != pending.listing) return;
     PendingExtraction done = pending;
     pending = PendingExtraction();
     std::vector<char> names;
-    bool read = ReadTempFile(done.file, done.fileName, &names);
-    // A file the unarchiver cannot list goes to the extraction all the
-    // same, which shows the unarchiver's own words about it.
-    if (read && exitStatus <= 1) {
-        if (const char* member = NamePassingLink(names.data(), done.target)) {
-            SayPassesLink(done.owner, done.target, member);
-            return;
-        }
+    if (!ReadTempFile(done.file, done.fileName, &names)) {
+        SayTemporaryFileFailed(done.owner);
+        return;
+    }
+    // Whatever the listing's exit status, every name it wrote is looked at:
+    // an archive the unarchiver lists only in part may still be extracted
+    // in part. One it cannot list at all goes to the extraction all the
+    // same, whose console then shows the unarchiver's own words about it.
+    if (const char* member = NamePassingLink(names.data(), done.target)) {
+        SayPassesLink(done.owner, done.target, member);
+        return;
     }
     StartExtraction(done.parameters, done.owner);
 }
 
 MRESULT CheckWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-    case WM_APPTERMINATENOTIFY: CheckEnded(HAPP(LONGFROMMP(mp1)), LONGFROMMP(mp2)); return nullptr;
+    case WM_APPTERMINATENOTIFY: CheckEnded(HAPP(LONGFROMMP(mp1))); return nullptr;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -141,8 +148,7 @@ HWND CheckWindow() {
 void ListBeforeExtracting(const std::string& zipFile, PendingExtraction request) {
     char name[TempNameSize];
     if (DosCreateTempFile("", &request.file, name, sizeof name) != NO_ERROR) {
-        WinMessageBox(HWND_DESKTOP, request.owner, "Can't open temporary file\n", "ERROR!", ID_MESSAGEBOX,
-                      MB_OK | MB_ERROR);
+        SayTemporaryFileFailed(request.owner);
         return;
     }
     request.fileName = name;

@@ -21,6 +21,7 @@
 #include "tests/support/standins.h"
 #include "tests/support/zipfiles.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -261,6 +262,12 @@ inline void AnswerZipDialog(HWND dlg, ULONG id) {
 inline void UseZipDialog(const std::string& name) {
     DialogAnswer() = ZipDialogAnswer{name, {}, false};
     PlatformSetDialogHook(AnswerZipDialog);
+}
+
+// The files the running copy keeps in its private temporary folder.
+inline size_t TemporaryFiles(const Sandbox& box) {
+    ProgramResult found = RunHostProgram({"find", box.Root() + "/runtime", "-name", "dv*"}, box.Root());
+    return size_t(std::count(found.output.begin(), found.output.end(), '\n'));
 }
 
 } // namespace archive_test

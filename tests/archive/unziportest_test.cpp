@@ -62,6 +62,26 @@ TEST_F(ArchiveRun, UnzipToNewDirIntoAnExistingFolderSaysSoAndExtractsNothing) {
     EXPECT_FALSE(box.Exists(Out("ARC/a.txt")));
 }
 
+// A zip file the unarchiver cannot read is extracted all the same, with
+// folders dropped and kept alike (the names listed first then are none):
+// its console stays open with the unarchiver's words and its exit status.
+class DamagedZip : public ArchiveRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DamagedZip, UnzipLeavesItsConsoleOpenWithTheUnarchiversWordsAndExitStatus) {
+    box.WriteFile(Docs("BAD.ZIP"), "this is no zip file at all");
+    start.profileTexts["UnArchiverParms"] = GetParam();
+    Start();
+    Select("BAD.ZIP");
+    VKey(VK_F3);
+    ASSERT_TRUE(PumpUntil([] { return OpenConsoles().size() == 1 && NoConsoleRuns(); }));
+    HAPP console = OpenConsoles()[0];
+    EXPECT_EQ(ConsoleStatus(console), "Ended with exit status 9");
+    EXPECT_NE(ConsoleText(console).find("BAD.ZIP"), std::string::npos) << ConsoleText(console);
+    EXPECT_EQ(TemporaryFiles(box), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(FoldersDroppedAndKept, DamagedZip, ::testing::Values("-j", "-o"));
+
 // The unarchiver's parameters as the argument-dump program gets them.
 TEST(UnzipArguments, UserParametersTargetsAndTheTestAreWrittenExactly) {
     struct Case {

@@ -31,12 +31,6 @@ void Zip(const std::string& name) {
     VKey(VK_F2);
 }
 
-// The files the running copy keeps in its private temporary folder.
-size_t TemporaryFiles(const Sandbox& box) {
-    ProgramResult found = RunHostProgram({"find", box.Root() + "/runtime", "-name", "dv*"}, box.Root());
-    return size_t(std::count(found.output.begin(), found.output.end(), '\n'));
-}
-
 } // namespace
 
 TEST_F(ArchiveRun, FilesFirstGiveEverySelectedRecordToTheArchiverBelowTheDrivesRoot) {
