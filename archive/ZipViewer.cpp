@@ -193,5 +193,10 @@ void CloseZipViewer(ZipViewer* v) {
     ForgetViewedFiles(v);
     WinAssociateHelpInstance(v->helpInstance, v->owner);
     v->ended = true;
+    // A viewer opened from the main window while this one was open runs
+    // its loop inside this viewer's; this loop, and so the destruction of
+    // the windows, waits until that one has closed. The closed viewer is
+    // gone from the screen at once all the same.
+    WinShowWindow(v->frame, FALSE);
     WinPostMsg(v->client, WM_NULL, nullptr, nullptr);
 }

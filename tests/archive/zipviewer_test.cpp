@@ -209,6 +209,33 @@ TEST_F(ArchiveRun, TheMainWindowKeepsWorkingWhileAViewerIsOpen) {
     EXPECT_EQ(destination, "D:\\DOCS");
 }
 
+// The second viewer's loop runs inside the first's, which can end only
+// after it: the first, closed meanwhile, leaves the screen at once.
+TEST_F(ArchiveRun, AViewerClosedWhileASecondOneIsOpenLeavesTheScreenAtOnce) {
+    WriteZipFile(Docs("ONE.ZIP"), {{"one.txt", "1"}});
+    WriteZipFile(Docs("TWO.ZIP"), {{"two.txt", "2"}});
+    Start();
+    bool firstHidden = false;
+    std::vector<std::string> secondNames;
+    InViewer("ONE.ZIP", [&](ZipViewer* first) {
+        PostStepWhen([first] { return ViewerReady() && FocusedViewer() != first; },
+                     [&, first] {
+                         ZipViewer* second = FocusedViewer();
+                         CloseViewer(first);
+                         PostStepWhen([first] { return !WinIsWindowVisible(first->frame); },
+                                      [&, second] {
+                                          firstHidden = true;
+                                          secondNames = ViewerNames(second);
+                                          CloseViewer(second);
+                                      });
+                     });
+        EnterFile("TWO.ZIP");
+    });
+    EXPECT_TRUE(firstHidden);
+    EXPECT_EQ(secondNames, (std::vector<std::string>{"two.txt"}));
+    EXPECT_FALSE(FocusedViewer());
+}
+
 TEST_F(ArchiveRun, ClosingTheMainWindowEndsAnOpenViewerAndTheProgram) {
     WriteZipFile(Docs("DATA.ZIP"), {{"a.txt", "a"}});
     Start();
