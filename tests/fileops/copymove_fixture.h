@@ -81,6 +81,25 @@ protected:
         return r && (r->core.flRecordAttr & CRA_SELECTED);
     }
     static bool Listed(const char* name) { return FileListRecord(name) != nullptr; }
+    // The tree's record of a directory by its path ("\DATA\SUB"), on any
+    // level the tree shows.
+    static FileRecord* TreeRecord(const char* fullPath) {
+        HWND tree = AppState.treeContainer;
+        std::vector<FileRecord*> todo;
+        for (auto* r = (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER));
+             r; r = (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
+            todo.push_back(r);
+        while (!todo.empty()) {
+            FileRecord* r = todo.back();
+            todo.pop_back();
+            if (strcmp(r->fullPath, fullPath) == 0) return r;
+            for (auto* c =
+                     (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_FIRSTCHILD, CMA_ITEMORDER));
+                 c; c = (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, c, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
+                todo.push_back(c);
+        }
+        return nullptr;
+    }
 
     // The command as the menu sends it; the dialog it opens goes to answer.
     void Command(USHORT id, std::function<void(HWND, ULONG)> answer = nullptr) {

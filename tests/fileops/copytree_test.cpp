@@ -56,6 +56,26 @@ TEST_F(TreeCopy, ADeclinedWarningCopiesNothingAndStops) {
     EXPECT_TRUE(Selected("PROJ\\") && Selected("Z.TXT"));
 }
 
+// The tree pane's selection is what a copy takes when the tree has the
+// focus; a copy into the listed directory shows there and in the tree.
+TEST_F(TreeCopy, ADirectoryChosenInTheTreePaneIsCopiedWhole) {
+    MakeProjectTree("OTHER");
+    box.WriteFile(box.Host('C', "DATA/A.TXT"), "a");
+    Start("C:\\DATA", "D:\\");
+    FileRecord* other = TreeRecord("\\OTHER");
+    ASSERT_NE(other, nullptr);
+    WinSetFocus(HWND_DESKTOP, AppState.treeContainer);
+    AppState.activePane = AppState.treeContainer;
+    WinSendMsg(AppState.treeContainer, CM_SETRECORDEMPHASIS, other, MPFROM2SHORT(TRUE, CRA_SELECTED));
+    Select({"A.TXT"});
+    CopyWith("C:\\DATA");
+    ASSERT_TRUE(WaitForTheEnd());
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{WarningFor("OTHER")});
+    EXPECT_EQ(TreeListing(box.Host('C', "DATA/OTHER")), TreeListing(box.Host('C', "OTHER")));
+    EXPECT_TRUE(PumpUntil([] { return Listed("OTHER\\") && TreeRecord("\\DATA\\OTHER"); }));
+    EXPECT_FALSE(box.Exists(box.Host('C', "DATA/OTHER/A.TXT")));
+}
+
 struct IntoCase {
     const char* what;
     const char* destination;

@@ -32,13 +32,6 @@ protected:
         PlatformHelpQueryShown(AppState.helpInstance, &panel, 0, nullptr);
         return panel;
     }
-    static DirRecord* TreeRecord(const char* name) {
-        HWND tree = AppState.treeContainer;
-        for (auto* r = (DirRecord*)WinSendMsg(tree, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)); r;
-             r = (DirRecord*)WinSendMsg(tree, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
-            if (strcmp(r->name, name) == 0) return r;
-        return nullptr;
-    }
     // Renames the first selected record of the active pane to typed.
     void RenameTo(const char* typed, std::string* shown = nullptr) {
         Command(IDM_RENAME, [=](HWND dialog, ULONG) {
@@ -206,10 +199,25 @@ TEST_F(FileDialogs, TheDestinationFollowsARenamedDirectoryThatHoldsIt) {
     EXPECT_TRUE(box.Exists(box.Host('C', "OTHER")));
 }
 
+// The rename goes through; a destination that would pass 260 characters
+// under the new name is not cut to fit but kept, and the user told.
+TEST_F(FileDialogs, ADestinationTheRenameWouldTakePastThePathLimitStaysAsItWas) {
+    const std::string deep(250, 'd');
+    box.MakeDir(box.Host('C', "P/" + deep));
+    const std::string destination = "C:\\P\\" + deep;
+    Start("C:\\", destination.c_str());
+    Select({"P\\"});
+    RenameTo("PLONGER");
+    EXPECT_TRUE(box.Exists(box.Host('C', "PLONGER/" + deep)));
+    EXPECT_EQ(AppState.destinationPath, destination);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Path/Filename Exceeded Maximum Length!"});
+    EXPECT_TRUE(PumpUntil([] { return CursoredFileName() == "PLONGER\\"; }));
+}
+
 TEST_F(FileDialogs, TheListedDirectoryFollowsADirectoryRenamedInTheTree) {
     box.WriteFile(box.Host('C', "PROJ/SUB/A.TXT"), "a");
     Start("C:\\PROJ\\SUB", "D:\\");
-    DirRecord* proj = TreeRecord("PROJ");
+    FileRecord* proj = TreeRecord("\\PROJ");
     ASSERT_NE(proj, nullptr);
     WinSendMsg(AppState.treeContainer, CM_SETRECORDEMPHASIS, proj, MPFROM2SHORT(TRUE, CRA_SELECTED));
     AppState.activePane = AppState.treeContainer;
@@ -219,8 +227,8 @@ TEST_F(FileDialogs, TheListedDirectoryFollowsADirectoryRenamedInTheTree) {
     WinQueryWindowText(AppState.filesTitle, sizeof title, title);
     EXPECT_STREQ(title, "C:\\WORK\\SUB");
     EXPECT_TRUE(Listed("A.TXT"));
-    EXPECT_NE(TreeRecord("WORK"), nullptr);
-    EXPECT_EQ(TreeRecord("PROJ"), nullptr);
+    EXPECT_NE(TreeRecord("\\WORK"), nullptr);
+    EXPECT_EQ(TreeRecord("\\PROJ"), nullptr);
 }
 
 TEST_F(FileDialogs, CreateDirectoryMakesItShowsItAndRefusesAnExistingName) {
