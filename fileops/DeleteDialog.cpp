@@ -232,13 +232,11 @@ MRESULT Control(HWND dialog, DeleteDialog* d, MPARAM mp1) {
 
 MRESULT EXPENTRY DeleteDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
     auto* d = (DeleteDialog*)WinQueryWindowPtr(dialog, QWL_USER);
+    if (FileDialogFrame(dialog, msg, mp1, PANEL_DELETE)) return nullptr;
     switch (msg) {
     case WM_INITDLG: return InitDialog(dialog, (DeleteDialog*)mp2);
     case WM_COMMAND: return Command(dialog, d, mp1, mp2);
     case WM_CONTROL: return Control(dialog, d, mp1);
-    case WM_HELP: ShowHelpPanel(PANEL_DELETE); return nullptr;
-    case WM_ACTIVATE: TakeHelpOnActivate(dialog, mp1); break;
-    case WM_CLOSE: GiveHelpBack(); break;
     }
     return WinDefDlgProc(dialog, msg, mp1, mp2);
 }
