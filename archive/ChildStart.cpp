@@ -3,6 +3,8 @@
 #include "platform/bseerr.h"
 #include "platform/dosfile.h"
 #include "platform/dostemp.h"
+#include "platform/pmmsgbox.h"
+#include "resources/dvIDs.h"
 
 namespace {
 
@@ -58,4 +60,8 @@ bool ReadTempFile(HFILE file, const std::string& name, std::vector<char>* text) 
     DosClose(file);
     DosDeleteTempFile(name.c_str());
     return read;
+}
+
+void SayTemporaryFileFailed(HWND owner) {
+    WinMessageBox(HWND_DESKTOP, owner, "Can't open temporary file\n", "ERROR!", ID_MESSAGEBOX, MB_OK | MB_ERROR);
 }

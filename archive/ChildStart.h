@@ -2,7 +2,8 @@
 // own: a list file as the archiver's input, a temporary file as the
 // unarchiver's output. The program's own standard handles are saved before
 // the start and put back right after it, so that nothing else Dovrel
-// starts gets them.
+// starts gets them. The files are private temporary files (dostemp.h),
+// and one that cannot be made or read is said in one box.
 #pragma once
 
 #include "platform/pmstartapp.h"
@@ -26,3 +27,6 @@ HAPP StartWithHandles(HWND notify, PPROGDETAILS details, PCSZ parameters, ULONG 
 // a NUL behind it), then closes and deletes the file; false when it could
 // not be read.
 bool ReadTempFile(HFILE file, const std::string& name, std::vector<char>* text);
+
+// The box that says a private temporary file could not be made or read.
+void SayTemporaryFileFailed(HWND owner);

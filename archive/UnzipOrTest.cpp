@@ -87,10 +87,6 @@ void StartExtraction(const std::string& parameters, HWND owner) {
     if (!app) SayNotStarted(owner);
 }
 
-void SayTemporaryFileFailed(HWND owner) {
-    WinMessageBox(HWND_DESKTOP, owner, "Can't open temporary file\n", "ERROR!", ID_MESSAGEBOX, MB_OK | MB_ERROR);
-}
-
 void SayPassesLink(HWND owner, const std::string& target, const char* member) {
     std::string text = std::string("The zip file holds\n") + member + "\nwhose folder is a link in " + target +
                        ".\nNothing was extracted.";

@@ -40,10 +40,6 @@ std::string UserOptions() {
 
 bool HoldsLineEnd(const char* name) { return strpbrk(name, "\r\n") != nullptr; }
 
-void SayTemporaryFileFailed(HWND owner) {
-    WinMessageBox(HWND_DESKTOP, owner, "Can't open temporary file\n", "ERROR!", ID_MESSAGEBOX, MB_OK | MB_ERROR);
-}
-
 bool WantsWholeDrive(HWND owner) {
     return WinMessageBox(HWND_DESKTOP, owner,
                          "No Files or Directories were selected.\nDo you want to Zip the entire Drive?", "ZIP QUERY!",

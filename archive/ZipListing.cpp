@@ -34,10 +34,6 @@ SHORT CompareNames(PRECORDCORE a, PRECORDCORE b, PVOID) {
     return SHORT(d < 0 ? -1 : d > 0 ? 1 : 0);
 }
 
-void SayTemporaryFileFailed(HWND owner) {
-    WinMessageBox(HWND_DESKTOP, owner, "Can't open temporary file\n", "ERROR!", ID_MESSAGEBOX, MB_OK | MB_ERROR);
-}
-
 void FillColumn(PFIELDINFO field, PVOID title, ULONG offset) {
     field->flData = CFA_STRING | CFA_LEFT | CFA_HORZSEPARATOR;
     field->flTitle = CFA_LEFT | CFA_FITITLEREADONLY;

@@ -31,10 +31,6 @@ ZipEntryRecord* SelectedMember(ZipViewer* v) {
                                        MPFROMSHORT(CRA_SELECTED));
 }
 
-void SayTemporaryFileFailed(HWND owner) {
-    WinMessageBox(HWND_DESKTOP, owner, "Can't open temporary file\n", "ERROR!", ID_MESSAGEBOX, MB_OK | MB_ERROR);
-}
-
 void SayNotStarted(ZipViewer* v, const std::string& program) {
     std::string text = "Could not find " + program + ".\nCheck ARCHIVER path in Settings Notebook.";
     WinMessageBox(HWND_DESKTOP, v->container, text.c_str(), "UnZip Error!", ID_MESSAGEBOX, MB_OK | MB_ERROR);
