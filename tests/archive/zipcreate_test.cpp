@@ -176,6 +176,8 @@ TEST_F(ArchiveRun, HostileNamesAreZippedSinglyAsThemselves) {
         std::string zip = "H" + std::to_string(i);
         Zip(zip);
         EXPECT_EQ(ArchiveNames(Out(zip + ".zip")), (std::vector<std::string>{names[i]})) << names[i];
+        EXPECT_EQ(RunHostProgram({"unzip", "-p", Out(zip + ".zip")}, box.Root()).output, "data of " + names[i])
+            << names[i];
     }
     for (const std::string& folder : {box.Drive('C'), box.Drive('D'), Docs(""), Out(""), box.Root()})
         EXPECT_FALSE(box.Exists(folder + "/PWNED")) << folder;
