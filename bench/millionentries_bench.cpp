@@ -95,7 +95,10 @@ void PlainLoop() {
 
 void FillMillion(benchmark::State& state) {
     Pump();
-    const double before = ResidentBytes();
+    // What the process held before its first listing: a repeated Fill frees
+    // the last one first and reuses its memory, so that the memory it holds
+    // per record is still measured from the empty list.
+    static const double before = ResidentBytes();
     SideBySide(state, PlainLoop, [] {
         list->SetDirectory("\\MILLION", 3);
         list->Fill(FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM);
