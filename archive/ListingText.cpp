@@ -127,12 +127,22 @@ bool ReadFirstListing(char* text, size_t length, FirstListing* listing) {
     return true;
 }
 
+void ReadEmptyArchive(FirstListing* listing) {
+    *listing = FirstListing();
+    listing->emptyArchive = true;
+    listing->statusText = " 0 Files with 0 Bytes Compressed to 0 Bytes (0%)";
+}
+
 void ReadSecondListing(char* text, size_t length, FirstListing* listing, std::string* zipComment) {
     zipComment->clear();
     char* limit = text + length;
     Line line;
     if (!NextLine(text, limit, &line)) return;
     char* commentStart = line.next;
+    if (listing->emptyArchive) {
+        zipComment->assign(commentStart, limit);
+        return;
+    }
     const std::string& headerText = listing->headerText;
     bool found = false;
     for (char* at = commentStart; NextLine(at, limit, &line); at = line.next) {

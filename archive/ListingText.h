@@ -28,7 +28,8 @@ struct FirstListing {
     std::string headerText; // line 1 without its last four characters
     size_t nameColumn = 0;  // where the header's last title begins
     std::vector<ListedMember> members;
-    std::string statusText; // " 3 Files with 900 Bytes Compressed to 360 Bytes (60%)"
+    std::string statusText;    // " 3 Files with 900 Bytes Compressed to 360 Bytes (60%)"
+    bool emptyArchive = false; // a zip file of no members, which the unarchiver lists as nothing
 };
 
 // The first run's text (length bytes, a NUL behind them). false when it is
@@ -37,9 +38,15 @@ struct FirstListing {
 // blanks and hyphens.
 bool ReadFirstListing(char* text, size_t length, FirstListing* listing);
 
+// A zip file without members: the unarchiver writes no listing for it, only
+// a warning (exit status 1). It is shown as no records with
+// " 0 Files with 0 Bytes Compressed to 0 Bytes (0%)".
+void ReadEmptyArchive(FirstListing* listing);
+
 // The second run's text: the zip file's comment (the lines between the
 // archive's name and the column header, line ends kept; "" when there are
 // none) and the members' comments, matched to the members of the first run
 // in order, names compared without regard to case. Without a column header
-// like the first run's, nothing is read.
+// like the first run's, nothing is read, except for an empty archive, whose
+// comment is every line after the archive's name.
 void ReadSecondListing(char* text, size_t length, FirstListing* listing, std::string* zipComment);

@@ -100,6 +100,10 @@ ULONG ZipListing::ReadFirstRun() {
     Run& run = runs[0];
     if (!ReadRun(&run)) return 1;
     firstRead = true;
+    if (run.exitStatus == UnzipWarning && run.text.size() == 1) {
+        ReadEmptyArchive(&listing);
+        return 0;
+    }
     if (run.exitStatus > UnzipWarning || !ReadFirstListing(run.text.data(), run.text.size() - 1, &listing)) {
         WinMessageBox(HWND_DESKTOP, container, "Not a proper zip file or error\nin zip file.  Advise testing zip file.",
                       "Zip File Error!", ID_MESSAGEBOX, MB_OK);

@@ -86,6 +86,25 @@ TEST(ListingText, AListingWithoutMembersCountsNone) {
     EXPECT_EQ(listing.statusText, " 0 Files with 0 Bytes Compressed to 0 Bytes (0%)");
 }
 
+// The host's unzip lists a zip file whose last member was deleted as
+// nothing but a warning; the second run then writes its comment alone.
+TEST(ListingText, AnEmptyArchiveHasNoMembersAndKeepsItsComment) {
+    Sandbox box("C");
+    std::string zip = box.Root() + "/empty.zip";
+    ASSERT_TRUE(WriteZipFile(zip, {{"gone.txt", "g"}}, "abcd\nlast line"));
+    ASSERT_EQ(RunHostProgram({"zip", "-d", zip, "gone.txt"}, box.Root()).status, 0);
+    ASSERT_EQ(RunHostProgram({"unzip", "-Z1", zip}, box.Root()).status, 1) << "the zip file is empty";
+    Text second(RunHostProgram({"unzip", "-v", zip}, box.Root()).output);
+    FirstListing listing;
+    ReadEmptyArchive(&listing);
+    EXPECT_TRUE(listing.members.empty());
+    EXPECT_EQ(listing.statusText, " 0 Files with 0 Bytes Compressed to 0 Bytes (0%)");
+    std::string zipComment;
+    ReadSecondListing(second.data(), second.size(), &listing, &zipComment);
+    // The warning goes to standard error, which the viewer's runs do not read.
+    EXPECT_EQ(zipComment.substr(0, 15), "abcd\nlast line\n");
+}
+
 TEST(ListingText, LinesEndingInCarriageReturnAndLineFeedReadTheSame) {
     std::string unix = Header + Rule + Entry("a.txt") + TotalsRule + "       3                3   0%  1 file\n";
     std::string dos;

@@ -117,8 +117,8 @@ TEST_F(ArchiveRun, ListingsThatFailSayWhyAndCloseTheViewer) {
          "UnZip Error!"},
         {"no zip file", "UNZIP.EXE", "just text",
          "Not a proper zip file or error\nin zip file.  Advise testing zip file.", "Zip File Error!"},
-        {"an empty zip file", "UNZIP.EXE", std::string("PK\x05\x06", 4) + std::string(18, '\0'),
-         "Not a proper zip file or error\nin zip file.  Advise testing zip file.", "Zip File Error!"},
+        {"an empty file", "UNZIP.EXE", "", "Not a proper zip file or error\nin zip file.  Advise testing zip file.",
+         "Zip File Error!"},
     };
     for (const Case& c : cases) {
         std::string seen = RunInChild([&] {

@@ -247,6 +247,31 @@ TEST_F(ArchiveRun, DeletingRemovesTheRowOnceTheArchiverHasDeletedTheMember) {
     EXPECT_EQ(status, "Ended with exit status 12");
 }
 
+// Deleting the last member leaves a zip file of none, which the viewer
+// shows again as such instead of calling it no proper zip file.
+TEST_F(ArchiveRun, AZipFileWhoseLastMemberWasDeletedShowsNoRows) {
+    WriteZipFile(Docs("ONE.ZIP"), {{"only.txt", "o"}});
+    Start();
+    InViewer("ONE.ZIP", [&](ZipViewer* v) {
+        SelectMember(v, "only.txt");
+        VKey(VK_DELETE);
+        WaitForViewerIdle(v);
+        CloseViewer(v);
+    });
+    ASSERT_TRUE(ArchiveNames(Docs("ONE.ZIP")).empty());
+    size_t boxes = ShownMessageBoxes().size();
+    std::vector<std::string> names = {"stale"};
+    std::string status;
+    InViewer("ONE.ZIP", [&](ZipViewer* v) {
+        names = ViewerNames(v);
+        status = WindowText(v->statusLine);
+        CloseViewer(v);
+    });
+    EXPECT_EQ(names, std::vector<std::string>{});
+    EXPECT_EQ(status, " 0 Files with 0 Bytes Compressed to 0 Bytes (0%)");
+    EXPECT_EQ(ShownMessageBoxes().size(), boxes);
+}
+
 TEST_F(ArchiveRun, ACommandWhileTheViewersChildRunsIsRefusedWithABeep) {
     WriteZipFile(Docs("DATA.ZIP"), {{"a.txt", "a"}, {"b.txt", "b"}});
     programs.Add("slowzip");
