@@ -59,9 +59,6 @@ bool JunksFolders(const std::string& options) {
     return false;
 }
 
-// The target as the unarchiver gets it: a drive root as "D:\.".
-std::string TargetArgument(const std::string& target) { return target.back() == '\\' ? target + "." : target; }
-
 void SayNotStarted(HWND owner) {
     std::string text =
         std::string("Could not find ") + AppState.unarchiverName + ".\nCheck ARCHIVER path in Settings Notebook.";
@@ -172,7 +169,7 @@ void Extract(const std::string& zipFile, const std::string& target, bool newFold
     std::string parameters = options + " -^";
     AppendArgument(&parameters, zipFile);
     parameters += " -d";
-    AppendArgument(&parameters, TargetArgument(target));
+    AppendArgument(&parameters, ExtractionTarget(target));
     // A folder made just now holds no link.
     if (newFolder || JunksFolders(options)) {
         StartExtraction(parameters, owner);

@@ -44,6 +44,12 @@ std::string DriveRelativeName(const char* fromRoot) {
     return name;
 }
 
+std::string ExtractionTarget(const std::string& folder) {
+    if (folder.size() == 2 && folder[1] == ':') return folder + "\\.";
+    if (!folder.empty() && folder.back() == '\\') return folder + ".";
+    return folder;
+}
+
 void AppendArgument(std::string* text, const std::string& argument) {
     *text += ' ';
     *text += PlatformQuoteArgument(argument.c_str());

@@ -29,6 +29,11 @@ std::string MemberPattern(const std::string& stored);
 // "C:\X" from being taken for a drive path. The root itself is ".".
 std::string DriveRelativeName(const char* fromRoot);
 
+// A target folder (a drive path) as the unarchiver gets it after "-d": a
+// drive root, given as "D:" or "D:\", as "D:\." so that it is the root
+// itself, never the drive's current directory; any other folder as it is.
+std::string ExtractionTarget(const std::string& folder);
+
 // Appends a blank and the argument, written so that the started program
 // gets exactly its bytes as one argument, never expanded.
 void AppendArgument(std::string* text, const std::string& argument);

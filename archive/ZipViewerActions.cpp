@@ -225,14 +225,6 @@ void ExtractedToView(ZipViewer* v, ULONG exitStatus) {
 
 // ---- Extracting and deleting ------------------------------------------------------------------
 
-// The destination as the unarchiver gets it: a drive root ("D:", or "D:\")
-// as the root itself, not the drive's current directory.
-std::string TargetOf(const std::string& destination) {
-    if (destination.size() == 2 && destination[1] == ':') return destination + "\\.";
-    if (destination.back() == '\\') return destination + ".";
-    return destination;
-}
-
 void SayPassesLink(ZipViewer* v, const std::string& target) {
     std::string text = "The folders of\n" + v->entryName + "\npass a link in " + target + ".\nNothing was extracted.";
     WinMessageBox(HWND_DESKTOP, v->container, text.c_str(), "UnZip Error!", ID_MESSAGEBOX, MB_OK | MB_ERROR);
@@ -242,7 +234,7 @@ void Extract(ZipViewer* v, bool keepFolders) {
     ZipEntryRecord* record = SelectedMember(v);
     if (!record || v->RefusesCommand()) return;
     v->entryName = StoredMemberName(record->namePtr);
-    std::string target = TargetOf(v->destination);
+    std::string target = ExtractionTarget(v->destination);
     if (keepFolders && PassesThroughLink(target.c_str(), v->entryName)) {
         SayPassesLink(v, target);
         return;

@@ -70,6 +70,16 @@ TEST(ZipArguments, PathsFromTheRootBecomeNamesBelowIt) {
     for (const auto& [path, name] : cases) EXPECT_EQ(DriveRelativeName(path), name) << path;
 }
 
+TEST(ZipArguments, ADriveRootTargetIsTheRootItself) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"D:", "D:\\."},
+        {"D:\\", "D:\\."},
+        {"D:\\OUT", "D:\\OUT"},
+        {"D:\\OUT\\SUB", "D:\\OUT\\SUB"},
+    };
+    for (const auto& [folder, target] : cases) EXPECT_EQ(ExtractionTarget(folder), target) << folder;
+}
+
 TEST(ZipArguments, AnExtensionComesFromTheFileNameNotFromAFolder) {
     const std::pair<const char*, const char*> cases[] = {
         {"README", ""},       {"dir.v2/README", ""},  {"a.tar.gz", "gz"}, {".profile", ""},
