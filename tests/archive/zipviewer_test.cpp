@@ -191,9 +191,18 @@ TEST_F(ArchiveRun, LongNamesAreShownWholeAndControlCharactersEscaped) {
     std::vector<std::string> names;
     InViewer("DATA.ZIP", [&](ZipViewer* v) {
         names = ViewerNames(v);
+        // Actions get the whole name, and the escaped one as stored.
+        SelectMember(v, longName);
+        VKey(VK_SPACE, KC_SHIFT);
+        WaitForViewerIdle(v);
+        SelectMember(v, "esc^[[31m");
+        VKey(VK_DELETE);
+        WaitForViewerIdle(v);
         CloseViewer(v);
     });
     EXPECT_EQ(names, (std::vector<std::string>{longName, "esc^[[31m", "nl^Jname"}));
+    EXPECT_EQ(box.ReadFile(Out(longName)), "long");
+    EXPECT_EQ(ArchiveNames(Docs("DATA.ZIP")), (std::vector<std::string>{longName, "nl\nname"}));
 }
 
 TEST_F(ArchiveRun, TheMainWindowKeepsWorkingWhileAViewerIsOpen) {
