@@ -25,7 +25,8 @@ std::string MemberPattern(const std::string& stored) {
     std::string pattern;
     for (size_t i = 0; i < stored.size(); ++i) {
         char c = stored[i];
-        if (c == '\\' || c == '*' || c == '?' || c == '[' || (i == 0 && c == '-')) pattern += '\\';
+        if (c == '\\' || c == '*' || c == '?' || c == '[' || (i == 0 && c == '-') || (i == 1 && c == ':'))
+            pattern += '\\';
         pattern += c;
     }
     return pattern;

@@ -19,7 +19,9 @@ std::string StoredMemberName(const char* listed);
 
 // The pattern that matches exactly this stored name, for the unarchiver and
 // for "zip -d" alike: '\', '*', '?' and '[' with a backslash before them,
-// and a leading '-' too, so that it is never taken for an option.
+// and a leading '-' too, so that it is never taken for an option, and the
+// ':' of a name such as "C:\X", so that the start of the program never
+// takes it for a drive path and hands on a host path instead.
 std::string MemberPattern(const std::string& stored);
 
 // A path from a drive's root as a record holds it ("\SRC\A B.TXT") as the

@@ -16,7 +16,8 @@ const std::vector<std::string> HostileNames = {
     "a?.txt",  "ab.txt",         "-x",           "*",
     "x",       "back\\slash",    "backslash",    "nl\nname",
     "nlname",  "$(touch PWNED)", ";touch PWNED", "\xc3\xbc\xe2\x82\xac",
-    "dir/a*b", "dir/aXb",
+    "dir/a*b", "dir/aXb",        "C:\\X",        "C:/X",
+    "C:x",
 };
 
 std::string DataOf(size_t i) { return "member " + std::to_string(i); }

@@ -272,6 +272,25 @@ TEST_F(ArchiveRun, AZipFileWhoseLastMemberWasDeletedShowsNoRows) {
     EXPECT_EQ(ShownMessageBoxes().size(), boxes);
 }
 
+// A member named like a path on a drive of this program reaches the
+// archiver as its name, never as that drive's host path.
+TEST_F(ArchiveRun, MembersNamedLikeDrivePathsAreDeletedByTheirNames) {
+    WriteZipFile(Docs("DATA.ZIP"), {{"C:\\X.txt", "back"}, {"D:/Y.txt", "slash"}, {"keep", "k"}});
+    Start();
+    std::vector<std::string> seen;
+    InViewer("DATA.ZIP", [&](ZipViewer* v) {
+        for (const char* name : {"C:\\X.txt", "D:/Y.txt"}) {
+            SelectMember(v, name);
+            VKey(VK_DELETE);
+            WaitForViewerIdle(v);
+        }
+        seen = ViewerNames(v);
+        CloseViewer(v);
+    });
+    EXPECT_EQ(seen, std::vector<std::string>{"keep"});
+    EXPECT_EQ(ArchiveNames(Docs("DATA.ZIP")), std::vector<std::string>{"keep"});
+}
+
 TEST_F(ArchiveRun, ACommandWhileTheViewersChildRunsIsRefusedWithABeep) {
     WriteZipFile(Docs("DATA.ZIP"), {{"a.txt", "a"}, {"b.txt", "b"}});
     programs.Add("slowzip");
