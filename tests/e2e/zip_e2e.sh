@@ -89,8 +89,8 @@ sleep 0.5
 key Up
 key Up
 key Delete
-check "Delete takes the member out of the zip file" \
-  "$(within test "$(members)" = "a.txt sub/ sub/b.txt " && echo ok)"
+deleted() { [ "$(members)" = "a.txt sub/ sub/b.txt " ]; }
+check "Delete takes the member out of the zip file" "$(within deleted && echo ok)"
 
 key ctrl+c
 check "Ctrl+C opens the comment window" "$(within shown 'Zip File Comment' && echo ok)"
