@@ -4,6 +4,7 @@
 // the statements they read, the help manager's way into frames).
 #include "platform/cnr/container_p.h"
 #include "platform/ctl/controls_p.h"
+#include "platform/drg/drgregister_p.h"
 #include "platform/help/help_p.h"
 #include "platform/pmwin.h"
 #include "platform/res/resource_p.h"
@@ -19,6 +20,7 @@ void RegisterLayer() {
     static std::once_flag once;
     std::call_once(once, [] {
         CoreRegister();
+        DrgRegister();
         CtlRegister();
         ContainerRegister();
         HelpRegister();

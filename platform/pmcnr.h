@@ -35,9 +35,19 @@
 // - Mouse: button 1 selects (a click toggles with CCS_MULTIPLESEL, a sweep
 //   selects what it passes), a double click gives CN_ENTER; button 2 gives
 //   CN_CONTEXTMENU when released where it was pressed and CN_INITDRAG when it
-//   moves.
+//   moves. While button 1 is down on it the container holds the capture
+//   (WinQueryCapture). Every pointer move over it, and while it holds the
+//   capture every move at all, reaches the container's window procedure as
+//   WM_MOUSEMOVE, mp1 = MPFROM2SHORT(x, y) in its own coordinates (y may
+//   lie outside it then), so a subclass sees a sweep that leaves the
+//   records; the container does not scroll on its own during a sweep.
+// - Drops: DM_DRAGOVER, DM_DRAGLEAVE and DM_DROP become CN_DRAGOVER,
+//   CN_DRAGLEAVE and CN_DROP to the owner with a CNRDRAGINFO (valid only
+//   during WM_CONTROL); the owner's answer to CN_DRAGOVER is the
+//   container's answer to DM_DRAGOVER.
 // - Notice records (mp2): CN_ENTER a NOTIFYRECORDENTER, CN_EMPHASIS a
-//   NOTIFYRECORDEMPHASIS, CN_INITDRAG a CNRDRAGINIT, all valid only during
+//   NOTIFYRECORDEMPHASIS, CN_INITDRAG a CNRDRAGINIT, CN_DRAGOVER, CN_DROP
+//   and CN_DRAGLEAVE a CNRDRAGINFO, all valid only during
 //   WM_CONTROL; CN_EXPANDTREE and CN_COLLAPSETREE the record; CN_CONTEXTMENU
 //   the record under the pointer; CN_HELP the cursored record (or null). A
 //   user's expansion reaches the owner just after the view handled it.
@@ -50,6 +60,7 @@
 // - Failures answer 0 (or -1 where PM answers -1, noted per message).
 #pragma once
 
+#include "platform/pmdrag.h"
 #include "platform/pmwin.h"
 
 // ---- Styles ----------------------------------------------------------------------
@@ -127,7 +138,6 @@
 #define CM_ARRANGERECORDS 0x0352
 
 // ---- Notifications (high half of WM_CONTROL's mp1) -------------------------------------------
-// The drag-over and drop notices come with drag and drop.
 #define CN_DRAGLEAVE 102
 #define CN_DRAGOVER 103
 #define CN_DROP 104
@@ -305,6 +315,13 @@ typedef struct _CNRDRAGINIT {
     LONG cx;
     LONG cy;
 } CNRDRAGINIT, *PCNRDRAGINIT;
+
+// CN_DRAGOVER, CN_DROP, CN_DRAGLEAVE: the drag and the record under the
+// pointer (null on empty space, and always for CN_DRAGLEAVE).
+typedef struct _CNRDRAGINFO {
+    PDRAGINFO pDragInfo;
+    PRECORDCORE pRecord;
+} CNRDRAGINFO, *PCNRDRAGINFO;
 
 // WM_DRAWITEM from a container: OWNERITEM::hItem points at this.
 // pFieldInfo is the column in the details view, null elsewhere.

@@ -397,6 +397,12 @@ HWND WinQueryActiveWindow(HWND hwndDesktop);
 HPOINTER WinQuerySysPointer(HWND hwndDesktop, LONG iptr, BOOL fCopy);
 BOOL WinSetPointer(HWND hwndDesktop, HPOINTER hptrNew);
 HPOINTER WinQueryPointer(HWND hwndDesktop);
+// The capture: the window that holds the pointer while a button is down on
+// it (a control takes it when button 1 goes down and gives it up when the
+// button comes up). hwnd 0 releases it; WinQueryCapture answers 0 when no
+// window holds it.
+BOOL WinSetCapture(HWND hwndDesktop, HWND hwnd);
+HWND WinQueryCapture(HWND hwndDesktop);
 
 // ---- Timers ---------------------------------------------------------------------------------------
 // WM_TIMER: mp1 = MPFROMSHORT(id). At most one WM_TIMER per timer is queued.

@@ -1,5 +1,5 @@
 // The container's window procedure: the CM_* messages, the keys it uses,
-// help and context-menu requests, creation and destruction.
+// help and context-menu requests, drops, creation and destruction.
 #include "platform/cnr/container_p.h"
 #include "platform/res/resource_p.h"
 #include "platform/win/qtevents_p.h"
@@ -108,6 +108,9 @@ MRESULT EXPENTRY ContainerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (CnrKey(s, mp1, mp2)) return MRFROMLONG(TRUE);
         if (HWND owner = WinQueryWindow(hwnd, QW_OWNER)) return WinSendMsg(owner, WM_CHAR, mp1, mp2);
         return MRFROMLONG(FALSE);
+    case DM_DRAGOVER: return CnrDragNotice(s, CN_DRAGOVER, mp1, mp2);
+    case DM_DRAGLEAVE: return CnrDragNotice(s, CN_DRAGLEAVE, mp1, mp2);
+    case DM_DROP: return CnrDragNotice(s, CN_DROP, mp1, mp2);
     case WM_HELP: CnrNotifyHelp(s); return nullptr;
     case WM_CONTEXTMENU: CnrNotifyContextMenu(s, s->cursor ? s->cursor->Record() : nullptr); return MRFROMLONG(TRUE);
     case WM_PRESPARAMCHANGED:

@@ -1,7 +1,8 @@
 // Emphasis and expansion changes and what the user does: the Qt views'
 // selection, cursor and expansion turned into record attribute bits and
 // CN_* notices to the owner; keys that move the cursor, Enter, Space and F1;
-// double clicks, the context-menu click and the drag gesture of button 2.
+// double clicks, the context-menu click and the drag gesture of button 2;
+// the capture and the pointer's moves; the drag and drop notices.
 #include "platform/cnr/container_p.h"
 
 #include <QApplication>
@@ -124,8 +125,16 @@ bool MoveOf(USHORT vk, CnrMove* move) {
     }
 }
 
-// Button 1 double click enters; button 2 gives the context menu when it is
-// released where it was pressed and starts a drag when it moves.
+// A point of the view's viewport in the container's own coordinates.
+POINTL InContainer(CnrState* s, QAbstractItemView* view, QPoint p) {
+    QPoint in = view->viewport()->mapTo(s->stack, p);
+    return POINTL{in.x(), s->stack->height() - 1 - in.y()};
+}
+
+// Button 1 takes the capture while it is down; every move is told to the
+// container's procedure. Button 1 double click enters; button 2 gives the
+// context menu when it is released where it was pressed and starts a drag
+// when it moves.
 class MouseFilter : public QObject {
 public:
     MouseFilter(CnrState* s, QObject* parent) : QObject(parent), s_(s) {}
@@ -142,6 +151,7 @@ public:
         }
         case QEvent::MouseButtonPress: {
             auto* me = static_cast<QMouseEvent*>(event);
+            if (me->button() == Qt::LeftButton) WinSetCapture(HWND_DESKTOP, s_->hwnd);
             if (me->button() != Qt::RightButton) return false;
             pressed_ = true;
             dragged_ = false;
@@ -151,6 +161,8 @@ public:
         }
         case QEvent::MouseMove: {
             auto* me = static_cast<QMouseEvent*>(event);
+            POINTL at = InContainer(s_, view, me->position().toPoint());
+            WinSendMsg(s_->hwnd, WM_MOUSEMOVE, MPFROM2SHORT(SHORT(at.x), SHORT(at.y)), nullptr);
             if (!pressed_ || !(me->buttons() & Qt::RightButton)) return false;
             if (!dragged_ &&
                 (me->position().toPoint() - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
@@ -161,6 +173,8 @@ public:
         }
         case QEvent::MouseButtonRelease: {
             auto* me = static_cast<QMouseEvent*>(event);
+            if (me->button() == Qt::LeftButton && WinQueryCapture(HWND_DESKTOP) == s_->hwnd)
+                WinSetCapture(HWND_DESKTOP, 0);
             if (me->button() != Qt::RightButton || !pressed_) return false;
             pressed_ = false;
             if (!dragged_) {
@@ -200,6 +214,22 @@ private:
 void CnrNotify(CnrState* s, USHORT code, PVOID data) {
     HWND owner = WinQueryWindow(s->hwnd, QW_OWNER);
     if (owner) WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(s->id, code), MPFROMP(data));
+}
+
+RECORDCORE* CnrRecordAtDesktop(CnrState* s, POINTL desktop) {
+    WinMapWindowPoints(HWND_DESKTOP, s->hwnd, &desktop, 1);
+    QAbstractItemView* v = CnrCurrentView(s);
+    QPoint at = v->viewport()->mapFrom(s->stack, QPoint(desktop.x, s->stack->height() - 1 - desktop.y));
+    if (!v->viewport()->rect().contains(at)) return nullptr;
+    CnrNode* node = NodeAt(s, v->indexAt(at));
+    return node ? node->Record() : nullptr;
+}
+
+MRESULT CnrDragNotice(CnrState* s, USHORT code, MPARAM mp1, MPARAM mp2) {
+    POINTL at{SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)};
+    CNRDRAGINFO info{static_cast<PDRAGINFO>(mp1), code == CN_DRAGLEAVE ? nullptr : CnrRecordAtDesktop(s, at)};
+    HWND owner = WinQueryWindow(s->hwnd, QW_OWNER);
+    return owner ? WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(s->id, code), &info) : nullptr;
 }
 
 void CnrNotifyHelp(CnrState* s) { CnrNotify(s, CN_HELP, s->cursor ? s->cursor->Record() : nullptr); }

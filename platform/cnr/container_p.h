@@ -201,6 +201,11 @@ bool CnrKey(CnrState* s, MPARAM mp1, MPARAM mp2);
 void CnrNotify(CnrState* s, USHORT code, PVOID data);
 void CnrNotifyHelp(CnrState* s);
 void CnrNotifyContextMenu(CnrState* s, RECORDCORE* record);
+// The record under a desktop point, null on empty space or outside.
+RECORDCORE* CnrRecordAtDesktop(CnrState* s, POINTL desktop);
+// DM_DRAGOVER, DM_DROP, DM_DRAGLEAVE as code (CN_*) to the owner; answers
+// the owner's answer.
+MRESULT CnrDragNotice(CnrState* s, USHORT code, MPARAM mp1, MPARAM mp2);
 
 // ---- Drawing (container_draw.cpp) ------------------------------------------------------------
 void CnrInstallDelegate(CnrState* s, QAbstractItemView* view);

@@ -104,6 +104,8 @@ void SetUp(CnrState* s, QAbstractItemView* v) {
     v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     v->setContextMenuPolicy(Qt::PreventContextMenu);
     v->setDragEnabled(false);
+    // The owner scrolls a sweep that reaches an edge, from the moves it gets.
+    v->setAutoScroll(false);
     CnrInstallDelegate(s, v);
 }
 

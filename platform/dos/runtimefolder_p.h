@@ -1,6 +1,6 @@
 // Inside the base services: the user's runtime folder of Dovrel, where the
-// locks of named semaphores and the private temporary folders live. Not
-// for the program.
+// locks of named semaphores, the private temporary folders and the running
+// copies' link sockets live. Not for the program.
 #pragma once
 
 #include <string>

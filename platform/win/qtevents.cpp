@@ -1,7 +1,8 @@
 // Turns Qt's input events on the program's widgets into messages: keys into
 // WM_CHAR, the pointer over a control into WM_CONTROLPOINTER to its owner,
 // focus changes into WM_FOCUSCHANGE, the desktop's close and resize of a
-// frame into WM_SYSCOMMAND SC_CLOSE and WM_SIZE.
+// frame into WM_SYSCOMMAND SC_CLOSE and WM_SIZE; drag events go to the drag
+// handler.
 #include "platform/pmaccel.h"
 #include "platform/win/focus_p.h"
 #include "platform/win/qtevents_p.h"
@@ -130,6 +131,8 @@ bool UnderPointer(QWidget* widget, const CoreWindow* w, QPointF pos) {
     return !inner || CoreWindowOfWidget(inner) == w;
 }
 
+CoreDragHandler g_dragHandler = nullptr;
+
 class EventFilter : public QObject {
 public:
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -159,6 +162,10 @@ public:
         case QEvent::Move:
             if (w->parent == HWND_DESKTOP && widget == w->widget) CoreTopLevelGeometryChanged(w);
             return false;
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop: return g_dragHandler && g_dragHandler(widget, e);
         default: return false;
         }
     }
@@ -179,3 +186,5 @@ EventFilter* Filter() {
 } // namespace
 
 void CoreInstallEventFilter(QWidget* widget) { widget->installEventFilter(Filter()); }
+
+void CoreSetDragHandler(CoreDragHandler handler) { g_dragHandler = handler; }

@@ -80,6 +80,7 @@ void CoreAttachWidget(CoreWindow* w, QWidget* widget) {
         old->deleteLater();
     }
     w->widget = widget;
+    if (IsTopLevel(w)) widget->setAcceptDrops(true);
     CoreInstallEventFilter(widget);
     CoreApplyPresParams(w);
     CorePlaceWidget(w);

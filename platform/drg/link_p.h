@@ -1,0 +1,36 @@
+// Inside drag and drop: the link of this running copy to the others. Not
+// for the program.
+//
+// Each copy listens on a local socket "link-PID" in the user's runtime
+// folder (runtimefolder_p.h: a folder only the user may enter), mode 0600,
+// from its first drag until the process ends. Every connection is checked
+// to come from a process of the same user (the peer's credentials) before
+// a byte of it is read, and carries one request (wire_p.h, at most
+// kWireMaxLink bytes, read within a second) and its one Answer. A copy
+// connecting to another checks in the same way that the socket and the
+// process behind it are the user's own.
+#pragma once
+
+#include "platform/drg/wire_p.h"
+#include "platform/os2def.h"
+
+#include <string>
+
+// This copy's address; starts the link when it is not running yet. "" when
+// it cannot start (no usable runtime folder, no socket).
+std::string LinkAddress();
+
+// What the link does with a request of one kind (Render or Post): checks
+// it and answers the status to send back, at once, on the link's thread; it
+// must never wait for a window. Kinds without a handler are refused.
+typedef ULONG (*LinkHandler)(const std::string& request);
+void LinkSetHandler(WireKind kind, LinkHandler handler);
+
+// Whether an address names a link in this user's runtime folder.
+bool LinkIsAddress(const std::string& address);
+
+// Sends one request to the copy at address and answers the status it sent
+// back, or kLinkRefused when the address is no link of this user's, the
+// other side is not this user's, or no well-formed answer came within a
+// few seconds.
+ULONG LinkSend(const std::string& address, const std::string& request);
