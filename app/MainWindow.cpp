@@ -13,8 +13,11 @@
 #include "panels/CursorMemory.h"
 #include "panels/DirectoryTree.h"
 #include "panels/DirectoryWatch.h"
+#include "panels/DragStart.h"
 #include "panels/DriveBar.h"
+#include "panels/DriveButtonDrop.h"
 #include "panels/FileList.h"
+#include "panels/PaneDrop.h"
 #include "panels/SortViews.h"
 #include "panels/StatusArea.h"
 #include "panels/TitledPane.h"
@@ -179,6 +182,13 @@ MRESULT Control(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     }
     case CN_HELP: WinSendMsg(AppState.helpInstance, HM_EXT_HELP, nullptr, nullptr); return nullptr;
     case CN_CONTEXTMENU: ContextMenu(hwnd); return nullptr;
+    case CN_INITDRAG: {
+        auto* init = (const CNRDRAGINIT*)mp2;
+        return init ? StartDrag(init->hwndCnr, (FileRecord*)init->pRecord) : nullptr;
+    }
+    case CN_DRAGOVER: return PaneDragOver((const CNRDRAGINFO*)mp2);
+    case CN_DROP: return PaneDrop(id, (const CNRDRAGINFO*)mp2);
+    case CN_DRAGLEAVE: return nullptr;
     }
     return nullptr;
 }
@@ -417,6 +427,7 @@ MRESULT Dispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_TIMER: return Timer(hwnd, mp1, mp2);
     case WM_CLOSE: StoreSettingsOnClose(); break;
     case WM_APPTERMINATENOTIFY: ChildEnded(); break;
+    case ConfirmDriveButtonDrop: RunDriveButtonDrop(mp1); return nullptr;
     case WM_PRESPARAMCHANGED: return nullptr;
     case WM_CONTROL: return Control(hwnd, mp1, mp2);
     case WM_DRAWITEM: return MRFROMLONG(DrawFileListItem((POWNERITEM)mp2));

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "panels/DirectoryTree.h"
 #include "panels/FileList.h"
+#include "panels/PaneDrop.h"
 #include "panels/StatusArea.h"
 #include "platform/pmwin.h"
 #include "resources/dvIDs.h"
@@ -26,6 +27,7 @@ void Refresh() {
 
 MRESULT ObjectWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
+    case DropOnPane: RunDropOnPane(mp1, mp2); return nullptr;
     case RefreshAfterDrop: Refresh(); return nullptr;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);

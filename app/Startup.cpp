@@ -14,6 +14,8 @@
 #include "panels/DirectoryTree.h"
 #include "panels/DirectoryWatch.h"
 #include "panels/DriveBar.h"
+#include "panels/DriveButtonDrop.h"
+#include "panels/FileContainerProc.h"
 #include "panels/FileList.h"
 #include "panels/SortViews.h"
 #include "panels/StatusArea.h"
@@ -232,6 +234,7 @@ void KeepHandles() {
     AppState.toolbarWindow = AppState.toolbar->BarWindow();
     AppState.driveBarWindow = AppState.driveBar->BarWindow();
     WinSetWindowULong(AppState.fileContainer, QWL_USER, OwnWindowMarker);
+    SubclassDriveButtons();
 }
 
 // Fonts and colours of the inner windows; answers whether "StatusBar2" was
@@ -315,6 +318,7 @@ int StartDovrel(int argc, char** argv) {
     ColourTitles(RestoreInnerWindows());
     AppState.stateFlags = PanesAndBarsMade;
     PlaceAll();
+    SubclassFileContainer();
 
     FillPanes();
     WatchShownDirectories();

@@ -230,7 +230,11 @@ void ShowAppendDialog(HWND owner, HWND sourceContainer) {
     DropRequest& drop = AppState.dropRequest;
     const FileRecord* single = drop.singleRecord ? (const FileRecord*)drop.record : nullptr;
     drop.singleRecord = 0;
-    AppendDialog d{TakeSelectionSnapshot(sourceContainer, single)};
+    ShowAppendDialogOf(owner, TakeSelectionSnapshot(sourceContainer, single));
+}
+
+void ShowAppendDialogOf(HWND owner, SelectionSnapshot* records) {
+    AppendDialog d{records};
     if (!d.snapshot) {
         ReportError(owner, ERROR_NOT_ENOUGH_MEMORY);
         return;

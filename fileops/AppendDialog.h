@@ -14,9 +14,14 @@
 
 #include "platform/os2def.h"
 
+struct SelectionSnapshot;
+
 // The one entry point, for the Append command and for a drop whose action
 // is Append. sourceContainer is the pane whose selected records are
 // listed: the pane that last had the focus, or the container a drag came
 // from. With the drop's single-record mode on, only its record is listed,
 // and the mode ends.
 void ShowAppendDialog(HWND owner, HWND sourceContainer);
+// The same on records taken earlier (a drop's, taken when its drag began);
+// the dialog takes them over and frees them.
+void ShowAppendDialogOf(HWND owner, SelectionSnapshot* records);

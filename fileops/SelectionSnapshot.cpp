@@ -2,8 +2,11 @@
 
 #include "app/AppState.h"
 #include "panels/FileList.h"
+#include "platform/bseerr.h"
+#include "platform/dosfile.h"
 #include "platform/pmcnr.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -27,16 +30,18 @@ struct Gathered {
     std::string texts;
 
     void Add(const FileRecord* r) {
-        if (IsParentEntry(r)) return;
+        if (!IsParentEntry(r)) Add(r->name, r->fullPath, r->attributes, r->size);
+    }
+    void Add(const std::string& name, const char* fullPath, ULONG attributes, ULONGLONG size) {
         nameAt.push_back(texts.size());
-        texts.append(r->name).push_back('\0');
+        texts.append(name).push_back('\0');
         pathAt.push_back(texts.size());
-        texts.append(r->fullPath).push_back('\0');
-        entries.push_back(SnapshotEntry{nullptr, nullptr, r->attributes, r->size, FALSE});
+        texts.append(fullPath).push_back('\0');
+        entries.push_back(SnapshotEntry{nullptr, nullptr, attributes, size, FALSE});
     }
 };
 
-SelectionSnapshot* Build(HWND container, Gathered& g) {
+SelectionSnapshot* Build(HWND container, Gathered& g, ULONG drive, const char* sourcePath) {
     auto* s = (SelectionSnapshot*)calloc(1, sizeof(SelectionSnapshot));
     if (!s) return nullptr;
     s->entries = (SnapshotEntry*)calloc(g.entries.size() + 1, sizeof(SnapshotEntry));
@@ -53,8 +58,8 @@ SelectionSnapshot* Build(HWND container, Gathered& g) {
     }
     s->count = (ULONG)g.entries.size();
     s->container = container;
-    s->sourceDrive = AppState.sourceDrive;
-    std::strcpy(s->sourcePath, AppState.sourcePath);
+    s->sourceDrive = drive;
+    std::strcpy(s->sourcePath, sourcePath);
     return s;
 }
 
@@ -92,7 +97,30 @@ SelectionSnapshot* TakeSelectionSnapshot(HWND container, const FileRecord* singl
         g.Add(single);
     else
         for (FileRecord* r = NextSelected(container, nullptr); r; r = NextSelected(container, r)) g.Add(r);
-    return Build(container, g);
+    return Build(container, g, AppState.sourceDrive, AppState.sourcePath);
+}
+
+SelectionSnapshot* TakePathSnapshot(ULONG drive, const char* const* paths, ULONG count, ULONG* missing) {
+    Gathered g;
+    *missing = 0;
+    char full[PathSize + 2], folder[PathSize + 2] = "";
+    for (ULONG i = 0; i < count; ++i) {
+        FILESTATUS3 status{};
+        snprintf(full, sizeof full, "%c:%s", char(drive + 0x40), paths[i]);
+        const char* cut = strrchr(paths[i], '\\');
+        if (!cut || DosQueryPathInfo(full, FIL_STANDARD, &status, sizeof status) != NO_ERROR) {
+            ++*missing;
+            continue;
+        }
+        std::string name = cut + 1;
+        bool directory = status.attrFile & FILE_DIRECTORY;
+        if (directory) name += '\\';
+        if (!folder[0])
+            snprintf(folder, sizeof folder, "%c:%.*s", char(drive + 0x40), int(cut == paths[i] ? 1 : cut - paths[i]),
+                     paths[i]);
+        g.Add(name, paths[i], status.attrFile, directory ? 0 : status.cbFile);
+    }
+    return Build(0, g, drive, folder);
 }
 
 void FreeSelectionSnapshot(SelectionSnapshot* snapshot) {

@@ -39,6 +39,13 @@ struct SelectionSnapshot {
 // of a drag that began on an unselected record). Answers null when memory
 // runs out; a snapshot of nothing has count 0.
 SelectionSnapshot* TakeSelectionSnapshot(HWND container, const FileRecord* single);
+// The entries of named files on one drive, not of a container (files
+// another program dropped): paths[i] is each one's path from the root
+// without drive letter ("\WORK\A.TXT"). Each is looked at afresh, a link
+// as a link; one that is not there is left out and counted in *missing.
+// sourcePath is the folder of the first; container is 0. Answers null when
+// memory runs out.
+SelectionSnapshot* TakePathSnapshot(ULONG drive, const char* const* paths, ULONG count, ULONG* missing);
 void FreeSelectionSnapshot(SelectionSnapshot* snapshot);
 
 // Clears the selection of the records of the done entries that the

@@ -3,6 +3,7 @@
 
 #include "app/AppState.h"
 #include "panels/ButtonBar.h"
+#include "panels/DriveButtonDrop.h"
 #include "platform/dosdrive.h"
 #include "platform/pmbutton.h"
 #include "resources/dvIDs.h"
@@ -104,6 +105,8 @@ void BuildDriveBar(bool rebuild) {
     AppState.driveBar->SetRowsColumns(USHORT(rows), USHORT(columns));
     AppState.driveBarExtent = &AppState.driveBar->extent;
     AppState.driveBarWindow = AppState.driveBar->BarWindow();
+    // The first build's buttons are subclassed later in the start-up.
+    if (rebuild) SubclassDriveButtons();
 }
 
 void RefreshVolumeLabels(ULONG first, bool single) {

@@ -11,7 +11,8 @@ constexpr USHORT DriveButtonHeight = 20;
 // Reads the drive map into AppState.drivePresent, makes the labels and
 // driveBarSpec (grid for the client's current size, the toolbar's values
 // copied in) and the drive bar with its extent. With rebuild the previous
-// labels, ButtonBarSpec and bar are freed first.
+// labels, ButtonBarSpec and bar are freed first, and the new buttons take
+// drops as the first ones do (DriveButtonDrop.h).
 void BuildDriveBar(bool rebuild);
 
 // Reads the volume label of drive first (single) or of first through Z:

@@ -30,6 +30,9 @@
 // asks for after it wrote into this copy's directory.
 #define DropOnPane 0x2000
 #define RefreshAfterDrop 0x2001
+// Posted to the main client window by a drop on a drive button, so that
+// Choose Destination opens once the drag has ended (mp1: the drop).
+#define ConfirmDriveButtonDrop 0x2010
 
 // A watched directory of the main window changed (mp1 = the watch), and the
 // timer that tries an update again while the file list is busy.
@@ -327,12 +330,21 @@
 // Static texts and group boxes of the templates, which nothing looks up.
 #define ID_TEXT (-1)
 
-// Choose Destination (dialog 2300): the operation's radio buttons.
+// Choose Destination (dialog 2300): the operation's radio buttons, the
+// tree, the target and the pattern with its label, Replace and the buttons.
 #define DID_DESTCOPY 2301
 #define DID_DESTMOVE 2303
 #define DID_DESTZIP 2309
 #define DID_DESTUNZIP 2310
 #define DID_DESTAPPEND 2313
+#define DID_DESTTREE 2302
+#define DID_DESTHELP 2304
+#define DID_DESTCANCEL 2305
+#define DID_DESTOK 2306
+#define DID_DESTREPLACE 2307
+#define DID_DESTTARGET 2308
+#define DID_DESTPATTERN 2311
+#define DID_DESTPATTERNLABEL 2312
 
 // Copy Files (dialog 500): OK, the destination and pattern fields, Cancel,
 // Help, Accept Path/Name and Replace Existing Files.
