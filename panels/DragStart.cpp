@@ -118,6 +118,9 @@ MRESULT StartDrag(HWND container, FileRecord* record) {
     // that took it; elsewhere nobody else reads them.
     if (!target || target == HWND_DESKTOP) DrgDeleteDraginfoStrHandles(info);
     DrgFreeDraginfo(info);
+    // The drag's records went with the drop: a later command works on the
+    // selection again.
+    AppState.dropRequest.singleRecord = 0;
     ClearSource(container);
     WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
     return MRFROMLONG(1);

@@ -32,7 +32,7 @@
 #define RefreshAfterDrop 0x2001
 // Posted to the main client window by a drop on a drive button, so that
 // Choose Destination opens once the drag has ended (mp1: the drop).
-#define ConfirmDriveButtonDrop 0x2010
+#define ConfirmDriveButtonDrop 0x2011
 
 // A watched directory of the main window changed (mp1 = the watch), and the
 // timer that tries an update again while the file list is busy.

@@ -142,15 +142,17 @@ void Leave() {
     g_session.answer = nullptr;
 }
 
-// The window under the pointer and the pointer on the desktop.
+// The window under the pointer and the pointer on the desktop, taken from
+// the window's own widget, wherever it lies in the top-level one.
 HWND Under(QWidget* widget, QPointF position, POINTL* desktop) {
     QWidget* top = widget->window();
     QPoint at = widget->mapTo(top, position.toPoint());
     QWidget* inner = top->childAt(at);
     CoreWindow* w = CoreWindowOfWidget(inner ? inner : top);
-    CoreWindow* t = CoreWindowOfWidget(top);
-    if (!w || !t) return 0;
-    *desktop = POINTL{t->x + at.x(), t->y + t->cy - 1 - at.y()};
+    if (!w || !w->widget) return 0;
+    QPoint local = w->widget->mapFrom(top, at);
+    *desktop = POINTL{local.x(), w->cy - 1 - local.y()};
+    WinMapWindowPoints(w->hwnd, HWND_DESKTOP, desktop, 1);
     return w->hwnd;
 }
 

@@ -55,4 +55,43 @@ TEST_F(SweepScroll, DownOnTheLastRecordOrAnEmptyListChangesNothing) {
     EXPECT_EQ(CursoredFileName(), "");
 }
 
+// The file container's own procedure does the sweep: mouse moves in a band
+// along its lower or upper edge, while it holds the capture (button 1 is
+// down on it), scroll it down or up.
+TEST_F(SweepScroll, MovesAtTheEdgesOfTheCapturedListScrollItBothWays) {
+    for (const char* name : {"M1", "M2", "M3", "M4", "M5"}) box.WriteFile(box.Host('C', name), "1");
+    Start();
+    HWND list = AppState.fileContainer;
+    FileRecord* m3 = FileListRecord("M3");
+    WinSendMsg(list, CM_SETRECORDEMPHASIS, m3, MPFROM2SHORT(TRUE, CRA_CURSORED));
+    WinSendMsg(list, CM_SETRECORDEMPHASIS, m3, MPFROM2SHORT(TRUE, CRA_SELECTED));
+    SWP place;
+    WinQueryWindowPos(list, &place);
+    auto move = [&](LONG y) {
+        WinSendMsg(list, WM_MOUSEMOVE, MPFROM2SHORT(20, SHORT(y)), nullptr);
+        PumpUntil([] { return AppState.ScrollActive == 0; });
+    };
+    // Without the capture nothing scrolls.
+    move(2);
+    EXPECT_EQ(CursoredFileName(), "M3");
+    ASSERT_TRUE(WinSetCapture(HWND_DESKTOP, list));
+    move(place.cy / 2); // the middle
+    EXPECT_EQ(CursoredFileName(), "M3");
+    move(2);
+    EXPECT_EQ(CursoredFileName(), "M4");
+    move(2); // every second move
+    move(2);
+    EXPECT_EQ(CursoredFileName(), "M5");
+    EXPECT_TRUE(FileListRecord("M5")->core.flRecordAttr & CRA_SELECTED);
+    // The pacing goes on: the first move up only releases the lock.
+    move(place.cy - 2);
+    EXPECT_EQ(CursoredFileName(), "M5");
+    move(place.cy - 2);
+    EXPECT_EQ(CursoredFileName(), "M4");
+    move(place.cy - 2);
+    move(place.cy - 2);
+    EXPECT_EQ(CursoredFileName(), "M3");
+    WinSetCapture(HWND_DESKTOP, 0);
+}
+
 } // namespace

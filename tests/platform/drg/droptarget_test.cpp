@@ -311,7 +311,7 @@ TEST_F(DropTarget, ThisCopysOwnDragArrivesWithItsOwnBlockAndOffersItsFiles) {
                   0,
                   3};
     DrgSetDragitem(info, &item, sizeof item, 0);
-    OwnDrag own{Top(), At(right, 10, 10)};
+    OwnDrag own{Top(), At(right, 10, 10), nullptr, ""};
     ownDrag = &own;
     PlatformSetDragHook(DropBack);
     DrgDrag(left, info, nullptr, 0, VK_ENDDRAG, nullptr);

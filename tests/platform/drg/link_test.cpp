@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QWidget>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -267,18 +268,20 @@ TEST_F(Link, AnotherUsersProcessIsNotHeardAndNotSpokenTo) {
     EXPECT_EQ(asNobody(drag.link), "no connection");
 
     // Opened up, the connection is made, but nothing of it is read or answered.
-    chmod((box.Root() + "/runtime").c_str(), 0711);
-    chmod(folder.c_str(), 0711);
+    for (const std::string& on : {box.Root(), box.Root() + "/runtime", folder}) chmod(on.c_str(), 0711);
     chmod(drag.link.c_str(), 0666);
     EXPECT_EQ(asNobody(drag.link), "");
     PumpUntil([] { return false; }, 300);
     EXPECT_EQ(rendered.count, 0);
-    // The same request from this user is answered.
+    // The same request from this user is answered (in a folder that is the
+    // user's own again).
+    chmod(folder.c_str(), 0700);
     EXPECT_FALSE(RawExchange(drag.link, request).empty());
     ASSERT_TRUE(PumpUntil([] { return rendered.count == 1; }));
 
     // A socket there that another user made is not spoken to.
     chmod(folder.c_str(), 0777);
+    chmod(drag.link.c_str(), 0600);
     const std::string theirs = folder + "/link-999999";
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);

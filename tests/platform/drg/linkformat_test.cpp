@@ -101,10 +101,10 @@ TEST(LinkFormat, MalformedDragDataIsRefused) {
              return EncodeDragData(d);
          }},
         {"a NUL in a text",
-         [] {
-             DragData d = SampleDrag();
-             d.items[0].type = std::string("Un\0known", 8);
-             return EncodeDragData(d);
+         [&] {
+             std::string s = good;
+             s[s.find("Unknown") + 2] = '\0';
+             return s;
          }},
         {"more items than there are",
          [&] {
