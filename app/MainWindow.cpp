@@ -15,7 +15,7 @@
 #include "panels/DirectoryWatch.h"
 #include "panels/DragStart.h"
 #include "panels/DriveBar.h"
-#include "panels/DriveButtonDrop.h"
+#include "panels/DropWork.h"
 #include "panels/FileList.h"
 #include "panels/PaneDrop.h"
 #include "panels/SortViews.h"
@@ -427,7 +427,7 @@ MRESULT Dispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_TIMER: return Timer(hwnd, mp1, mp2);
     case WM_CLOSE: StoreSettingsOnClose(); break;
     case WM_APPTERMINATENOTIFY: ChildEnded(); break;
-    case ConfirmDriveButtonDrop: RunDriveButtonDrop(mp1); return nullptr;
+    case ConfirmDrop: RunConfirmedDrop(mp1); return nullptr;
     case WM_PRESPARAMCHANGED: return nullptr;
     case WM_CONTROL: return Control(hwnd, mp1, mp2);
     case WM_DRAWITEM: return MRFROMLONG(DrawFileListItem((POWNERITEM)mp2));

@@ -93,10 +93,7 @@ MRESULT TakeDrop(HWND button, PDRAGINFO d) {
     if (!goes) return nullptr;
     Drop* drop = NewDrop(drive, TakeDraggedRecords());
     if (drop) drop->request.flags = flags;
-    if (!drop || !WinPostMsg(AppState.clientWindow, ConfirmDriveButtonDrop, drop, nullptr)) {
-        FreeDrop(drop);
-        EndDrop();
-    }
+    HandOn(drop);
     return nullptr;
 }
 
@@ -119,11 +116,4 @@ MRESULT DriveButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case DM_DROP: return TakeDrop(hwnd, (PDRAGINFO)mp1);
     }
     return PassOn(hwnd, msg, mp1, mp2);
-}
-
-void RunDriveButtonDrop(MPARAM mp1) {
-    auto* drop = (Drop*)mp1;
-    ConfirmAndCarryOut(AppState.frameWindow, drop);
-    FreeDrop(drop);
-    EndDrop();
 }

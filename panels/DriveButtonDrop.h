@@ -12,5 +12,3 @@
 // rebuild of the bar.
 void SubclassDriveButtons();
 MRESULT DriveButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-// ConfirmDriveButtonDrop on the main client window.
-void RunDriveButtonDrop(MPARAM mp1);

@@ -2,6 +2,7 @@
 
 #include "fileops/AppendDialog.h"
 #include "fileops/CopyMoveEngine.h"
+#include "fileops/FileDialog.h"
 #include "fileops/ReportError.h"
 #include "fileops/SelectionSnapshot.h"
 #include "fileops/TaskThread.h"
@@ -118,6 +119,20 @@ void CarryOutChoice(HWND owner, Drop* drop) {
 void ConfirmAndCarryOut(HWND owner, Drop* drop) {
     ChooseDestination(owner, drop);
     CarryOutChoice(owner, drop);
+}
+
+void HandOn(Drop* drop) {
+    if (drop && WinPostMsg(AppState.clientWindow, ConfirmDrop, drop, nullptr)) return;
+    FreeDrop(drop);
+    EndDrop();
+}
+
+void RunConfirmedDrop(MPARAM mp1) {
+    auto* drop = (Drop*)mp1;
+    ShowArrowPointer();
+    ConfirmAndCarryOut(AppState.frameWindow, drop);
+    FreeDrop(drop);
+    EndDrop();
 }
 
 SelectionSnapshot* DesktopRecords(PDRAGINFO info) {

@@ -36,6 +36,12 @@ void FreeDrop(Drop* drop);
 void CarryOutChoice(HWND owner, Drop* drop);
 // Shows Choose Destination owned by owner, then CarryOutChoice.
 void ConfirmAndCarryOut(HWND owner, Drop* drop);
+// Hands a drop that was taken on (BeginDrop) to the main thread, which
+// confirms and carries it out on ConfirmDrop, then frees it and lets the
+// next drop come. A null drop, or one that cannot be posted, ends here.
+void HandOn(Drop* drop);
+// ConfirmDrop on the main client window (mp1: the drop).
+void RunConfirmedDrop(MPARAM mp1);
 
 // The records of files another desktop program dragged: the items' files,
 // those on the first item's drive (the others are named in a box); null

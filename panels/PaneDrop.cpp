@@ -89,31 +89,39 @@ void AskOtherCopy(const PaneDropNotice* n, const DropRequest& r) {
                       "Notice!", ID_MESSAGEBOX, MB_OK | MB_WARNING);
 }
 
-void Carry(PaneDropNotice* n) {
-    PDRAGINFO info = n->info;
-    DropRequest request{};
-    request.length = sizeof request;
-    if (!SetOperation(info, &request)) return;
-    SetTarget(n, &request);
-    HWND source = info->hwndSource;
-    if (IsOtherCopysFileList(source)) return AskOtherCopy(n, request);
+// The drop as a Drop of its own, for the main thread to confirm and carry
+// out (it shows the dialog, changes the destination and starts the
+// engine); null when it ends here.
+Drop* OwnDrop(PaneDropNotice* n, const DropRequest& request) {
     SelectionSnapshot* records = nullptr;
-    if (IsDesktopDrag(source)) {
-        records = DesktopRecords(info);
-    } else if (IsOwnContainer(source)) {
+    if (IsDesktopDrag(n->info->hwndSource)) {
+        records = DesktopRecords(n->info);
+    } else if (IsOwnContainer(n->info->hwndSource)) {
         records = n->records;
         n->records = nullptr;
     }
-    if (!records) return;
-    Drop* drop = NewDrop(n->drive, records);
-    if (!drop) return;
-    drop->request = request;
-    // The drag's names are done with once the dialog is up.
-    DrgDeleteDraginfoStrHandles(info);
-    DrgFreeDraginfo(info);
-    n->info = nullptr;
-    ConfirmAndCarryOut(AppState.objectWindow, drop);
-    FreeDrop(drop);
+    Drop* drop = records ? NewDrop(n->drive, records) : nullptr;
+    if (drop) drop->request = request;
+    return drop;
+}
+
+// The render request to another copy is made here, on the object window's
+// thread, and is answered at once; anything else goes to the main thread,
+// which alone touches the panes, the destination and the dialogs. Answers
+// whether the drop went there.
+bool Carry(PaneDropNotice* n) {
+    DropRequest request{};
+    request.length = sizeof request;
+    if (!SetOperation(n->info, &request)) return false;
+    SetTarget(n, &request);
+    if (IsOtherCopysFileList(n->info->hwndSource)) {
+        AskOtherCopy(n, request);
+        return false;
+    }
+    Drop* drop = OwnDrop(n, request);
+    if (!drop) return false;
+    HandOn(drop);
+    return true;
 }
 
 } // namespace
@@ -156,13 +164,12 @@ void RunDropOnPane(MPARAM, MPARAM mp2) {
     auto* n = (PaneDropNotice*)mp2;
     if (!n) return;
     ShowWaitPointer();
-    Carry(n);
-    if (n->info) {
-        DrgDeleteDraginfoStrHandles(n->info);
-        DrgFreeDraginfo(n->info);
-    }
+    bool handedOn = Carry(n);
+    DrgDeleteDraginfoStrHandles(n->info);
+    DrgFreeDraginfo(n->info);
     FreeSelectionSnapshot(n->records);
     delete n;
+    if (handedOn) return;
     EndDrop();
     ShowArrowPointer();
 }

@@ -30,9 +30,10 @@
 // asks for after it wrote into this copy's directory.
 #define DropOnPane 0x2000
 #define RefreshAfterDrop 0x2001
-// Posted to the main client window by a drop on a drive button, so that
-// Choose Destination opens once the drag has ended (mp1: the drop).
-#define ConfirmDriveButtonDrop 0x2011
+// Posted to the main client window by a drop on a drive button or by the
+// object window for a drop on a pane, so that Choose Destination opens on
+// the main thread once the drag has ended (mp1: the drop).
+#define ConfirmDrop 0x2011
 
 // A watched directory of the main window changed (mp1 = the watch), and the
 // timer that tries an update again while the file list is busy.

@@ -1,0 +1,151 @@
+// Two running copies of Dovrel, each a process of its own with its own
+// drive map: the files one copy's file list drags onto the other's are
+// copied by the copy they came from, into the other copy's directory,
+// byte for byte; the copy that received the drop is told once to show
+// them, and a later Copy in the copy that did the work tells it nothing.
+#include "platform/pmdrag.h"
+#include "tests/panels/dragdrop_fixture.h"
+#include "tests/support/msgrecorder.h"
+
+#include <QMimeData>
+#include <cstdlib>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* CopiesDragType = "application/x-dovrel-drag";
+
+// A file whose bytes show any that went missing or moved.
+std::string Contents(int seed, size_t size) {
+    std::string bytes(size, '\0');
+    unsigned value = unsigned(seed) * 2654435761u;
+    for (char& c : bytes) {
+        value = value * 1103515245u + 12345u;
+        c = char(value >> 16);
+    }
+    return bytes;
+}
+
+// Whole messages over a pipe: their length, a newline, then the bytes.
+void Say(int fd, const std::string& message) {
+    std::string framed = std::to_string(message.size()) + "\n" + message;
+    (void)!write(fd, framed.data(), framed.size());
+}
+
+// The next message from fd, the main thread's messages running meanwhile;
+// "" when none came within the wait.
+std::string Hear(int fd) {
+    std::string got;
+    size_t want = std::string::npos;
+    PumpUntil([&] {
+        pollfd p{fd, POLLIN, 0};
+        char b[4096];
+        while (poll(&p, 1, 0) == 1) {
+            ssize_t n = read(fd, b, sizeof b);
+            if (n <= 0) return true;
+            got.append(b, size_t(n));
+        }
+        size_t line = got.find('\n');
+        if (want == std::string::npos && line != std::string::npos) want = std::stoul(got.substr(0, line)) + line + 1;
+        return want != std::string::npos && got.size() >= want;
+    });
+    size_t line = got.find('\n');
+    if (line == std::string::npos || got.size() < want) return "";
+    return got.substr(line + 1);
+}
+
+class TwoRunningCopies : public DragDropTest {
+protected:
+    // The copy the files come from, in a child process: it drags its three
+    // files, hands the drag's offer over, does the work the other copy
+    // asks for when Choose Destination is answered with Copy, then makes a
+    // copy of its own. It reports what its dialog showed.
+    std::string SendingCopy(int toParent, int fromParent) {
+        start.directory = "SENDER"; // each copy with a Dovrel.ini of its own
+        Start("C:\\OUT", "C:\\");
+        Select({"ONE.TXT", "TWO.BIN", "THREE"});
+        std::string offer;
+        DragFrom(AppState.fileContainer, FileListRecord("ONE.TXT"),
+                 [&](PDRAGINFO) { offer = DragOffer(CopiesDragType); });
+        AnswerDestination(Choose(DID_DESTCOPY));
+        MarkRunning();
+        Say(toParent, offer);
+        bool asked = PumpUntil([&] { return seen.shown == 1; });
+        bool ended = WaitForTheEnd();
+        std::string report = "asked=" + std::to_string(asked) + " ended=" + std::to_string(ended) +
+                             " target=" + seen.target + " copyChecked=" + std::to_string(seen.copyChecked);
+        // A copy of this copy's own, after the one the other copy asked for.
+        UnmarkAll();
+        Select({"ONE.TXT"});
+        CopyWith("C:\\LATER");
+        report += " later=" + std::to_string(WaitForTheEnd() && box.Exists(box.Host('C', "LATER/ONE.TXT")));
+        Say(toParent, report);
+        Hear(fromParent); // the other copy is done looking
+        return report;
+    }
+
+    static void UnmarkAll() {
+        for (auto* r = (FileRecord*)WinSendMsg(AppState.fileContainer, CM_QUERYRECORDEMPHASIS, MPFROMP(CMA_FIRST),
+                                               MPFROMSHORT(CRA_SELECTED));
+             r; r = (FileRecord*)WinSendMsg(AppState.fileContainer, CM_QUERYRECORDEMPHASIS, MPFROMP(CMA_FIRST),
+                                            MPFROMSHORT(CRA_SELECTED)))
+            WinSendMsg(AppState.fileContainer, CM_SETRECORDEMPHASIS, r, MPFROM2SHORT(FALSE, CRA_SELECTED));
+    }
+};
+
+TEST_F(TwoRunningCopies, ADropFromOneIntoTheOtherIsCopiedThereByTheCopyItCameFrom) {
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"ONE.TXT", "one\n"}, {"TWO.BIN", Contents(2, 300000)}, {"THREE", Contents(3, 4097)}};
+    for (const auto& [name, bytes] : files) box.WriteFile(box.Host('C', "OUT/" + name), bytes);
+    box.MakeDir(box.Host('D', "IN"));
+    box.MakeDir(box.Host('C', "LATER"));
+
+    int up[2], down[2];
+    ASSERT_EQ(pipe(up), 0);
+    ASSERT_EQ(pipe(down), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(up[0]);
+        close(down[1]);
+        SendingCopy(up[1], down[0]);
+        _exit(0);
+    }
+    close(up[1]);
+    close(down[0]);
+
+    // This copy knows the folder the other copy calls D: as F:.
+    setenv("DOVREL_DRIVES", ("C=" + box.Drive('C') + ";F=" + box.Drive('D')).c_str(), 1);
+    start.directory = "RECEIVER";
+    Start("F:\\IN", "C:\\");
+    MessageRecorder heard;
+    heard.Watch(AppState.objectWindow);
+
+    std::string offer = Hear(up[0]);
+    ASSERT_FALSE(offer.empty());
+    QMimeData mime;
+    mime.setData(CopiesDragType, QByteArray(offer.data(), qsizetype(offer.size())));
+    EXPECT_TRUE(QtDrop(AppState.fileContainer, mime, true, false));
+
+    std::string report = Hear(up[0]);
+    EXPECT_EQ(report, "asked=1 ended=1 target=D:\\IN copyChecked=1 later=1");
+    EXPECT_TRUE(PumpUntil([] { return Listed("ONE.TXT") && Listed("TWO.BIN") && Listed("THREE"); }));
+    for (const auto& [name, bytes] : files) EXPECT_EQ(box.ReadFile(box.Host('D', "IN/" + name)), bytes) << name;
+    EXPECT_TRUE(box.Exists(box.Host('C', "OUT/ONE.TXT"))); // a copy, not a move
+    // Told once, for the drop; the later copy in the other copy says nothing.
+    for (int i = 0; i < 30; ++i) {
+        PumpMessages();
+        DosSleep(10);
+    }
+    EXPECT_EQ(heard.Only(RefreshAfterDrop).size(), 1u);
+
+    Say(down[1], "bye");
+    close(down[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(up[0]);
+}
+
+} // namespace
