@@ -396,7 +396,12 @@ void ChildEnded() {
     }
     WinSetFocus(HWND_DESKTOP, AppState.fileContainer);
     WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
-    if (drop.flags & DropFromOtherInstance) WinPostMsg(drop.notifyWindow, RefreshAfterDrop, nullptr, nullptr);
+    // Another copy that asked for this work is told once, never again for
+    // a later program's end.
+    if (!(drop.flags & DropFromOtherInstance)) return;
+    WinPostMsg(drop.notifyWindow, RefreshAfterDrop, nullptr, nullptr);
+    drop.flags &= USHORT(~DropFromOtherInstance);
+    drop.notifyWindow = 0;
 }
 
 MRESULT Create(HWND hwnd) {

@@ -1,5 +1,7 @@
 #include "panels/DropWork.h"
 
+#include "archive/UnzipOrTest.h"
+#include "archive/ZipNameDialog.h"
 #include "fileops/AppendDialog.h"
 #include "fileops/CopyMoveEngine.h"
 #include "fileops/FileDialog.h"
@@ -28,13 +30,6 @@ std::atomic<bool> confirming{false};
 
 void DefaultDriveBack() { DosSetDefaultDisk(AppState.sourceDrive); }
 
-void SayNotAvailable(HWND owner, const char* what) {
-    char text[160];
-    snprintf(text, sizeof text, "%s is not available in this version of Dovrel.\nThe files were left as they are.",
-             what);
-    WinMessageBox(HWND_DESKTOP, owner, text, "SORRY!", ID_MESSAGEBOX, MB_OK | MB_INFORMATION);
-}
-
 // A render request asked for this work: the copy that received the drop
 // shows the result once it is there.
 void TellOtherCopy(const Drop* drop) {
@@ -60,6 +55,35 @@ void StartCopyOrMove(Drop* drop, USHORT operation) {
     WinSetFocus(HWND_DESKTOP, AppState.activePane);
 }
 
+// The zip and the unzip tell another copy that asked for them through the
+// pending drop's bits, as their commands do: the drop lends its own for the
+// run, and the zip, which the dialog waits for, takes them back at once;
+// the unzip's end (ChildEnded) clears them once it has told the other copy.
+void LendOtherCopy(const Drop* drop) {
+    DropRequest& pending = AppState.dropRequest;
+    pending.flags &= USHORT(~DropFromOtherInstance);
+    pending.notifyWindow = 0;
+    if (!(drop->request.flags & DropFromOtherInstance)) return;
+    pending.flags |= DropFromOtherInstance;
+    pending.notifyWindow = drop->request.notifyWindow;
+}
+
+void TakeBackOtherCopy() {
+    AppState.dropRequest.flags &= USHORT(~DropFromOtherInstance);
+    AppState.dropRequest.notifyWindow = 0;
+}
+
+void Zip(HWND owner, Drop* drop) {
+    LendOtherCopy(drop);
+    ZipFiles(owner, ZipRequest{drop->request.target, drop->records, false});
+    TakeBackOtherCopy();
+}
+
+void Unzip(HWND owner, Drop* drop) {
+    LendOtherCopy(drop);
+    UnzipTo(drop->request.target, drop->records, owner);
+}
+
 void Append(HWND owner, Drop* drop) {
     CopyText(AppState.destinationPath, PathSize, drop->request.target);
     ShowAppendDialogOf(owner, drop->records);
@@ -79,8 +103,8 @@ void CarryOut(HWND owner, Drop* drop) {
     SetDestination(drop->targetDrive, drop->request.target);
     if (flags & DropCopy) return StartCopyOrMove(drop, OperationCopy);
     if (flags & DropMove) return StartCopyOrMove(drop, OperationMove);
-    if (flags & DropZip) return SayNotAvailable(owner, "Zip");
-    if (flags & DropUnzip) return SayNotAvailable(owner, "Unzip");
+    if (flags & DropZip) return Zip(owner, drop);
+    if (flags & DropUnzip) return Unzip(owner, drop);
 }
 
 } // namespace

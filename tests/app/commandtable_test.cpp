@@ -452,6 +452,11 @@ TEST_F(Dovrel, EndedUnzipForAnotherCopyTellsItsObjectWindow) {
     WinSendMsg(AppState.clientWindow, WM_APPTERMINATENOTIFY, nullptr, nullptr);
     PumpMessages();
     EXPECT_EQ(rec.Only(0x2001).size(), 1u);
+    // Told once: a later program's end tells the other copy nothing.
+    WinSendMsg(AppState.clientWindow, WM_APPTERMINATENOTIFY, nullptr, nullptr);
+    PumpMessages();
+    EXPECT_EQ(rec.Only(0x2001).size(), 1u);
+    EXPECT_EQ(AppState.dropRequest.notifyWindow, 0u);
 }
 
 TEST_F(Dovrel, RefreshedVolumeLabelsRewriteTheShownDriveFlyOver) {

@@ -5,6 +5,8 @@
 #include "platform/pmmsgbox.h"
 #include "tests/panels/dragdrop_fixture.h"
 #include "tests/support/busycopy.h"
+#include "tests/support/standins.h"
+#include "tests/support/zipfiles.h"
 
 #include <QMimeData>
 #include <memory>
@@ -134,8 +136,6 @@ TEST_F(Dropping, TheDialogsChoiceIsCarriedOut) {
         {"copy", Choose(DID_DESTCOPY), {"/A.TXT f new", "/OLD.TXT f old"}, true, true, ""},
         {"copy by pattern", Choose(DID_DESTCOPY, false, "*.BAK"), {"/A.BAK f new", "/OLD.TXT f old"}, true, true, ""},
         {"move", Choose(DID_DESTMOVE), {"/A.TXT f new", "/OLD.TXT f old"}, false, true, ""},
-        {"zip", Choose(DID_DESTZIP), {"/OLD.TXT f old"}, true, false, "Zip is not available"},
-        {"unzip", Choose(DID_DESTUNZIP), {"/OLD.TXT f old"}, true, false, "Unzip is not available"},
         {"cancel", [](HWND dialog) { Click(dialog, DID_DESTCANCEL); }, {"/OLD.TXT f old"}, true, false, ""},
         {"escape",
          [](HWND dialog) {
@@ -176,6 +176,52 @@ TEST_F(Dropping, TheDialogsChoiceIsCarriedOut) {
         else
             EXPECT_EQ(shown, "") << c.what;
     }
+}
+
+class DroppingArchives : public Dropping {
+protected:
+    DroppingArchives() : programs(box) {
+        programs.AddHostProgram("zip");
+        programs.AddHostProgram("unzip");
+    }
+    // Choose Destination answered with the operation; the Zip Name Input
+    // dialog, if it comes, with the name.
+    void AnswerWith(USHORT operation, const char* zipName = "") {
+        AnswerDestination(Choose(operation));
+        auto destination = DialogAnswer();
+        DialogAnswer() = [destination, zipName](HWND dialog, ULONG id) {
+            if (id != DLG_ZIPNAME) return destination(dialog, id);
+            WinSetDlgItemText(dialog, DID_ZIPNAME, zipName);
+            WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_ZIPACCEPT), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+        };
+    }
+    ProgramStandIns programs;
+};
+
+TEST_F(DroppingArchives, ZipAndUnzipWorkOnTheDraggedRecordsInTheDropsTarget) {
+    box.WriteFile(box.Host('C', "WORK/A.TXT"), "a");
+    box.WriteFile(box.Host('C', "WORK/B.TXT"), "b");
+    box.WriteFile(box.Host('C', "WORK/C.TXT"), "c");
+    ASSERT_TRUE(WriteZipFile(box.Host('C', "WORK/DATA.ZIP"), {{"x.txt", "x"}}));
+    Start("C:\\WORK", "C:\\");
+
+    Select({"A.TXT", "B.TXT"});
+    AnswerWith(DID_DESTZIP, "PACK");
+    DragAndDrop(AppState.fileContainer, FileListRecord("A.TXT"), DriveButton('D'), OnWindow(DriveButton('D')), 1,
+                false);
+    ASSERT_TRUE(PumpUntil([&] { return !ArchiveNames(box.Host('D', "PACK.zip")).empty(); }));
+    std::vector<std::string> names = ArchiveNames(box.Host('D', "PACK.zip"));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"A.TXT", "B.TXT"})) << "the default parameters junk the folders";
+
+    // The zip file dragged alone, unselected, unzips into the target.
+    AnswerWith(DID_DESTUNZIP);
+    DragAndDrop(AppState.fileContainer, FileListRecord("DATA.ZIP"), DriveButton('D'), OnWindow(DriveButton('D')), 2,
+                false);
+    ASSERT_TRUE(PumpUntil([&] { return box.Exists(box.Host('D', "x.txt")); }));
+    EXPECT_EQ(box.ReadFile(box.Host('D', "x.txt")), "x");
+    EXPECT_TRUE(box.Exists(box.Host('C', "WORK/DATA.ZIP")));
+    EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
 }
 
 TEST_F(Dropping, ReplaceOverwritesWithoutAskingAndAppendOpensTheAppendDialog) {
