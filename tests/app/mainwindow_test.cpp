@@ -80,6 +80,9 @@ protected:
 };
 
 TEST_F(MainWindow, FlyOverTextStaysWhileThePointerMovesOverAButton) {
+    // Started from a subdirectory: the profile the start writes is no entry
+    // of the listed root, whose totals would change whenever it appears.
+    start.directory = "START";
     Start();
     const std::string source = Text(AppState.statusLine2);
     HWND copy = WinWindowFromID(AppState.toolbarWindow, 103);
