@@ -3,6 +3,7 @@
 // (directories first, then names with A-Z folded), against building and
 // sorting a plain vector of the same records; the memory each record costs;
 // and scrolling page by page from the top to the bottom.
+#include "bench/benchsetup.h"
 #include "platform/pmcnr.h"
 
 #include <algorithm>
@@ -262,8 +263,6 @@ BENCHMARK(BM_ScrollTopToBottomByPages)->Unit(benchmark::kMillisecond)->Iteration
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv);
     return 0;
 }

@@ -9,6 +9,7 @@
 // BENCH_DIR chooses the folder (default /tmp).
 #include "app/AppState.h"
 #include "app/Startup.h"
+#include "bench/benchsetup.h"
 #include "fileops/CopyMoveEngine.h"
 #include "fileops/SelectionSnapshot.h"
 #include "panels/FileList.h"
@@ -208,10 +209,8 @@ BENCHMARK(MoveFilesBeside)->Unit(benchmark::kMillisecond)->Iterations(11)->UseMa
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* base = getenv("BENCH_DIR");
-    std::string tmpl = std::string(base ? base : "/tmp") + "/dovrel-bench-XXXXXX";
-    if (!mkdtemp(tmpl.data())) return 1;
-    root = tmpl;
+    root = MakeBenchRoot();
+    if (root.empty()) return 1;
     for (const char* sub : {"/C", "/home", "/config", "/runtime"}) std::filesystem::create_directories(root + sub);
     std::filesystem::permissions(root + "/runtime", std::filesystem::perms::owner_all);
     MakeTree();
@@ -237,9 +236,7 @@ int main(int argc, char** argv) {
     if (StartDovrel(1, args) != 0) return 1;
     Pump();
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv);
     std::filesystem::remove_all(root);
     return 0;
 }

@@ -2,6 +2,7 @@
 // and the final DosDeleteDir, as a confirmed Delete runs them, against
 // rm -rf on the same tree in the same run, side by side. BENCH_DIR chooses the folder
 // (default /tmp).
+#include "bench/benchsetup.h"
 #include "fileops/DeleteTreeContents.h"
 #include "platform/dosfile.h"
 
@@ -83,15 +84,11 @@ BENCHMARK(DeleteTreeBesideRmRf)->Unit(benchmark::kMillisecond)->Iterations(7)->U
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* base = getenv("BENCH_DIR");
-    std::string tmpl = std::string(base ? base : "/tmp") + "/dovrel-bench-XXXXXX";
-    if (!mkdtemp(tmpl.data())) return 1;
-    root = tmpl;
+    root = MakeBenchRoot();
+    if (root.empty()) return 1;
     std::filesystem::create_directories(root + "/C");
     setenv("DOVREL_DRIVES", ("C=" + root + "/C").c_str(), 1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv);
     std::filesystem::remove_all(root);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Copying a 1 GiB file: DosCopy against cp on the same file system.
 // BENCH_DIR chooses the folder (default /tmp).
+#include "bench/benchsetup.h"
 #include "platform/doscopy.h"
 #include "platform/dosfile.h"
 
@@ -45,10 +46,8 @@ BENCHMARK(DosCopyFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTim
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* base = getenv("BENCH_DIR");
-    std::string tmpl = std::string(base ? base : "/tmp") + "/dovrel-bench-XXXXXX";
-    if (!mkdtemp(tmpl.data())) return 1;
-    root = tmpl;
+    root = MakeBenchRoot();
+    if (root.empty()) return 1;
     std::filesystem::create_directories(root + "/C");
     {
         int fd = open((root + "/C/BIG.DAT").c_str(), O_CREAT | O_WRONLY, 0644);
@@ -59,9 +58,7 @@ int main(int argc, char** argv) {
         close(fd);
     }
     setenv("DOVREL_DRIVES", ("C=" + root + "/C").c_str(), 1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv);
     std::filesystem::remove_all(root);
     return 0;
 }

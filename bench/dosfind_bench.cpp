@@ -2,6 +2,7 @@
 // plain getdents64 + fstatat loop over the same directory. The second
 // directory's files each carry the attribute blob a share writes, and its
 // floor reads that blob beside the stat of every entry.
+#include "bench/benchsetup.h"
 #include "platform/dosfind.h"
 
 #include <benchmark/benchmark.h>
@@ -103,10 +104,8 @@ BENCHMARK_CAPTURE(FindFirstNext, SambaBlobs, "C:\\BLOBS\\*.*")->Unit(benchmark::
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* base = getenv("BENCH_DIR");
-    std::string tmpl = std::string(base ? base : "/tmp") + "/dovrel-bench-XXXXXX";
-    if (!mkdtemp(tmpl.data())) return 1;
-    root = tmpl;
+    root = MakeBenchRoot();
+    if (root.empty()) return 1;
     // Version 5 with an empty leading string: hidden and archived, and a
     // creation time, as a share writes it by default.
     const unsigned char blob[] = {0,    0, 5, 0, 5, 0,    0,    0,    0x11, 0,    0,    0,
@@ -123,9 +122,7 @@ int main(int argc, char** argv) {
         }
     }
     setenv("DOVREL_DRIVES", ("C=" + root + "/C").c_str(), 1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv);
     std::filesystem::remove_all(root);
     return 0;
 }

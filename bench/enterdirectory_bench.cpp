@@ -6,6 +6,7 @@
 // again). Directories of 100,000 and 200,000 entries show whether the time
 // grows in step with the size.
 #include "app/AppState.h"
+#include "bench/benchsetup.h"
 #include "bench/sidebyside.h"
 #include "panels/CursorMemory.h"
 #include "panels/FileList.h"
@@ -128,9 +129,7 @@ int main(int argc, char** argv) {
     MakeDirectory("BIG", 100000);
     MakeDirectory("BIGGER", 200000);
     if (StartDovrelForTest(sandbox) != 0 || !WaitForStartupTask()) return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv);
     CloseDovrelForTest();
     return 0;
 }

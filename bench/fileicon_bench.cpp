@@ -2,6 +2,7 @@
 // 10,000 entries (every tenth a directory, names of mixed extension), whose
 // answer depends on whether the entry is a directory, against the plain
 // fstatat loop over the same names that such a test costs at least.
+#include "bench/benchsetup.h"
 #include "platform/fileicon.h"
 
 #include <benchmark/benchmark.h>
@@ -65,18 +66,14 @@ void MakeFixtures() {
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const char* base = std::getenv("BENCH_DIR");
-    std::string tmpl = std::string(base ? base : "/tmp") + "/dovrel-bench-XXXXXX";
-    if (!mkdtemp(tmpl.data())) return 1;
-    root = tmpl;
+    root = MakeBenchRoot();
+    if (root.empty()) return 1;
     MakeFixtures();
     setenv("DOVREL_DRIVES", ("C=" + root + "/C").c_str(), 1);
     HAB hab = WinInitialize(0);
     WinCreateMsgQueue(hab, 0);
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv);
     WinTerminate(hab);
     std::filesystem::remove_all(root);
     return 0;

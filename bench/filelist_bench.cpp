@@ -4,6 +4,7 @@
 // the same directory; each sort change of that list; ShowPath on a drive
 // with 5,000 first-level directories.
 #include "app/AppState.h"
+#include "bench/benchsetup.h"
 #include "bench/sidebyside.h"
 #include "fileops/TaskThread.h"
 #include "panels/DirectoryTree.h"
@@ -138,27 +139,19 @@ void MakeFixtures() {
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const char* base = std::getenv("BENCH_DIR");
-    std::string tmpl = std::string(base ? base : "/tmp") + "/dovrel-bench-XXXXXX";
-    if (!mkdtemp(tmpl.data())) return 1;
-    root = tmpl;
+    root = MakeBenchRoot();
+    if (root.empty()) return 1;
     MakeFixtures();
     setenv("DOVREL_DRIVES", ("C=" + root + "/C;D=" + root + "/D").c_str(), 1);
 
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
-    WinRegisterClass(hab, "BenchOwner", WinDefWindowProc, 0, 0);
-    owner =
-        WinCreateWindow(HWND_DESKTOP, "BenchOwner", "", WS_VISIBLE, 0, 0, 800, 600, 0, HWND_TOP, 1, nullptr, nullptr);
-    fileContainer = WinCreateWindow(owner, WC_CONTAINER, "", WS_VISIBLE | CCS_MULTIPLESEL | CCS_READONLY, 200, 0, 600,
-                                    580, owner, HWND_TOP, 302, nullptr, nullptr);
-    treeContainer = WinCreateWindow(owner, WC_CONTAINER, "", WS_VISIBLE | CCS_MULTIPLESEL | CCS_READONLY, 0, 0, 200,
-                                    580, owner, HWND_TOP, 202, nullptr, nullptr);
+    owner = BenchOwnerWindow(hab);
+    fileContainer = BenchContainer(owner, 200, 600, 580, 302);
+    treeContainer = BenchContainer(owner, 0, 200, 580, 202);
     AppState.sourceDrive = 3;
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv);
     WinDestroyWindow(owner);
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);

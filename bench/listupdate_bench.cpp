@@ -4,6 +4,7 @@
 // the kernel's queue) beside the full refill the directory timer does, in
 // the same run, as a ratio. Every record but the changed one stays.
 #include "app/AppState.h"
+#include "bench/benchsetup.h"
 #include "fileops/TaskThread.h"
 #include "panels/FileList.h"
 #include "panels/ListUpdate.h"
@@ -136,25 +137,18 @@ void MakeFixtures() {
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const char* base = std::getenv("BENCH_DIR");
-    std::string tmpl = std::string(base ? base : "/tmp") + "/dovrel-bench-XXXXXX";
-    if (!mkdtemp(tmpl.data())) return 1;
-    root = tmpl;
+    root = MakeBenchRoot();
+    if (root.empty()) return 1;
     MakeFixtures();
     setenv("DOVREL_DRIVES", ("C=" + root + "/C").c_str(), 1);
 
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
-    WinRegisterClass(hab, "BenchOwner", WinDefWindowProc, 0, 0);
-    owner =
-        WinCreateWindow(HWND_DESKTOP, "BenchOwner", "", WS_VISIBLE, 0, 0, 800, 600, 0, HWND_TOP, 1, nullptr, nullptr);
-    fileContainer = WinCreateWindow(owner, WC_CONTAINER, "", WS_VISIBLE | CCS_MULTIPLESEL | CCS_READONLY, 0, 0, 800,
-                                    580, owner, HWND_TOP, 302, nullptr, nullptr);
+    owner = BenchOwnerWindow(hab);
+    fileContainer = BenchContainer(owner, 0, 800, 580, 302);
     AppState.sourceDrive = 3;
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv);
     WinDestroyWindow(owner);
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);

@@ -8,6 +8,7 @@
 // The fixture takes a few minutes to make and about 1 GiB of disk space
 // (BENCH_DIR, else /tmp).
 #include "app/AppState.h"
+#include "bench/benchsetup.h"
 #include "bench/sidebyside.h"
 #include "fileops/TaskThread.h"
 #include "panels/FileList.h"
@@ -210,29 +211,22 @@ void MakeFixture() {
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const char* base = std::getenv("BENCH_DIR");
-    std::string tmpl = std::string(base ? base : "/tmp") + "/dovrel-bench-XXXXXX";
-    if (!mkdtemp(tmpl.data())) return 1;
-    root = tmpl;
+    root = MakeBenchRoot();
+    if (root.empty()) return 1;
     MakeFixture();
     setenv("DOVREL_DRIVES", ("C=" + root + "/C").c_str(), 1);
 
     hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
-    WinRegisterClass(hab, "BenchOwner", WinDefWindowProc, 0, 0);
-    owner =
-        WinCreateWindow(HWND_DESKTOP, "BenchOwner", "", WS_VISIBLE, 0, 0, 800, 600, 0, HWND_TOP, 1, nullptr, nullptr);
-    fileContainer = WinCreateWindow(owner, WC_CONTAINER, "", WS_VISIBLE | CCS_MULTIPLESEL | CCS_READONLY, 0, 0, 800,
-                                    600, owner, HWND_TOP, 302, nullptr, nullptr);
+    owner = BenchOwnerWindow(hab);
+    fileContainer = BenchContainer(owner, 0, 800, 600, 302);
     AppState.sourceDrive = 3;
     list = new FileList(fileContainer, 3);
     AppState.fileList = list;
     AppState.fileContainer = fileContainer;
     SetView(list, ViewDetailsWithTitles);
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv);
     list->Clear();
     WinDestroyWindow(owner);
     WinDestroyMsgQueue(hmq);

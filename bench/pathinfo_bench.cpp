@@ -1,6 +1,7 @@
 // Asking for the information of 10,000 files one path at a time:
 // DosQueryPathInfo (the drive path resolved, the drive's folder checked,
 // the attributes read) against a plain lstat of the host paths.
+#include "bench/benchsetup.h"
 #include "platform/dosfile.h"
 
 #include <benchmark/benchmark.h>
@@ -46,10 +47,8 @@ BENCHMARK(QueryPathInfo)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* base = getenv("BENCH_DIR");
-    std::string tmpl = std::string(base ? base : "/tmp") + "/dovrel-bench-XXXXXX";
-    if (!mkdtemp(tmpl.data())) return 1;
-    root = tmpl;
+    root = MakeBenchRoot();
+    if (root.empty()) return 1;
     std::filesystem::create_directories(root + "/C/D");
     for (int i = 0; i < kFiles; ++i) {
         int fd = open((root + "/C/D/file" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY, 0644);
@@ -57,9 +56,7 @@ int main(int argc, char** argv) {
         close(fd);
     }
     setenv("DOVREL_DRIVES", ("C=" + root + "/C").c_str(), 1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv);
     std::filesystem::remove_all(root);
     return 0;
 }

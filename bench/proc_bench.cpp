@@ -7,6 +7,7 @@
 //   the console says it ended, against the same child writing into a pipe
 //   that is read and thrown away, and against cat of the same lines to
 //   /dev/null.
+#include "bench/benchsetup.h"
 #include "platform/dossession.h"
 #include "platform/pmstartapp.h"
 #include "platform/pmwin.h"
@@ -147,9 +148,8 @@ BENCHMARK(ConsoleHundredThousandLines)->Unit(benchmark::kMillisecond)->Iteration
 } // namespace
 
 int main(int argc, char** argv) {
-    char tmpl[] = "/tmp/dovrel-bench-XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
-    root = tmpl;
+    root = MakeBenchRoot();
+    if (root.empty()) return 1;
     fifo = root + "/ready";
     lines = root + "/lines";
     if (mkfifo(fifo.c_str(), 0600) != 0) return 1;
@@ -163,9 +163,7 @@ int main(int argc, char** argv) {
     setenv("PATH", std::filesystem::path(DOVREL_ARGDUMP).parent_path().c_str(), 1);
     hab = WinInitialize(0);
     WinCreateMsgQueue(hab, 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv);
     std::filesystem::remove_all(root);
     return 0;
 }

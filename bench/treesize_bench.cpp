@@ -2,6 +2,7 @@
 // in all, some with two names): MeasureTree beside `du -sb`, which counts
 // by the same rules (apparent sizes, each file once, links as themselves;
 // it adds the directories' own sizes, which Dovrel leaves out).
+#include "bench/benchsetup.h"
 #include "bench/sidebyside.h"
 #include "fileops/TreeSize.h"
 
@@ -55,15 +56,11 @@ bool MakeTree() {
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* base = getenv("BENCH_DIR");
-    std::string tmpl = std::string(base ? base : "/tmp") + "/dovrel-bench-XXXXXX";
-    if (!mkdtemp(tmpl.data())) return 1;
-    root = tmpl;
+    root = MakeBenchRoot();
+    if (root.empty()) return 1;
     if (!MakeTree()) return 1;
     setenv("DOVREL_DRIVES", ("C=" + root + "/C").c_str(), 1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv);
     std::filesystem::remove_all(root);
     return 0;
 }

@@ -5,6 +5,7 @@
 // memory the shown viewer holds per member (records, listing texts, the
 // container's own).
 #include "archive/ZipViewer.h"
+#include "bench/benchsetup.h"
 #include "platform/pmcnr.h"
 #include "platform/pmwin.h"
 #include "resources/dvIDs.h"
@@ -121,9 +122,8 @@ BENCHMARK(ZipViewerListsAndShowsFiftyThousandMembers)->Unit(benchmark::kMillisec
 } // namespace
 
 int main(int argc, char** argv) {
-    char tmpl[] = "/tmp/dovrel-bench-XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
-    root = tmpl;
+    root = MakeBenchRoot();
+    if (root.empty()) return 1;
     std::filesystem::create_directories(root + "/C");
     std::filesystem::create_directories(root + "/runtime");
     std::filesystem::permissions(root + "/runtime", std::filesystem::perms::owner_all);
@@ -144,9 +144,7 @@ int main(int argc, char** argv) {
     PlatformLoadResources(dvResourceScript);
     WinRegisterClass(hab, "BenchStep", StepProc, 0, 0);
     stepWindow = WinCreateWindow(HWND_OBJECT, "BenchStep", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv);
     std::filesystem::remove_all(root);
     return 0;
 }
