@@ -2,6 +2,7 @@
 // with the drop's target and the dialog's choice is carried out on the
 // dragged records; one drop is confirmed at a time, and drops made while a
 // copy runs wait for it with their own records.
+#include "platform/drivemap.h"
 #include "platform/pmmsgbox.h"
 #include "tests/panels/dragdrop_fixture.h"
 #include "tests/support/busycopy.h"
@@ -110,6 +111,21 @@ TEST_F(Dropping, OnADriveButtonTheDialogStartsAtThatDrivesRoot) {
     EXPECT_EQ(box.ReadFile(box.Host('D', "A.TXT")), "a");
     EXPECT_EQ(AppState.destinationDrive, 4u);
     EXPECT_EQ(AppState.dropEmphasis, 0u);
+}
+
+TEST_F(Dropping, ADriveThatAppearsLaterTakesDropsOnItsNewButton) {
+    box.WriteFile(box.Host('C', "A.TXT"), "a");
+    box.MakeDir(box.Root() + "/later");
+    Start("C:\\", "C:\\");
+    setenv("DOVREL_DRIVES", ("C=" + box.Drive('C') + ";D=" + box.Drive('D') + ";F=" + box.Root() + "/later").c_str(),
+           1);
+    DriveMapResetForTest();
+    Command(IDM_REFRESHDISPLAY); // the drive bar is made anew
+    ASSERT_NE(DriveButton('F'), 0u);
+    AnswerDestination(Choose(DID_DESTCOPY));
+    DragAndDrop(AppState.fileContainer, FileListRecord("A.TXT"), DriveButton('F'), OnWindow(DriveButton('F')));
+    EXPECT_EQ(seen.target, "F:\\");
+    EXPECT_EQ(box.ReadFile(box.Root() + "/later/A.TXT"), "a");
 }
 
 TEST_F(Dropping, OnTheBookmarkButtonNothingIsDropped) {
