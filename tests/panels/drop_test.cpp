@@ -3,6 +3,7 @@
 // dragged records; one drop is confirmed at a time, and drops made while a
 // copy runs wait for it with their own records.
 #include "platform/drivemap.h"
+#include "platform/pmhelp.h"
 #include "platform/pmmsgbox.h"
 #include "tests/panels/dragdrop_fixture.h"
 #include "tests/support/busycopy.h"
@@ -10,6 +11,7 @@
 #include "tests/support/zipfiles.h"
 
 #include <QMimeData>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -238,6 +240,36 @@ TEST_F(DroppingArchives, ZipAndUnzipWorkOnTheDraggedRecordsInTheDropsTarget) {
     EXPECT_EQ(box.ReadFile(box.Host('D', "x.txt")), "x");
     EXPECT_TRUE(box.Exists(box.Host('C', "WORK/DATA.ZIP")));
     EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+}
+
+TEST_F(Dropping, TheHelpButtonShowsThePanelOfTheChosenOperation) {
+    std::string build = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+    setenv("HELP", build.c_str(), 1);
+    box.WriteFile(box.Host('C', "A.TXT"), "a");
+    Start("C:\\", "D:\\");
+    const std::vector<std::pair<USHORT, ULONG>> operations = {{DID_DESTCOPY, PANEL_COPY},
+                                                              {DID_DESTMOVE, PANEL_MOVE},
+                                                              {DID_DESTZIP, PANEL_ZIP},
+                                                              {DID_DESTUNZIP, PANEL_UNZIP},
+                                                              {DID_DESTAPPEND, PANEL_APPEND}};
+    std::vector<ULONG> shown;
+    AnswerDestination([&](HWND dialog) {
+        for (const auto& [button, panel] : operations) {
+            WinSendDlgItemMsg(dialog, button, BM_CLICK, nullptr, nullptr);
+            PumpMessages();
+            WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_DESTHELP), nullptr);
+            ULONG now = 0;
+            PlatformHelpQueryShown(AppState.helpInstance, &now, 0, nullptr);
+            shown.push_back(now);
+        }
+        Click(dialog, DID_DESTCANCEL);
+    });
+    DragAndDrop(AppState.fileContainer, FileListRecord("A.TXT"), DriveButton('D'), OnWindow(DriveButton('D')), 1,
+                false);
+    std::vector<ULONG> expected;
+    for (const auto& [button, panel] : operations) expected.push_back(panel);
+    EXPECT_EQ(shown, expected);
+    EXPECT_FALSE(box.Exists(box.Host('D', "A.TXT")));
 }
 
 TEST_F(Dropping, ReplaceOverwritesWithoutAskingAndAppendOpensTheAppendDialog) {
