@@ -151,11 +151,14 @@ TEST_F(ArchiveRun, TheZipCommentOpensAfterTheRowsAndMemberCommentsShowTheirLastL
                      HWND frame = MessageWindowFrame();
                      title = WindowText(frame);
                      text = WindowText(WinQueryFocus(HWND_DESKTOP));
-                     rows = ViewerRecords(
-                                static_cast<ZipViewer*>(WinQueryWindowPtr(WinQueryWindow(frame, QW_OWNER), QWL_USER)))
-                                .size();
-                     // The window closes when the focus leaves it.
-                     WinSetFocus(HWND_DESKTOP, AppState.fileContainer);
+                     auto* viewer =
+                         static_cast<ZipViewer*>(WinQueryWindowPtr(WinQueryWindow(frame, QW_OWNER), QWL_USER));
+                     rows = ViewerRecords(viewer).size();
+                     // The window closes when the focus leaves it: here for
+                     // the viewer's own list, which the steps below wait to
+                     // have the focus (given to the main window's list, the
+                     // focus came back to the viewer only by chance).
+                     WinSetFocus(HWND_DESKTOP, viewer->container);
                  });
     std::vector<std::string> comments;
     InViewer("DATA.ZIP", [&](ZipViewer* v) {
