@@ -2,6 +2,8 @@
 // over the panes and the drive buttons.
 #include "tests/panels/dragdrop_fixture.h"
 
+#include <QUrl>
+
 namespace {
 
 struct Items {
@@ -44,9 +46,11 @@ TEST_F(DragStart, ASelectionTravelsAsOneItemEachFromItsDirectory) {
     Select({"A.TXT", "SUB\\"});
     Items items;
     bool sourceEmphasis = false;
+    std::string uris;
     EXPECT_EQ(LONGFROMMR(DragFrom(AppState.fileContainer, FileListRecord("SUB\\"),
                                   [&](PDRAGINFO d) {
                                       items = ItemsOf(d);
+                                      uris = DragOffer("text/uri-list");
                                       sourceEmphasis = FileListRecord("A.TXT")->core.flRecordAttr & CRA_SOURCE;
                                   })),
               1u);
@@ -59,6 +63,11 @@ TEST_F(DragStart, ASelectionTravelsAsOneItemEachFromItsDirectory) {
     EXPECT_EQ(items.rmf, "<DRM_OS2FILE, DRF_UNKNOWN>");
     EXPECT_EQ(items.ops, DO_COPYABLE | DO_MOVEABLE);
     EXPECT_TRUE(sourceEmphasis);
+    // Other programs are offered the same files by their host paths.
+    auto uri = [&](const char* name) {
+        return QUrl::fromLocalFile(QString::fromStdString(box.Host('C', name))).toEncoded().toStdString();
+    };
+    EXPECT_EQ(uris, uri("WORK/SUB") + "\r\n" + uri("WORK/A.TXT") + "\r\n");
     EXPECT_FALSE(FileListRecord("A.TXT")->core.flRecordAttr & CRA_SOURCE) << "source emphasis outlives the drag";
     EXPECT_EQ(AppState.dropRequest.singleRecord, 0);
 }
