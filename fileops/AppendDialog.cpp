@@ -213,13 +213,11 @@ MRESULT Control(HWND dialog, AppendDialog* d, MPARAM mp1) {
 
 MRESULT EXPENTRY AppendDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
     auto* d = (AppendDialog*)WinQueryWindowPtr(dialog, QWL_USER);
+    if (FileDialogFrame(dialog, msg, mp1, PANEL_APPEND)) return nullptr;
     switch (msg) {
     case WM_INITDLG: return InitDialog(dialog, (AppendDialog*)mp2);
     case WM_COMMAND: return Command(dialog, d, mp1, mp2);
     case WM_CONTROL: return Control(dialog, d, mp1);
-    case WM_HELP: ShowHelpPanel(PANEL_APPEND); return nullptr;
-    case WM_ACTIVATE: TakeHelpOnActivate(dialog, mp1); break;
-    case WM_CLOSE: GiveHelpBack(); break;
     }
     return WinDefDlgProc(dialog, msg, mp1, mp2);
 }

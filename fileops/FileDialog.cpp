@@ -32,10 +32,6 @@ SnapshotEntry* TakeSelectedItemOff(HWND list, const SelectionSnapshot* snapshot)
     return entry;
 }
 
-void TakeHelpOnActivate(HWND dialog, MPARAM mp1) {
-    if (SHORT1FROMMP(mp1)) WinAssociateHelpInstance(AppState.helpInstance, dialog);
-}
-
 void GiveHelpBack() { WinAssociateHelpInstance(AppState.helpInstance, AppState.frameWindow); }
 
 void ShowHelpPanel(USHORT panel) {
@@ -49,7 +45,10 @@ void RunFileDialog(HWND owner, PFNWP procedure, ULONG id) {
 
 bool FileDialogFrame(HWND dialog, ULONG msg, MPARAM mp1, USHORT panel) {
     switch (msg) {
-    case WM_ACTIVATE: TakeHelpOnActivate(dialog, mp1); return false;
+    case WM_ACTIVATE:
+        // An activated dialog gets the help instance.
+        if (SHORT1FROMMP(mp1)) WinAssociateHelpInstance(AppState.helpInstance, dialog);
+        return false;
     case WM_CLOSE: GiveHelpBack(); return false;
     case WM_HELP: ShowHelpPanel(panel); return true;
     }

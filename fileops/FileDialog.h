@@ -22,8 +22,6 @@ LONG ListedCount(HWND list);
 // is no longer selected. Answers its entry, or null without a selection.
 SnapshotEntry* TakeSelectedItemOff(HWND list, const SelectionSnapshot* snapshot);
 
-// WM_ACTIVATE: an activated dialog gets the help instance.
-void TakeHelpOnActivate(HWND dialog, MPARAM mp1);
 // After the dialog: the main window has the help instance again.
 void GiveHelpBack();
 // Shows a panel of the help library by its resource id.
