@@ -27,6 +27,16 @@ FileRecord* NextSelected(HWND container, FileRecord* after) {
     return (FileRecord*)WinSendMsg(container, CM_QUERYRECORDEMPHASIS, from, MPFROMSHORT(CRA_SELECTED));
 }
 
+// The parent entry names no file of its directory: it is never dragged,
+// or another program would be offered the whole parent directory.
+bool IsParentEntry(const FileRecord* r) { return strcmp(r->name, "..\\") == 0 || strcmp(r->name, "..") == 0; }
+
+FileRecord* NextDraggable(HWND container, FileRecord* after) {
+    FileRecord* r = NextSelected(container, after);
+    while (r && IsParentEntry(r)) r = NextSelected(container, r);
+    return r;
+}
+
 bool IsDirectoryInFileList(HWND container, const FileRecord* r) {
     return container == AppState.fileContainer && (r->attributes & FILE_DIRECTORY);
 }
@@ -53,16 +63,19 @@ HSTR ContainerName(HWND container, const FileRecord* last) {
     return DrgAddStrHandle(text);
 }
 
-// The drag's records: the selection when r is one of it, else r alone.
+// The drag's records: the selection when r is one of it, else r alone;
+// 0 when that leaves nothing but the parent entry.
 ULONG CountItems(HWND container, FileRecord* r, FileRecord** last) {
     ULONG count = 0;
     bool selected = false;
     for (FileRecord* s = NextSelected(container, nullptr); s; s = NextSelected(container, s)) {
+        selected = selected || s == r;
+        if (IsParentEntry(s)) continue;
         ++count;
         *last = s;
-        selected = selected || s == r;
     }
     if (selected) return count;
+    if (IsParentEntry(r)) return 0;
     AppState.dropRequest.singleRecord = 1;
     AppState.dropRequest.record = r;
     *last = r;
@@ -93,6 +106,7 @@ MRESULT StartDrag(HWND container, FileRecord* record) {
     ResetDropRequest();
     FileRecord* last = nullptr;
     ULONG count = CountItems(container, record, &last);
+    if (!count) return nullptr;
     bool single = AppState.dropRequest.singleRecord;
     FreeSelectionSnapshot(draggedRecords);
     draggedRecords = TakeSelectionSnapshot(container, single ? record : nullptr);
@@ -102,8 +116,8 @@ MRESULT StartDrag(HWND container, FileRecord* record) {
     HSTR type = DrgAddStrHandle("Unknown");
     HSTR rmf = DrgAddStrHandle("<DRM_OS2FILE, DRF_UNKNOWN>");
     HSTR folder = ContainerName(container, last);
-    FileRecord* r = single ? record : NextSelected(container, nullptr);
-    for (ULONG i = 0; i < count && r; ++i, r = single ? nullptr : NextSelected(container, r))
+    FileRecord* r = single ? record : NextDraggable(container, nullptr);
+    for (ULONG i = 0; i < count && r; ++i, r = single ? nullptr : NextDraggable(container, r))
         SetItem(info, i, container, r, type, rmf, folder);
 
     DRAGIMAGE image{sizeof(DRAGIMAGE),

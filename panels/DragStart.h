@@ -10,7 +10,9 @@ struct SelectionSnapshot;
 
 // CN_INITDRAG from container with the record under the pointer: the
 // selection, or the record alone when it is not selected (single-record
-// mode). Answers 0 without a record, else 1 once the drag has ended.
+// mode); the parent entry is never part of it. Answers 0 without a record
+// or when nothing but the parent entry would be dragged, else 1 once the
+// drag has ended.
 MRESULT StartDrag(HWND container, FileRecord* record);
 
 // The records of the last drag this copy started, handed over to the drop

@@ -72,6 +72,28 @@ TEST_F(DragStart, ASelectionTravelsAsOneItemEachFromItsDirectory) {
     EXPECT_EQ(AppState.dropRequest.singleRecord, 0);
 }
 
+TEST_F(DragStart, TheParentEntryIsNeverDraggedNorOfferedToOtherPrograms) {
+    box.WriteFile(box.Host('C', "WORK/A.TXT"), "a");
+    Start("C:\\WORK", "D:\\");
+    bool ran = false;
+    EXPECT_EQ(DragFrom(AppState.fileContainer, FileListRecord("..\\"), [&](PDRAGINFO) { ran = true; }), nullptr);
+    EXPECT_FALSE(ran) << "a drag of the parent entry alone carries nothing";
+    Select({"..\\", "A.TXT"});
+    for (const char* from : {"A.TXT", "..\\"}) {
+        Items items;
+        std::string uris;
+        DragFrom(AppState.fileContainer, FileListRecord(from), [&](PDRAGINFO d) {
+            items = ItemsOf(d);
+            uris = DragOffer("text/uri-list");
+        });
+        EXPECT_EQ(items.names, (std::vector<std::string>{"A.TXT"})) << from;
+        EXPECT_EQ(uris,
+                  QUrl::fromLocalFile(QString::fromStdString(box.Host('C', "WORK/A.TXT"))).toEncoded().toStdString() +
+                      "\r\n")
+            << from;
+    }
+}
+
 TEST_F(DragStart, AnUnselectedRecordTravelsAloneAndTheSelectionStays) {
     box.WriteFile(box.Host('C', "A.TXT"), "a");
     box.WriteFile(box.Host('C', "B.TXT"), "b");
