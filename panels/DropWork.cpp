@@ -162,16 +162,19 @@ void RunConfirmedDrop(MPARAM mp1) {
 SelectionSnapshot* DesktopRecords(PDRAGINFO info) {
     std::vector<std::string> paths;
     char drive = 0;
-    ULONG otherDrive = 0;
+    ULONG elsewhere = 0;
     for (ULONG i = 0; i < DrgQueryDragitemCount(info); ++i) {
         PDRAGITEM item = DrgQueryDragitemPtr(info, i);
         char folder[PathSize] = "", name[PathSize] = "";
         DrgQueryStrName(item->hstrContainerName, sizeof folder, folder);
         DrgQueryStrName(item->hstrSourceName, sizeof name, name);
-        if (strlen(folder) < 3 || folder[1] != ':') continue;
+        if (strlen(folder) < 3 || folder[1] != ':') {
+            ++elsewhere;
+            continue;
+        }
         if (!drive) drive = folder[0];
         if (folder[0] != drive) {
-            ++otherDrive;
+            ++elsewhere;
             continue;
         }
         paths.push_back(std::string(folder + 2) + name);
@@ -181,11 +184,12 @@ SelectionSnapshot* DesktopRecords(PDRAGINFO info) {
     ULONG missing = 0;
     SelectionSnapshot* records =
         drive ? TakePathSnapshot(ULONG(drive - 0x40), list.data(), ULONG(list.size()), &missing) : nullptr;
-    if (otherDrive + missing) {
+    if (elsewhere + missing) {
         char text[200];
         snprintf(text, sizeof text,
-                 "%lu of the dropped files %s left out: they are on another drive than the first, or no longer there.",
-                 (unsigned long)(otherDrive + missing), otherDrive + missing == 1 ? "is" : "are");
+                 "%lu of the dropped files %s left out: they are outside Dovrel's drives, on another drive than the "
+                 "first, or no longer there.",
+                 (unsigned long)(elsewhere + missing), elsewhere + missing == 1 ? "is" : "are");
         WinMessageBox(HWND_DESKTOP, AppState.frameWindow, text, "Notice!", ID_MESSAGEBOX, MB_OK | MB_WARNING);
     }
     if (records && records->count == 0) {

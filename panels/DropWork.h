@@ -44,6 +44,6 @@ void HandOn(Drop* drop);
 void RunConfirmedDrop(MPARAM mp1);
 
 // The records of files another desktop program dragged: the items' files,
-// those on the first item's drive (the others are named in a box); null
-// when none is left.
+// those on the first item's drive; the others, those no drive holds and
+// those no longer there are counted in a box. Null when none is left.
 SelectionSnapshot* DesktopRecords(PDRAGINFO info);

@@ -86,22 +86,29 @@ PDRAGINFO FromOtherCopy(const DragData& data) {
     return Make(standIn, standIn, items);
 }
 
-// Local files of another program, each in this copy's drives.
+// Local files of another program, each by its place in this copy's
+// drives. A file no drive holds keeps its host folder, so that the window
+// that takes the drop can tell the user it was left out; a drag of such
+// files alone is not taken at all.
 PDRAGINFO FromDesktop(const QList<QUrl>& urls) {
     std::vector<Item> items;
+    bool onDrive = false;
     for (const QUrl& url : urls) {
         if (!url.isLocalFile()) continue;
         std::string host = url.toLocalFile().toLocal8Bit().toStdString();
         while (host.size() > 1 && host.back() == '/') host.pop_back();
         std::string path;
-        if (!DrgDrivePathOfHost(host, &path)) continue;
-        size_t cut = path.rfind('\\') + 1;
+        bool known = DrgDrivePathOfHost(host, &path);
+        onDrive = onDrive || known;
+        if (!known) path = host;
+        size_t cut = path.rfind(known ? '\\' : '/') + 1;
         Item t;
         t.id = ULONG(items.size());
         t.container = path.substr(0, cut);
         t.source = t.target = path.substr(cut);
         items.push_back(t);
     }
+    if (!onDrive) items.clear();
     return Make(HWND_DESKTOP, 0, items);
 }
 

@@ -406,4 +406,21 @@ TEST_F(Dropping, FilesOfAnotherProgramAreTakenAndDovrelCopiesThem) {
     EXPECT_TRUE(box.Exists(box.Host('D', "THERE/X.TXT")));
 }
 
+TEST_F(Dropping, AFileOfAnotherProgramOutsideTheDrivesIsLeftOutAndTheUserIsTold) {
+    box.WriteFile(box.Host('D', "THERE/X.TXT"), "x");
+    box.WriteFile(box.Root() + "/outside.txt", "o");
+    box.MakeDir(box.Host('C', "WORK"));
+    Start("C:\\WORK", "D:\\");
+    AnswerDestination(Choose(DID_DESTCOPY));
+    std::unique_ptr<QMimeData> files(FilesAsUris({box.Host('D', "THERE/X.TXT"), box.Root() + "/outside.txt"}));
+    size_t boxes = ShownMessageBoxes().size();
+    MarkRunning();
+    EXPECT_TRUE(QtDrop(AppState.fileContainer, *files, true, false));
+    WaitForTheDrop();
+    EXPECT_EQ(TreeListing(box.Drive('C'), "/WORK"), (std::vector<std::string>{"/WORK/X.TXT f x"}));
+    ASSERT_EQ(ShownMessageBoxes().size(), boxes + 1);
+    EXPECT_NE(ShownMessageBoxes().back().text.find("1 of the dropped files is left out"), std::string::npos)
+        << ShownMessageBoxes().back().text;
+}
+
 } // namespace

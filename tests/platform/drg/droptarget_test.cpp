@@ -150,9 +150,10 @@ TEST_F(DropTarget, FilesOfAnotherProgramComeFromTheDesktopAsDrivePaths) {
     const Heard& drop = heard.back();
     EXPECT_EQ(drop.hwnd, left);
     EXPECT_EQ(drop.source, ULONG(HWND_DESKTOP));
-    // The file that no drive holds is left out.
-    EXPECT_EQ(drop.containers, (std::vector<std::string>{"D:\\docs\\", "D:\\"}));
-    EXPECT_EQ(drop.names, (std::vector<std::string>{"a.txt", "b.txt"}));
+    // The file that no drive holds keeps its host folder, for the window to
+    // say it was left out.
+    EXPECT_EQ(drop.containers, (std::vector<std::string>{"D:\\docs\\", "D:\\", box.Root() + "/"}));
+    EXPECT_EQ(drop.names, (std::vector<std::string>{"a.txt", "b.txt", "outside.txt"}));
 }
 
 TEST_F(DropTarget, ADragOfNothingThisCopyCanNameReachesNoWindow) {
