@@ -85,7 +85,8 @@ void AskOtherCopy(const PaneDropNotice* n, const DropRequest& r) {
     DrgFreeDragtransfer(transfer);
     if (!taken)
         WinMessageBox(HWND_DESKTOP, AppState.frameWindow,
-                      "The other running copy of Dovrel did not take the drop: it has ended, or it is not yours.",
+                      "The other running copy of Dovrel did not take the drop: it has ended, it is not yours, or "
+                      "none of its drives holds this directory.",
                       "Notice!", ID_MESSAGEBOX, MB_OK | MB_WARNING);
 }
 

@@ -148,4 +148,50 @@ TEST_F(TwoRunningCopies, ADropFromOneIntoTheOtherIsCopiedThereByTheCopyItCameFro
     close(up[0]);
 }
 
+TEST_F(TwoRunningCopies, ADropIntoAFolderTheOtherCopyHasNoDriveForIsRefusedWithTheReason) {
+    box.WriteFile(box.Host('C', "OUT/ONE.TXT"), "one\n");
+    box.MakeDir(box.Host('D', "IN"));
+    int up[2], down[2];
+    ASSERT_EQ(pipe(up), 0);
+    ASSERT_EQ(pipe(down), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(up[0]);
+        close(down[1]);
+        // The copy the file comes from knows no drive for the other's IN.
+        setenv("DOVREL_DRIVES", ("C=" + box.Drive('C')).c_str(), 1);
+        start.directory = "SENDER";
+        Start("C:\\OUT", "C:\\");
+        std::string offer;
+        DragFrom(AppState.fileContainer, FileListRecord("ONE.TXT"),
+                 [&](PDRAGINFO) { offer = DragOffer(CopiesDragType); });
+        Say(up[1], offer);
+        Hear(down[0]);
+        _exit(seen.shown == 0 ? 0 : 1);
+    }
+    close(up[1]);
+    close(down[0]);
+
+    setenv("DOVREL_DRIVES", ("C=" + box.Drive('C') + ";F=" + box.Drive('D')).c_str(), 1);
+    start.directory = "RECEIVER";
+    Start("F:\\IN", "C:\\");
+    std::string offer = Hear(up[0]);
+    ASSERT_FALSE(offer.empty());
+    QMimeData mime;
+    mime.setData(CopiesDragType, QByteArray(offer.data(), qsizetype(offer.size())));
+    size_t boxes = ShownMessageBoxes().size();
+    EXPECT_TRUE(QtDrop(AppState.fileContainer, mime, true, false));
+    ASSERT_TRUE(PumpUntil([&] { return ShownMessageBoxes().size() > boxes; }));
+    EXPECT_NE(ShownMessageBoxes().back().text.find("none of its drives holds this directory"), std::string::npos)
+        << ShownMessageBoxes().back().text;
+    EXPECT_FALSE(box.Exists(box.Host('D', "IN/ONE.TXT")));
+
+    Say(down[1], "bye");
+    close(down[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other copy asked its user about the drop";
+    close(up[0]);
+}
+
 } // namespace
