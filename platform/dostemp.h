@@ -5,8 +5,8 @@
 // - The files live in a folder of this process's own, made at the first
 //   use inside the user's runtime folder ($XDG_RUNTIME_DIR/dovrel, else
 //   /tmp/dovrel-UID) with access for this user only, and removed with its
-//   files when the process ends (returning from main, or exit). A folder
-//   that a copy left behind because it was killed is removed by the next
+//   files when the process ends (returning from main, exit or
+//   quick_exit). A folder that a copy left behind because it was killed is removed by the next
 //   copy that makes its own: every copy holds a lock in its folder for its
 //   whole life, which tells a running copy's folder from a dead one's. A
 //   process made by fork is a copy of its own, with a folder of its own.

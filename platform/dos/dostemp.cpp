@@ -101,8 +101,10 @@ APIRET EnsureFolder(TempFolder& f) {
         f.path.clear();
         return ERROR_ACCESS_DENIED;
     }
+    // Dovrel ends through quick_exit, which runs only its own handlers, so
+    // the folder is removed on either way out.
     static bool registered = false;
-    if (!registered) registered = atexit(RemoveAtExit) == 0;
+    if (!registered) registered = atexit(RemoveAtExit) == 0 && at_quick_exit(RemoveAtExit) == 0;
     return NO_ERROR;
 }
 

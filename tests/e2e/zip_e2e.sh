@@ -113,5 +113,7 @@ ini="$XDG_CONFIG_HOME/dovrel/user.ini"
 check "the viewer's place is stored under ZipShell" "$(grep -q '^ZipShell = ' "$ini" && echo ok)"
 leftover=$(find "$work/runtime" -name 'dv*' | wc -l)
 check "no temporary file is left" "$([ "$leftover" -eq 0 ] && echo ok)"
+folders=$(find "$work/runtime" -name 'tmp-*' | wc -l)
+check "the copy's temporary folder went with it" "$([ "$folders" -eq 0 ] && echo ok)"
 [ $fail -eq 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
 exit $fail

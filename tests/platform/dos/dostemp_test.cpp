@@ -7,6 +7,7 @@
 #include "tests/support/sandbox.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -103,17 +104,20 @@ TEST(DosTempFile, DeleteTakesItsOwnFilesAndNothingElse) {
 }
 
 TEST(DosTempFile, FolderGoesWhenItsProcessEnds) {
-    Sandbox box("C");
-    std::string runtime = box.Root() + "/runtime/dovrel";
-    std::string seen = box.Root() + "/seen";
-    int status = InChild([&] {
-        box.WriteFile(seen, FolderOf(Create(".txt")));
-        exit(0);
-    });
-    ASSERT_TRUE(WIFEXITED(status));
-    std::string folder = box.ReadFile(seen);
-    ASSERT_FALSE(folder.empty());
-    EXPECT_FALSE(Exists(folder));
+    // Dovrel itself ends through quick_exit, which skips the atexit handlers.
+    const std::pair<const char*, void (*)(int)> ends[] = {{"exit", exit}, {"quick_exit", std::quick_exit}};
+    for (const auto& [how, end] : ends) {
+        Sandbox box("C");
+        std::string seen = box.Root() + "/seen";
+        int status = InChild([&] {
+            box.WriteFile(seen, FolderOf(Create(".txt")));
+            end(0);
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << how;
+        std::string folder = box.ReadFile(seen);
+        ASSERT_FALSE(folder.empty()) << how;
+        EXPECT_FALSE(Exists(folder)) << how;
+    }
 }
 
 TEST(DosTempFile, FolderOfAKilledCopyGoesWithTheNextCopysFirstFile) {
