@@ -134,7 +134,9 @@ std::string Start() {
         return "";
     }
     std::thread(Listen, fd).detach();
+    // Dovrel ends through quick_exit, which runs only its own handlers.
     atexit(RemoveSocketFile);
+    at_quick_exit(RemoveSocketFile);
     return path;
 }
 

@@ -3,9 +3,11 @@
 //
 // Each copy listens on a local socket "link-PID" in the user's runtime
 // folder (runtimefolder_p.h: a folder only the user may enter), mode 0600,
-// from its first drag until the process ends. Every connection is checked
-// to come from a process of the same user (the peer's credentials) before
-// a byte of it is read, and carries one request (wire_p.h, at most
+// from its first drag until the process ends; the socket file goes with a
+// process that ends by exit or quick_exit (a killed copy's stays, refusing
+// every connection, until a process of the same id starts). Every
+// connection is checked to come from a process of the same user (the
+// peer's credentials) before a byte of it is read, and carries one request (wire_p.h, at most
 // kWireMaxLink bytes, read within a second) and its one Answer. A copy
 // connecting to another checks in the same way that the socket and the
 // process behind it are the user's own.

@@ -368,6 +368,27 @@ std::string ReceivingCopy(const std::string& offerBytes) {
 
 } // namespace
 
+TEST(LinkSocket, GoesWhenItsProcessEnds) {
+    // Dovrel itself ends through quick_exit, which skips the atexit handlers.
+    const std::pair<const char*, void (*)(int)> ends[] = {{"exit", exit}, {"quick_exit", std::quick_exit}};
+    for (const auto& [how, end] : ends) {
+        Sandbox box("C");
+        const std::string seen = box.Root() + "/seen";
+        pid_t pid = fork();
+        if (pid == 0) {
+            box.WriteFile(seen, LinkAddress());
+            end(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << how;
+        const std::string address = box.ReadFile(seen);
+        ASSERT_TRUE(LinkIsAddress(address)) << how << ": " << address;
+        struct stat st;
+        EXPECT_NE(lstat(address.c_str(), &st), 0) << how << ": the socket stayed behind";
+    }
+}
+
 TEST(TwoCopies, TheSourceRendersIntoTheOtherCopysDriveAndItsObjectWindowHearsOfIt) {
     Sandbox box("CD");
     box.MakeDir(box.Host('D', "in"));
