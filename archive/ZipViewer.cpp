@@ -3,6 +3,7 @@
 #include "archive/ChildStart.h"
 #include "archive/NestedLoop.h"
 #include "archive/ZipViewerActions.h"
+#include "config/ViewerTable.h"
 #include "fileops/FileDialog.h"
 #include "platform/dosenv.h"
 #include "platform/pmframe.h"
@@ -118,9 +119,11 @@ bool ZipViewer::Create(const ZipViewerInputs& in) {
     startupDirectory = in.startupDirectory;
     unarchiver = in.unarchiver;
     archiver = in.archiver;
-    viewerPrograms = in.viewerPrograms;
-    viewerTypes = in.viewerTypes;
-    viewerCount = in.viewerCount;
+    // The table is copied: the settings notebook replaces the program's
+    // own table while the viewer is open.
+    viewerCount = in.viewerTypes && in.viewerPrograms ? in.viewerCount : 0;
+    viewerTypes.assign(in.viewerTypes ? in.viewerTypes : "", viewerCount * ViewerTypeSlot);
+    viewerPrograms.assign(in.viewerPrograms ? in.viewerPrograms : "", viewerCount * ViewerSlot);
     depth = in.depth;
     PCSZ shell = nullptr;
     commandProcessor = DosScanEnv("OS2_SHELL", &shell) == 0 && shell ? shell : "cmd.exe";

@@ -25,7 +25,7 @@ struct ZipViewerInputs {
     PCSZ zipPath;               // a drive path, or a private temporary file (a member of another zip)
     PCSZ destination;           // extraction target; a drive root as its letter and colon only ("D:")
     PCSZ startupDirectory;      // the start-up path
-    const char* viewerPrograms; // the viewer table's slots
+    const char* viewerPrograms; // the viewer table's slots, copied by the viewer
     const char* viewerTypes;
     ULONG viewerCount;
     PCSZ unarchiver, archiver;
@@ -60,8 +60,7 @@ public:
     HWND helpInstance = 0;
     HAB anchorBlock = 0;
     std::string zipPath, destination, startupDirectory, unarchiver, archiver, commandProcessor;
-    const char* viewerPrograms = nullptr;
-    const char* viewerTypes = nullptr;
+    std::string viewerPrograms, viewerTypes; // the viewer table's slots, as they were at the opening
     ULONG viewerCount = 0;
     ULONG depth = 0;
     ViewerState state = ViewerState::Idle;

@@ -149,7 +149,7 @@ void SayViewFailed(ZipViewer* v, ULONG exitStatus) {
 
 int FindViewerEntry(ZipViewer* v, const std::string& extension) {
     for (ULONG k = 0; k < v->viewerCount; ++k)
-        if (SameTextIgnoringCase(v->viewerTypes + k * ViewerTypeSlot, extension.c_str())) return int(k);
+        if (SameTextIgnoringCase(v->viewerTypes.c_str() + k * ViewerTypeSlot, extension.c_str())) return int(k);
     return NoEntry;
 }
 
@@ -160,8 +160,8 @@ void ShowNested(ZipViewer* v) {
                        v->tempName.c_str(),
                        v->destination.c_str(),
                        v->startupDirectory.c_str(),
-                       v->viewerPrograms,
-                       v->viewerTypes,
+                       v->viewerPrograms.c_str(),
+                       v->viewerTypes.c_str(),
                        v->viewerCount,
                        v->unarchiver.c_str(),
                        v->archiver.c_str(),
@@ -179,7 +179,7 @@ void ShowNested(ZipViewer* v) {
 
 // The viewer program of a table entry with the member's file.
 void StartViewerProgram(ZipViewer* v, int entry) {
-    const char* viewer = v->viewerPrograms + entry * ViewerSlot;
+    const char* viewer = v->viewerPrograms.c_str() + entry * ViewerSlot;
     std::string executable = viewer;
     std::string parameters;
     ULONG window = SWP_SHOW | SWP_ACTIVATE;

@@ -3,10 +3,13 @@
 // zip files, failed extractions, extracting with and without folders,
 // hostile names, links in the destination, deleting, and one child at a
 // time.
+#include "config/ViewerTable.h"
 #include "platform/proc/console_p.h"
 #include "tests/archive/archive_fixture.h"
 
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <sys/stat.h>
 
@@ -82,6 +85,33 @@ TEST_F(ArchiveRun, ViewingAMemberGivesItsFileToTheViewerOfItsExtension) {
     }
     for (const std::string& folder : {box.Drive('C'), Docs(""), box.Root(), programs.Folder()})
         EXPECT_FALSE(box.Exists(folder + "/PWNED")) << folder;
+}
+
+TEST_F(ArchiveRun, AViewerEntryAddedWhileTheViewerIsOpenLeavesTheViewersTableWhole) {
+    WriteZipFile(Docs("DATA.ZIP"), {{"doc.txt", "text"}});
+    SetViewers(&start, {{"<none>", "<epm>"}, {"TXT", "txtview"}});
+    programs.Add("epm");
+    programs.Add("txtview");
+    Start();
+    std::vector<std::string> arguments;
+    InViewer("DATA.ZIP", [&](ZipViewer* v) {
+        // The settings notebook's Viewers page adds an entry, which puts
+        // the program's table in new memory; the memory of the old table
+        // then goes to whatever is made next.
+        SetViewerProgram(AppendViewerEntry("PDF"), "pdfview");
+        std::vector<std::unique_ptr<char[]>> next;
+        for (size_t size = 8; size <= 512; size += 8)
+            for (int i = 0; i < 4; ++i) {
+                next.emplace_back(new char[size]);
+                memset(next.back().get(), 'X', size);
+            }
+        EnterMember(v, "doc.txt");
+        if (programs.WaitForDump("txtview")) arguments = programs.Arguments("txtview");
+        WaitForViewerIdle(v);
+        CloseViewer(v);
+    });
+    ASSERT_EQ(arguments.size(), 1u) << "doc.txt is shown by the viewer of its extension";
+    EXPECT_EQ(arguments[0].substr(arguments[0].size() - 4), ".txt");
 }
 
 TEST_F(ArchiveRun, AZipMemberOpensANestedViewerOneLevelDeep) {
