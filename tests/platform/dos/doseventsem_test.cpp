@@ -5,12 +5,25 @@
 #include "platform/doseventsem.h"
 
 #include <atomic>
-#include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <string>
+#include <sys/types.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+// Whether a thread of this process sleeps in the kernel, as its state in
+// /proc says ('S' after the command name in parentheses).
+bool SleepsInTheKernel(pid_t tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'S';
+}
 
 TEST(DosEventSem, APostWakesEveryWaiterAndStaysUntilReset) {
     HEV hev = 0;
@@ -45,14 +58,17 @@ TEST(DosEventSem, StartsPostedWhenAskedAndRefusesANameAndABusyClose) {
     ASSERT_EQ(DosCreateEventSem(nullptr, &hev, 0, TRUE), NO_ERROR);
     EXPECT_EQ(DosWaitEventSem(hev, SEM_IMMEDIATE_RETURN), NO_ERROR);
     ASSERT_EQ(DosResetEventSem(hev, nullptr), NO_ERROR);
-    std::atomic<bool> waiting{false};
+    std::atomic<pid_t> waiterThread{0};
     std::thread waiter([&] {
-        waiting = true;
+        waiterThread = gettid();
         EXPECT_EQ(DosWaitEventSem(hev, SEM_INDEFINITE_WAIT), NO_ERROR);
     });
-    while (!waiting) std::this_thread::yield();
-    // The flag is set just before the wait begins.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (waiterThread == 0) std::this_thread::yield();
+    // The waiter's only sleep is the wait itself (no lock it takes on the way
+    // is held here), so once it sleeps it is counted as waiting; a fixed
+    // pause instead let a loaded machine close the semaphore before the wait
+    // began, and the waiter then waited forever.
+    while (!SleepsInTheKernel(waiterThread)) std::this_thread::yield();
     EXPECT_EQ(DosCloseEventSem(hev), (APIRET)ERROR_SEM_BUSY);
     EXPECT_EQ(DosPostEventSem(hev), NO_ERROR);
     waiter.join();
