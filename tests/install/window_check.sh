@@ -26,16 +26,25 @@ cleanup() {
 trap cleanup EXIT
 
 # Xvfb picks a free display itself and writes its number to the descriptor.
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+display=":$(cat "$work/display")"
+# The program is started only once the server answers a client, as a
+# desktop session would; a server that never answers is a failure of its own.
+for _ in $(seq 100); do DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 || {
+  echo "FAIL: Xvfb on $display does not answer"
+  cat "$work/xvfb.log"
+  exit 1
+}
 
 mkdir -p "$work"/home/.config "$work"/home/.local/share "$work"/runtime
 chmod 700 "$work/runtime"
 unset HELP WAYLAND_DISPLAY
 [ -n "$help" ] && export HELP="$help"
-export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb HOME="$work/home"
+export DISPLAY=$display QT_QPA_PLATFORM=xcb HOME="$work/home"
 export XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/runtime"
 export DOVREL_DRIVES="C=$folder"
 
@@ -54,6 +63,8 @@ for _ in $(seq 300); do
   if ! kill -0 "$app" 2>/dev/null; then
     echo "FAIL: the program ended before a window showed"
     cat "$work/out.log"
+    kill -0 "$xvfb" 2>/dev/null || echo "  (Xvfb on $display had ended too:)"
+    cat "$work/xvfb.log"
     app=""
     exit 1
   fi
