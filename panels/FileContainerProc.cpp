@@ -1,11 +1,13 @@
 #include "panels/FileContainerProc.h"
 
 #include "app/AppState.h"
+#include "fileops/ReportError.h"
 #include "panels/ChooseDestination.h"
 #include "panels/DragStart.h"
 #include "panels/DropWork.h"
 #include "panels/PathText.h"
 #include "panels/SweepScroll.h"
+#include "platform/bseerr.h"
 #include "platform/pmdrag.h"
 
 #include <cstring>
@@ -29,19 +31,22 @@ void MouseMove(HWND hwnd, MPARAM mp1) {
 }
 
 // The render request's target: its directory after the drive letter and
-// colon ("" for a root), and the drive.
-bool ReadRenderTo(const DRAGTRANSFER* x, Drop* drop) {
-    char renderTo[PathSize] = "";
+// colon ("" for a root), and the drive. A name too long for the request is
+// refused whole: cut short it would end in another directory.
+APIRET ReadRenderTo(const DRAGTRANSFER* x, Drop* drop) {
+    char renderTo[2 * PathSize + 4] = ""; // a target directory and an item name, as a drop asks
+    if (DrgQueryStrNameLen(x->hstrRenderToName) >= sizeof renderTo) return ERROR_FILENAME_EXCED_RANGE;
     DrgQueryStrName(x->hstrRenderToName, sizeof renderTo, renderTo);
-    if (renderTo[0] < 'A' || renderTo[0] > 'Z' || renderTo[1] != ':') return false;
-    drop->targetDrive = ULONG(renderTo[0] - 64);
+    if (renderTo[0] < 'A' || renderTo[0] > 'Z' || renderTo[1] != ':') return ERROR_INVALID_DRIVE;
     char* cut = strrchr(renderTo, '\\');
     if (cut) *cut = '\0';
     DropRequest& r = drop->request;
+    if (strlen(renderTo + 2) >= sizeof r.target) return ERROR_FILENAME_EXCED_RANGE;
+    drop->targetDrive = ULONG(renderTo[0] - 64);
     CopyText(r.target, sizeof r.target, renderTo + 2);
     r.targetLength = USHORT(strlen(r.target));
     r.pattern[0] = '\0';
-    return true;
+    return NO_ERROR;
 }
 
 // The other copy's object window: the user word of the frame that holds
@@ -53,7 +58,9 @@ ULONG NotifyWindowOf(const DRAGTRANSFER* x) {
 void Render(const DRAGTRANSFER* x) {
     if (!x || !BeginDrop()) return;
     Drop* drop = NewDrop(0, TakeDraggedRecords());
-    if (drop && ReadRenderTo(x, drop)) {
+    APIRET rc = drop ? ReadRenderTo(x, drop) : ERROR_NOT_ENOUGH_MEMORY;
+    if (rc) ReportError(AppState.frameWindow, rc);
+    if (drop && !rc) {
         AppState.dropTargetDrive = drop->targetDrive;
         drop->request.notifyWindow = NotifyWindowOf(x);
         drop->request.flags = x->usOperation == DO_COPY ? DropCopy : x->usOperation == DO_MOVE ? DropMove : 0;

@@ -423,4 +423,42 @@ TEST_F(Dropping, AFileOfAnotherProgramOutsideTheDrivesIsLeftOutAndTheUserIsTold)
         << ShownMessageBoxes().back().text;
 }
 
+// Another copy asks this one to render its last drag into a directory there.
+// A directory up to the path limit is taken whole, the item's name after it
+// notwithstanding; a name too long for any directory is refused with a box
+// instead of being cut to a shorter one, which would name another directory.
+TEST_F(Dropping, ARenderRequestIsTakenWholeOrRefusedNeverCutShort) {
+    box.WriteFile(box.Host('C', "A.TXT"), "a");
+    Start("C:\\", "D:\\");
+    const std::string longest = "\\" + std::string(256, 'L'); // with the drive, the longest path a field takes
+    struct Case {
+        std::string renderTo;
+        int dialogs;
+        std::string target;
+    } cases[] = {
+        {"D:" + longest + "\\A.TXT", 1, "D:" + longest},
+        {"D:" + longest + "L\\" + std::string(300, 'N'), 0, ""},
+    };
+    for (const Case& c : cases) {
+        seen = {};
+        AnswerDestination([](HWND) {});
+        DragFrom(AppState.fileContainer, FileListRecord("A.TXT"), [](PDRAGINFO) {});
+        size_t boxes = Boxes().size();
+        PDRAGTRANSFER x = DrgAllocDragtransfer(1);
+        x->hstrRenderToName = DrgAddStrHandle(c.renderTo.c_str());
+        x->usOperation = DO_COPY;
+        WinSendMsg(AppState.fileContainer, DM_RENDER, x, nullptr);
+        PumpMessages();
+        EXPECT_EQ(seen.shown, c.dialogs) << c.renderTo.size();
+        EXPECT_EQ(seen.target, c.target);
+        if (c.dialogs == 0) {
+            ASSERT_EQ(Boxes().size(), boxes + 1);
+            EXPECT_EQ(Boxes().back().text, "Path/Filename Exceeded Maximum Length!");
+        }
+        DrgDeleteStrHandle(x->hstrRenderToName);
+        DrgFreeDragtransfer(x);
+    }
+    EXPECT_FALSE(box.Exists(box.Host('D', "A.TXT")));
+}
+
 } // namespace
