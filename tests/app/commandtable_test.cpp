@@ -339,6 +339,10 @@ MRESULT EXPENTRY ClientWithoutWatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
 }
 
 TEST_F(Dovrel, DirectoryTimerWaitsForNoSelectionAndNoScrolling) {
+    // Started from a subdirectory: the profile the start writes is no entry
+    // of the listed root, so no change held back by the watch can bring
+    // NEW1.TXT in along with it.
+    start.directory = "START";
     File('C', "A.TXT");
     Start();
     clientWithWatch = WinSubclassWindow(AppState.clientWindow, ClientWithoutWatch);
