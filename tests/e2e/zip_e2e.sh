@@ -7,53 +7,20 @@
 # place is then found in the user profile.
 set -euo pipefail
 exe=$1
-for tool in Xvfb xdotool zip unzip; do command -v $tool >/dev/null || { echo "skipped: $tool missing"; exit 77; }; done
+. "$(dirname "$0")/e2e_common.sh"
+e2e_begin dovrel-zip-e2e Xvfb xdotool zip unzip
 
-work=$(mktemp -d /tmp/dovrel-zip-e2e-XXXXXX)
-xvfb=""
-app=""
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir -p "$work"/{C,D,src/sub,home/.config,home/.local/share,runtime}
-chmod 700 "$work/runtime"
+mkdir -p "$work"/{C,D,src/sub}
 echo alpha > "$work/src/a.txt"
 echo beta > "$work/src/sub/b.txt"
 echo gamma > "$work/src/space name.txt"
 (cd "$work/src" && zip -q -r "$work/C/DATA.ZIP" a.txt "space name.txt" sub)
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_RUNTIME_DIR="$work/runtime"
 export DOVREL_DRIVES="C=$work/C;D=$work/D"
 
-display=""
-for n in $(seq 141 190); do
-  if [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free display"; exit 1; }
-Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display QT_QPA_PLATFORM=xcb
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-
-cd "$work/C"
-"$exe" >"$work/out.log" 2>&1 &
-app=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Dovrel$' | head -n1 || true)
-if [ -z "$wid" ]; then
-  echo "FAIL: no Dovrel window appeared"; cat "$work/out.log"; exit 1
-fi
-xdotool windowfocus --sync "$wid" 2>/dev/null || true
-sleep 1
+e2e_start_x 141 190
+e2e_start_dovrel "$exe"
 
 key() { xdotool key --clearmodifiers "$@"; sleep 0.4; }
-fail=0
-check() {
-  if [ "$2" = ok ]; then echo "ok: $1"; else echo "FAIL: $1"; fail=1; fi
-}
 # Waits up to 10 seconds for a command to succeed.
 within() {
   for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
