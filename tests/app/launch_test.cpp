@@ -66,27 +66,6 @@ ULONG DefaultDrive() {
     return drive;
 }
 
-// Viewer table slots as the profile stores them.
-std::string Slots(const std::vector<std::string>& texts, size_t size) {
-    std::string slots;
-    for (const std::string& t : texts) {
-        std::string slot = t;
-        slot.resize(size, '\0');
-        slots += slot;
-    }
-    return slots + '\0';
-}
-
-void SetViewers(DovrelStart* start, const std::vector<std::pair<std::string, std::string>>& table) {
-    std::vector<std::string> types, viewers;
-    for (const auto& [type, viewer] : table) {
-        types.push_back(type);
-        viewers.push_back(viewer);
-    }
-    start->profileBinaries["ViewerType"] = Slots(types, 7);
-    start->profileBinaries["Viewers"] = Slots(viewers, 51);
-}
-
 // ---- The edge cases, one table --------------------------------------------------------
 
 // Files live in D:\DOCS, the source directory; the start-up directory is

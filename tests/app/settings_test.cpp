@@ -28,16 +28,6 @@ bool MenuEnabled(USHORT item) {
 
 std::string Text(const std::string& stored) { return stored.substr(0, stored.find('\0')); }
 
-std::string Slots(const std::vector<std::string>& texts, size_t slot) {
-    std::string bytes;
-    for (const std::string& t : texts) {
-        std::string s = t;
-        s.resize(slot, '\0');
-        bytes += s;
-    }
-    return bytes;
-}
-
 TEST(Settings, ProfileWithoutKeysGivesEveryDefault) {
     Sandbox box("C");
     DovrelStart start;
@@ -165,8 +155,8 @@ TEST(Settings, OldViewerNamesAreConvertedAndTheirKeyDeleted) {
     DovrelStart start;
     const std::vector<std::string> types = {"<none>", "TXT", "GIF", "C", "H"};
     const std::vector<std::string> names = {"<epm>", "E.EXE", "IB.EXE", "TWELVECHARS1", ""};
-    start.profileBinaries["ViewerType"] = Slots(types, 7);
-    start.profileBinaries["ViewerName"] = Slots(names, 13);
+    start.profileBinaries["ViewerType"] = ProfileSlots(types, 7);
+    start.profileBinaries["ViewerName"] = ProfileSlots(names, 13);
     ASSERT_EQ(start.profileBinaries["ViewerName"].size(), 65u);
     ASSERT_EQ(StartDovrelForTest(box, start), 0);
     ASSERT_TRUE(WaitForStartupTask());
@@ -182,8 +172,8 @@ TEST(Settings, OldViewerNamesAreConvertedAndTheirKeyDeleted) {
 TEST(Settings, FewerStoredViewersThanExtensionsLeaveTheRestEmpty) {
     Sandbox box("C");
     DovrelStart start;
-    start.profileBinaries["ViewerType"] = Slots({"<none>", "TXT", "GIF"}, 7);
-    start.profileBinaries["Viewers"] = Slots({"<epm>"}, 51);
+    start.profileBinaries["ViewerType"] = ProfileSlots({"<none>", "TXT", "GIF"}, 7);
+    start.profileBinaries["Viewers"] = ProfileSlots({"<epm>"}, 51);
     ASSERT_EQ(StartDovrelForTest(box, start), 0);
     ASSERT_TRUE(WaitForStartupTask());
     EXPECT_STREQ(AppState.viewerPrograms, "<epm>");

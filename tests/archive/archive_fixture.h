@@ -71,27 +71,6 @@ inline bool WaitForBox(size_t before) {
     return PumpUntil([before] { return ShownMessageBoxes().size() > before; });
 }
 
-// Viewer table slots as the profile stores them.
-inline std::string Slots(const std::vector<std::string>& texts, size_t size) {
-    std::string slots;
-    for (const std::string& t : texts) {
-        std::string slot = t;
-        slot.resize(size, '\0');
-        slots += slot;
-    }
-    return slots + '\0';
-}
-
-inline void SetViewers(DovrelStart* start, const std::vector<std::pair<std::string, std::string>>& table) {
-    std::vector<std::string> types, viewers;
-    for (const auto& [type, viewer] : table) {
-        types.push_back(type);
-        viewers.push_back(viewer);
-    }
-    start->profileBinaries["ViewerType"] = Slots(types, 7);
-    start->profileBinaries["Viewers"] = Slots(viewers, 51);
-}
-
 // ---- Steps inside a nested loop --------------------------------------------------------
 
 inline MRESULT StepWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

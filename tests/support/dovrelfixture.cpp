@@ -147,3 +147,23 @@ std::string RunInChild(const std::function<std::string()>& fn) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child failed";
     return result;
 }
+
+std::string ProfileSlots(const std::vector<std::string>& texts, size_t size) {
+    std::string slots;
+    for (const std::string& t : texts) {
+        std::string slot = t;
+        slot.resize(size, '\0');
+        slots += slot;
+    }
+    return slots;
+}
+
+void SetViewers(DovrelStart* start, const std::vector<std::pair<std::string, std::string>>& table) {
+    std::vector<std::string> types, viewers;
+    for (const auto& [type, viewer] : table) {
+        types.push_back(type);
+        viewers.push_back(viewer);
+    }
+    start->profileBinaries["ViewerType"] = ProfileSlots(types, 7) + '\0';
+    start->profileBinaries["Viewers"] = ProfileSlots(viewers, 51) + '\0';
+}

@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct DovrelStart {
@@ -41,6 +42,12 @@ struct ShownMessageBox {
     ULONG id;
     ULONG style;
 };
+
+// Texts in slots of `size` bytes each, padded with NULs, as the profile
+// stores the viewer table ("ViewerType" 7 bytes a slot, "Viewers" 51).
+std::string ProfileSlots(const std::vector<std::string>& texts, size_t size);
+// The viewer table of the profile `start` writes, one type and program a row.
+void SetViewers(DovrelStart* start, const std::vector<std::pair<std::string, std::string>>& table);
 
 // Loads the resources, takes over message boxes, prepares the start-up
 // directory and profile and calls StartDovrel. Returns its result.
