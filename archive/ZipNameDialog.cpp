@@ -42,14 +42,14 @@ ZipDialog* dialog = nullptr; // the dialog that is open
 bool IsParentEntry(const FileRecord* r) { return strcmp(r->name, "..\\") == 0; }
 
 void FillZipList(HWND dlg) {
-    std::string spec = dialog->request.target;
-    if (spec.back() != '\\') spec += '\\';
-    spec += "*.zip";
+    std::string mask = dialog->request.target;
+    if (mask.back() != '\\') mask += '\\';
+    mask += "*.zip";
     auto found = std::make_unique<FILEFINDBUF3[]>(ZipNamesPerCall);
     HDIR dir = HDIR_CREATE;
     ULONG count = ZipNamesPerCall;
     const ULONG size = ZipNamesPerCall * sizeof(FILEFINDBUF3);
-    APIRET rc = DosFindFirst(spec.c_str(), &dir, ZipFileAttributes, found.get(), size, &count, FIL_STANDARD);
+    APIRET rc = DosFindFirst(mask.c_str(), &dir, ZipFileAttributes, found.get(), size, &count, FIL_STANDARD);
     while (rc == NO_ERROR) {
         auto* at = reinterpret_cast<const char*>(found.get());
         for (ULONG i = 0; i < count; ++i) {

@@ -20,11 +20,11 @@ struct Entry {
 
 // The entries of a directory (a drive path), "." and ".." left out.
 APIRET ListDirectory(const std::string& directory, std::vector<Entry>* entries) {
-    std::string spec = directory + (directory.back() == '\\' ? "*" : "\\*");
+    std::string mask = directory + (directory.back() == '\\' ? "*" : "\\*");
     auto buffer = std::make_unique<FILEFINDBUF3[]>(EntriesPerCall);
     HDIR dir = HDIR_CREATE;
     ULONG count = EntriesPerCall;
-    APIRET rc = DosFindFirst(spec.c_str(), &dir, EveryEntry, buffer.get(), EntriesPerCall * sizeof(FILEFINDBUF3),
+    APIRET rc = DosFindFirst(mask.c_str(), &dir, EveryEntry, buffer.get(), EntriesPerCall * sizeof(FILEFINDBUF3),
                              &count, FIL_STANDARD);
     while (rc == NO_ERROR) {
         auto* at = reinterpret_cast<const char*>(buffer.get());
