@@ -7,7 +7,9 @@
 #include "platform/pmwin.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -18,6 +20,13 @@ inline std::string MakeBenchRoot() {
     const char* base = std::getenv("BENCH_DIR");
     std::string folder = std::string(base ? base : "/tmp") + "/dovrel-bench-XXXXXX";
     return mkdtemp(folder.data()) ? folder : std::string();
+}
+
+// Makes a file of `bytes` bytes (a hole), or an empty one.
+inline void Touch(const std::string& path, int bytes) {
+    int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+    if (fd >= 0 && bytes && ftruncate(fd, bytes) != 0) std::perror("ftruncate");
+    close(fd);
 }
 
 // Runs the benchmarks registered in this program, as the command line chooses.

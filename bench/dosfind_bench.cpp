@@ -3,6 +3,7 @@
 // directory's files each carry the attribute blob a share writes, and its
 // floor reads that blob beside the stat of every entry.
 #include "bench/benchsetup.h"
+#include "bench/plainloop.h"
 #include "platform/dosfind.h"
 
 #include <benchmark/benchmark.h>
@@ -21,14 +22,6 @@ namespace {
 
 const int kEntries = 100000;
 std::string root;
-
-struct LinuxDirent64 {
-    ino64_t d_ino;
-    off64_t d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[];
-};
 
 // getxattrat (Linux 6.13): the blob relative to the directory, as the layer
 // reads it where the host has the call.

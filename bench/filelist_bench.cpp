@@ -5,6 +5,7 @@
 // with 5,000 first-level directories.
 #include "app/AppState.h"
 #include "bench/benchsetup.h"
+#include "bench/plainloop.h"
 #include "bench/sidebyside.h"
 #include "fileops/TaskThread.h"
 #include "panels/DirectoryTree.h"
@@ -34,35 +35,7 @@ constexpr int kTreeDirectories = 5000;
 std::string root;
 HWND owner, fileContainer, treeContainer;
 
-struct LinuxDirent64 {
-    ino64_t d_ino;
-    off64_t d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[];
-};
-
-// What the system allows: every entry read and its status asked once, on
-// one thread, keeping nothing.
-void PlainLoop() {
-    const std::string dir = root + "/C/BIG";
-    alignas(8) static char buffer[32768];
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    unsigned long long bytes = 0;
-    for (;;) {
-        long n = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-        if (n <= 0) break;
-        for (long pos = 0; pos < n;) {
-            auto* entry = reinterpret_cast<LinuxDirent64*>(buffer + pos);
-            pos += entry->d_reclen;
-            struct statx stx;
-            if (statx(fd, entry->d_name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &stx) == 0)
-                bytes += stx.stx_size;
-        }
-    }
-    close(fd);
-    benchmark::DoNotOptimize(bytes);
-}
+void PlainLoop() { PlainDirectoryLoop(root + "/C/BIG"); }
 
 void FillBesidePlainLoop(benchmark::State& state) {
     FileList list(fileContainer, 3);
@@ -103,12 +76,6 @@ void ShowPathFiveThousand(benchmark::State& state) {
 BENCHMARK(FillBesidePlainLoop)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(SortChange)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
 BENCHMARK(ShowPathFiveThousand)->Unit(benchmark::kMillisecond);
-
-void Touch(const std::string& path, int bytes) {
-    int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0644);
-    if (fd >= 0 && bytes && ftruncate(fd, bytes) != 0) std::perror("ftruncate");
-    close(fd);
-}
 
 void MakeFixtures() {
     static const char* const extensions[] = {"txt", "DOC", "c", "Zip", "", "tar.gz", "JPG", "h"};

@@ -109,12 +109,6 @@ void UpdateWholeDirectoryBesideRefill(benchmark::State& state) {
 BENCHMARK(UpdateByNameBesideRefill)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 BENCHMARK(UpdateWholeDirectoryBesideRefill)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 
-void Touch(const std::string& path, int bytes) {
-    int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0644);
-    if (fd >= 0 && bytes && ftruncate(fd, bytes) != 0) std::perror("ftruncate");
-    close(fd);
-}
-
 // Every tenth entry a directory, the rest files of mixed extensions.
 void MakeFixtures() {
     static const char* const extensions[] = {"txt", "DOC", "c", "Zip", "", "tar.gz", "JPG", "h"};

@@ -9,6 +9,7 @@
 // (BENCH_DIR, else /tmp).
 #include "app/AppState.h"
 #include "bench/benchsetup.h"
+#include "bench/plainloop.h"
 #include "bench/sidebyside.h"
 #include "fileops/TaskThread.h"
 #include "panels/FileList.h"
@@ -42,14 +43,6 @@ HAB hab;
 HWND owner, fileContainer;
 FileList* list;
 
-struct LinuxDirent64 {
-    ino64_t d_ino;
-    off64_t d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[];
-};
-
 void Pump() {
     QMSG q;
     while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &q);
@@ -71,28 +64,7 @@ double PeakResidentBytes() {
 
 long plainEntries = 0; // what the plain loop found, "." and ".." included
 
-void PlainLoop() {
-    const std::string dir = root + "/C/MILLION";
-    plainEntries = 0;
-    alignas(8) static char buffer[32768];
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    unsigned long long bytes = 0;
-    for (;;) {
-        long n = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-        if (n <= 0) break;
-        for (long pos = 0; pos < n;) {
-            auto* entry = reinterpret_cast<LinuxDirent64*>(buffer + pos);
-            pos += entry->d_reclen;
-            struct statx stx;
-            if (statx(fd, entry->d_name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &stx) == 0) {
-                bytes += stx.stx_size;
-                ++plainEntries;
-            }
-        }
-    }
-    close(fd);
-    benchmark::DoNotOptimize(bytes);
-}
+void PlainLoop() { plainEntries = PlainDirectoryLoop(root + "/C/MILLION"); }
 
 void FillMillion(benchmark::State& state) {
     Pump();
