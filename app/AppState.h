@@ -19,8 +19,8 @@ struct ButtonBarSpec;
 struct SelectionSnapshot;
 struct BarExtent;
 
-// Paths: at most 260 characters and the NUL.
-constexpr int PathSize = 261;
+// Paths: at most 4,095 bytes (CCHMAXPATH) and the NUL.
+constexpr int PathSize = CCHMAXPATH + 1;
 
 // The user window word of the file container: marks a file list of this
 // program, also in another running copy.
@@ -109,11 +109,14 @@ struct DropRequest {
     USHORT flags;
 };
 
+// A menu name: 13 characters of up to 4 bytes each, and the NUL.
+constexpr int MenuNameSize = 13 * 4 + 1;
+
 struct UserProgram {
     char program[PathSize];
     char parameters[PathSize];
     char directory[PathSize];
-    char menuName[16];
+    char menuName[MenuNameSize];
 };
 
 // One FSINFO-shaped entry of the volume label table.

@@ -156,7 +156,9 @@ void TreeSize() {
     HWND container = focus == AppState.treeContainer ? AppState.treeContainer : AppState.fileContainer;
     auto* r = (FileRecord*)WinSendMsg(container, CM_QUERYRECORDEMPHASIS, MPFROMP(CMA_FIRST), MPFROMSHORT(CRA_SELECTED));
     if (!r || !(r->attributes & FILE_DIRECTORY)) return;
-    ShowTreeSize(r->fullPath);
+    char path[PathSize];
+    RecordPath(r, path, sizeof path);
+    ShowTreeSize(path);
     // Only a file list record is the file container's to deselect; a tree
     // record keeps its selection (and may be gone after a timed refresh
     // during the box).

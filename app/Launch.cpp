@@ -58,8 +58,9 @@ void Deselect(FileRecord* record) {
 }
 
 std::string RecordFullPath(const FileRecord* record) {
-    std::string path(1, char(AppState.sourceDrive + 0x40));
-    return path + ":" + record->fullPath;
+    char path[PathSize];
+    RecordPath(record, path, sizeof path);
+    return std::string(1, char(AppState.sourceDrive + 0x40)) + ":" + path;
 }
 
 ULONG ProgramTypeOf(PCSZ program) {

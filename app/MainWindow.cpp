@@ -114,15 +114,14 @@ MRESULT Enter(USHORT id, const NOTIFYRECORDENTER* n) {
 }
 
 void MakeTreeRecordTheSource(const DirRecord* r) {
-    AppState.fileList->SetDirectory(r->fullPath, AppState.sourceDrive);
+    char path[PathSize];
+    RecordPath(r, path, sizeof path);
+    AppState.fileList->SetDirectory(path, AppState.sourceDrive);
     AppState.fileList->Fill(AppState.attributeFilter);
     ShowSourceTotals(0, 0);
     AppState.sourcePath[0] = (char)(AppState.sourceDrive + 0x40);
     AppState.sourcePath[1] = ':';
-    if (r->fullPath[0])
-        strcpy(AppState.sourcePath + 2, r->fullPath);
-    else
-        strcpy(AppState.sourcePath + 2, "\\");
+    strcpy(AppState.sourcePath + 2, path[0] ? path : "\\");
     AppState.filesPane->SetTitleText(AppState.sourcePath);
     ReportListingError();
 }
@@ -365,7 +364,8 @@ DirRecord* FindCurrentTreeRecord() {
 
 void RefreshTreeAfterChild() {
     DirRecord* r = FindCurrentTreeRecord();
-    if (r && strcmp(r->fullPath, AppState.sourcePath + 2) == 0) {
+    char path[PathSize];
+    if (r && RecordPath(r, path, sizeof path) && strcmp(path, AppState.sourcePath + 2) == 0) {
         WinSendMsg(AppState.treeContainer, CM_COLLAPSETREE, r, nullptr);
         AppState.directoryTree->RemoveChildren(r);
         AppState.directoryTree->PrepareChildLevel(r);

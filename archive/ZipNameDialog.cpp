@@ -39,8 +39,6 @@ struct ZipDialog {
 
 ZipDialog* dialog = nullptr; // the dialog that is open
 
-bool IsParentEntry(const FileRecord* r) { return strcmp(r->name, "..\\") == 0; }
-
 void FillZipList(HWND dlg) {
     std::string mask = dialog->request.target;
     if (mask.back() != '\\') mask += '\\';
@@ -66,7 +64,7 @@ void FillZipList(HWND dlg) {
 
 MRESULT Init(HWND dlg) {
     WinAssociateHelpInstance(AppState.helpInstance, dlg);
-    WinSendDlgItemMsg(dlg, DID_ZIPNAME, EM_SETTEXTLIMIT, MPFROMSHORT(PathSize), nullptr);
+    WinSendDlgItemMsg(dlg, DID_ZIPNAME, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXPATH), nullptr);
     FillZipList(dlg);
     return MRFROMLONG(FALSE);
 }
@@ -96,7 +94,7 @@ void Accept(HWND dlg) {
         DosBeep(200, 100);
         return;
     }
-    WinQueryDlgItemText(dlg, DID_ZIPNAME, PathSize, dialog->name);
+    if (!QueryPathField(dlg, DID_ZIPNAME, dialog->name, sizeof dialog->name, nullptr)) return;
     CopyText(AppState.restoreCursorRequest.name, PathSize, dialog->name);
     ShowWaitPointer();
     ZipStart started = StartArchiver(dlg, dialog->request, dialog->name, &dialog->run);

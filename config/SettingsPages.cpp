@@ -9,9 +9,10 @@
 
 namespace {
 
-// Path and program texts keep at most 260 characters; the field takes no
-// more than its text keeps, so nothing typed is dropped without a sign.
-constexpr USHORT TextLimit = PathSize - 1;
+// Path and program texts keep at most 4,095 characters; the field takes no
+// more, so nothing typed is dropped without a sign. A text of characters of
+// several bytes that does not fit its bytes is refused, never cut.
+constexpr USHORT TextLimit = CCHMAXPATH;
 // Menu names keep at most 13 characters.
 constexpr USHORT MenuNameLimit = 13;
 
@@ -21,22 +22,24 @@ struct TextField {
     USHORT page;
     USHORT id;
     char* text;
-    USHORT limit;
+    USHORT limit;    // characters the field takes
+    USHORT size;     // bytes the text keeps, its NUL included
     int userProgram; // 0 to 7 on the user program pages
     UpdatesMenu updatesMenu;
 };
 
 const TextField kPlainFields[] = {
-    {DLG_PATHSPAGE, DID_DEFAULTSOURCE, AppState.defaultSourcePath, TextLimit, 0, UpdatesMenu::No},
-    {DLG_PATHSPAGE, DID_DEFAULTDESTINATION, AppState.defaultDestinationPath, TextLimit, 0, UpdatesMenu::No},
-    {DLG_EDITORPAGE, DID_EDITORNAME, AppState.editorName, TextLimit, 0, UpdatesMenu::No},
-    {DLG_EDITORPAGE, DID_EDITORPARAMETERS, AppState.editorParameters, TextLimit, 0, UpdatesMenu::No},
-    {DLG_ARCHIVERPAGE, DID_ARCHIVERNAME, AppState.archiverName, TextLimit, 0, UpdatesMenu::No},
-    {DLG_ARCHIVERPAGE, DID_ARCHIVERPARAMETERS, AppState.archiverParameters, TextLimit, 0, UpdatesMenu::No},
-    {DLG_ARCHIVERPAGE, DID_UNARCHIVERNAME, AppState.unarchiverName, TextLimit, 0, UpdatesMenu::No},
-    {DLG_ARCHIVERPAGE, DID_UNARCHIVERPARAMETERS, AppState.unarchiverParameters, TextLimit, 0, UpdatesMenu::No},
-    {DLG_SEARCHPAGE, DID_SEARCHTOOLNAME, AppState.searchToolName, TextLimit, 0, UpdatesMenu::No},
-    {DLG_SEARCHPAGE, DID_SEARCHTOOLPARAMETERS, AppState.searchToolParameters, TextLimit, 0, UpdatesMenu::No},
+    {DLG_PATHSPAGE, DID_DEFAULTSOURCE, AppState.defaultSourcePath, TextLimit, PathSize, 0, UpdatesMenu::No},
+    {DLG_PATHSPAGE, DID_DEFAULTDESTINATION, AppState.defaultDestinationPath, TextLimit, PathSize, 0, UpdatesMenu::No},
+    {DLG_EDITORPAGE, DID_EDITORNAME, AppState.editorName, TextLimit, PathSize, 0, UpdatesMenu::No},
+    {DLG_EDITORPAGE, DID_EDITORPARAMETERS, AppState.editorParameters, TextLimit, PathSize, 0, UpdatesMenu::No},
+    {DLG_ARCHIVERPAGE, DID_ARCHIVERNAME, AppState.archiverName, TextLimit, PathSize, 0, UpdatesMenu::No},
+    {DLG_ARCHIVERPAGE, DID_ARCHIVERPARAMETERS, AppState.archiverParameters, TextLimit, PathSize, 0, UpdatesMenu::No},
+    {DLG_ARCHIVERPAGE, DID_UNARCHIVERNAME, AppState.unarchiverName, TextLimit, PathSize, 0, UpdatesMenu::No},
+    {DLG_ARCHIVERPAGE, DID_UNARCHIVERPARAMETERS, AppState.unarchiverParameters, TextLimit, PathSize, 0,
+     UpdatesMenu::No},
+    {DLG_SEARCHPAGE, DID_SEARCHTOOLNAME, AppState.searchToolName, TextLimit, PathSize, 0, UpdatesMenu::No},
+    {DLG_SEARCHPAGE, DID_SEARCHTOOLPARAMETERS, AppState.searchToolParameters, TextLimit, PathSize, 0, UpdatesMenu::No},
 };
 
 // The page of each user program and its four fields.
@@ -67,10 +70,10 @@ int FieldsOf(HWND page, TextField out[MaxFields]) {
         const UserPage& u = kUserPages[i];
         if (u.page != pageId) continue;
         UserProgram& p = AppState.userPrograms[i];
-        out[n++] = {u.page, u.program, p.program, TextLimit, i, UpdatesMenu::Yes};
-        out[n++] = {u.page, u.parameters, p.parameters, TextLimit, i, UpdatesMenu::No};
-        out[n++] = {u.page, u.directory, p.directory, TextLimit, i, UpdatesMenu::No};
-        out[n++] = {u.page, u.menuName, p.menuName, MenuNameLimit, i, UpdatesMenu::Yes};
+        out[n++] = {u.page, u.program, p.program, TextLimit, PathSize, i, UpdatesMenu::Yes};
+        out[n++] = {u.page, u.parameters, p.parameters, TextLimit, PathSize, i, UpdatesMenu::No};
+        out[n++] = {u.page, u.directory, p.directory, TextLimit, PathSize, i, UpdatesMenu::No};
+        out[n++] = {u.page, u.menuName, p.menuName, MenuNameLimit, MenuNameSize, i, UpdatesMenu::Yes};
     }
     return n;
 }
@@ -85,7 +88,12 @@ void InitFields(HWND page) {
 }
 
 void TakeField(HWND page, const TextField& f) {
-    WinQueryDlgItemText(page, f.id, f.limit + 1, f.text);
+    if (WinQueryWindowTextLength(WinWindowFromID(page, f.id)) >= f.size) {
+        WinSetDlgItemText(page, f.id, f.text);
+        DosBeep(200, 100);
+        return;
+    }
+    WinQueryDlgItemText(page, f.id, f.size, f.text);
     if (f.updatesMenu == UpdatesMenu::Yes) UpdateUserProgramMenuItem(f.userProgram);
 }
 

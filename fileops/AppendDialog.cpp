@@ -155,9 +155,9 @@ void AppendPressed(HWND dialog, AppendDialog* d) {
         DismissWithBeep(dialog, DID_APPENDGO);
         return;
     }
-    ShowWaitPointer();
     char target[PathSize], cursorName[PathSize];
-    WinQueryDlgItemText(dialog, DID_APPENDTARGET, sizeof target, target);
+    if (!QueryPathField(dialog, DID_APPENDTARGET, target, sizeof target, nullptr)) return;
+    ShowWaitPointer();
     CursorName(target, cursorName);
     if (!DriveReady(DriveOfText(target)) || !DriveReady(d->snapshot->sourceDrive)) {
         ShowArrowPointer();
@@ -191,7 +191,7 @@ void MakeItemTheTarget(HWND dialog, AppendDialog* d) {
 MRESULT InitDialog(HWND dialog, AppendDialog* d) {
     WinSetWindowPtr(dialog, QWL_USER, d);
     HWND field = WinWindowFromID(dialog, DID_APPENDTARGET);
-    WinSendMsg(field, EM_SETTEXTLIMIT, MPFROMSHORT(PathSize), nullptr);
+    WinSendMsg(field, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXPATH), nullptr);
     ListSnapshotEntries(WinWindowFromID(dialog, DID_APPENDLIST), d->snapshot, EntryText);
     SetTarget(dialog, DefaultTarget);
     WinSetFocus(HWND_DESKTOP, field);

@@ -30,8 +30,10 @@ MRESULT Init(HWND dialog) {
 }
 
 void Start(HWND dialog) {
-    WinQueryDlgItemText(dialog, DID_COPYPATTERN, PathSize, pattern);
-    const ULONG length = WinQueryDlgItemText(dialog, DID_COPYDESTINATION, PathSize, destination);
+    ULONG length = 0;
+    if (!QueryPathField(dialog, DID_COPYPATTERN, pattern, sizeof pattern, nullptr) ||
+        !QueryPathField(dialog, DID_COPYDESTINATION, destination, sizeof destination, &length))
+        return;
     const USHORT replace = SHORT1FROMMR(WinSendDlgItemMsg(dialog, DID_COPYREPLACE, BM_QUERYCHECK, nullptr, nullptr));
     WinDismissDlg(dialog, DID_OK);
     StartCopyMoveOf(snapshot, pattern, destination, replace == 1 ? 1 : 0, (USHORT)length, OperationCopy);

@@ -23,7 +23,7 @@ MRESULT Init(HWND dialog) {
 
 void Create(HWND dialog) {
     char name[PathSize], path[CCHMAXPATH + 1];
-    WinQueryDlgItemText(dialog, DID_CREATEDIRNAME, PathSize, name);
+    if (!QueryPathField(dialog, DID_CREATEDIRNAME, name, sizeof name, nullptr)) return;
     APIRET rc = JoinPath(path, AppState.sourcePath, name);
     if (!rc) rc = DosCreateDir(path, nullptr);
     if (rc) {

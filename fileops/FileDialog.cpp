@@ -1,6 +1,8 @@
 #include "fileops/FileDialog.h"
 
 #include "app/AppState.h"
+#include "fileops/ReportError.h"
+#include "platform/bseerr.h"
 #include "platform/pmdlg.h"
 #include "platform/pmentry.h"
 #include "platform/pmhelp.h"
@@ -57,7 +59,7 @@ bool FileDialogFrame(HWND dialog, ULONG msg, MPARAM mp1, USHORT panel) {
 
 void SetEntryText(HWND dialog, ULONG id, PCSZ text) {
     HWND field = WinWindowFromID(dialog, id);
-    WinSendMsg(field, EM_SETTEXTLIMIT, MPFROMSHORT(PathSize), nullptr);
+    WinSendMsg(field, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXPATH), nullptr);
     WinSetWindowText(field, text);
     WinSendMsg(field, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, VK_END));
 }
@@ -72,3 +74,18 @@ void DismissWithBeep(HWND dialog, ULONG result) {
 void ShowWaitPointer() { WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE)); }
 
 void ShowArrowPointer() { WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE)); }
+
+bool QueryPathField(HWND dialog, ULONG id, char* out, size_t size, ULONG* length) {
+    HWND field = WinWindowFromID(dialog, id);
+    // The field counts characters, the buffer bytes: a text of characters
+    // of several bytes each may not fit, and a cut one names another path.
+    if (size_t(WinQueryWindowTextLength(field)) >= size) {
+        out[0] = '\0';
+        ReportError(dialog, ERROR_FILENAME_EXCED_RANGE);
+        FocusControl(dialog, id);
+        return false;
+    }
+    const ULONG got = ULONG(WinQueryWindowText(field, LONG(size), out));
+    if (length) *length = got;
+    return true;
+}

@@ -35,9 +35,14 @@ void RunFileDialog(HWND owner, PFNWP procedure, ULONG id);
 // which needs no further answer.
 bool FileDialogFrame(HWND dialog, ULONG msg, MPARAM mp1, USHORT panel);
 
-// Sets an entry field's text limit to a whole path (261) and its text, the
-// cursor at the end.
+// Sets an entry field's text limit to a whole path (4,095 characters) and
+// its text, the cursor at the end.
 void SetEntryText(HWND dialog, ULONG id, PCSZ text);
+// Reads a path field into out (size bytes) and its length into *length
+// (when not null). A text that does not fit is never cut: the box of
+// ERROR_FILENAME_EXCED_RANGE shows over the dialog, the field gets the
+// focus and the answer is false.
+bool QueryPathField(HWND dialog, ULONG id, char* out, size_t size, ULONG* length);
 // Gives the focus to a control of the dialog (an Accept button moves it to
 // the action button, so that a second Enter confirms).
 void FocusControl(HWND dialog, ULONG id);

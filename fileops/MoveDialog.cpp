@@ -48,7 +48,8 @@ void Start(HWND dialog) {
         DismissWithBeep(dialog, DID_CANCEL);
         return;
     }
-    const ULONG length = WinQueryDlgItemText(dialog, DID_MOVEDESTINATION, PathSize, destination);
+    ULONG length = 0;
+    if (!QueryPathField(dialog, DID_MOVEDESTINATION, destination, sizeof destination, &length)) return;
     const USHORT replace = SHORT1FROMMR(WinSendDlgItemMsg(dialog, DID_MOVEREPLACE, BM_QUERYCHECK, nullptr, nullptr));
     DropTakenOff(snapshot);
     StartCopyMoveOf(snapshot, noPattern, destination, replace == 1 ? 1 : 0, (USHORT)length, OperationMove);

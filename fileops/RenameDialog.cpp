@@ -107,8 +107,9 @@ void Rename(HWND dialog) {
         return;
     }
     char typed[PathSize], current[PathSize], target[PathSize];
-    WinQueryDlgItemText(dialog, DID_RENAMENEW, PathSize, typed);
-    WinQueryDlgItemText(dialog, DID_RENAMECURRENT, PathSize, current);
+    if (!QueryPathField(dialog, DID_RENAMENEW, typed, sizeof typed, nullptr) ||
+        !QueryPathField(dialog, DID_RENAMECURRENT, current, sizeof current, nullptr))
+        return;
     char oldPath[CCHMAXPATH + 3], newPath[CCHMAXPATH + 1];
     snprintf(oldPath, sizeof oldPath, "%c:%s", (char)(snapshot->sourceDrive + 0x40), e->fullPath);
     APIRET rc = DosEditName(1, current, typed[0] ? typed : "*", (PBYTE)target, sizeof target);

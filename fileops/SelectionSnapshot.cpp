@@ -15,7 +15,11 @@
 
 namespace {
 
-bool IsParentEntry(const FileRecord* r) { return std::strcmp(r->name, "..\\") == 0 || std::strcmp(r->name, "..") == 0; }
+// The record's path, by which the entries find their records again.
+std::string PathOf(const FileRecord* r) {
+    char path[PathSize];
+    return RecordPath(r, path, sizeof path) ? path : "";
+}
 
 FileRecord* NextSelected(HWND container, const FileRecord* after) {
     MPARAM from = after ? (MPARAM)after : MPFROMP(CMA_FIRST);
@@ -30,7 +34,7 @@ struct Gathered {
     std::string texts;
 
     void Add(const FileRecord* r) {
-        if (!IsParentEntry(r)) Add(r->name, r->fullPath, r->attributes, r->size);
+        if (!IsParentEntry(r)) Add(r->name, PathOf(r).c_str(), r->attributes, r->size);
     }
     void Add(const std::string& name, const char* fullPath, ULONG attributes, ULONGLONG size) {
         nameAt.push_back(texts.size());
@@ -135,7 +139,7 @@ void ClearDoneSelections(const SelectionSnapshot* snapshot) {
     if (done.empty()) return;
     HWND container = snapshot->container;
     for (FileRecord* r = NextSelected(container, nullptr); r; r = NextSelected(container, r))
-        if (done.count(r->fullPath)) WinSendMsg(container, CM_SETRECORDEMPHASIS, r, MPFROM2SHORT(FALSE, CRA_SELECTED));
+        if (done.count(PathOf(r))) WinSendMsg(container, CM_SETRECORDEMPHASIS, r, MPFROM2SHORT(FALSE, CRA_SELECTED));
 }
 
 void SelectUndoneRecords(const SelectionSnapshot* snapshot) {
@@ -144,13 +148,13 @@ void SelectUndoneRecords(const SelectionSnapshot* snapshot) {
     HWND container = snapshot->container;
     auto* r = (FileRecord*)WinSendMsg(container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER));
     for (; r; r = (FileRecord*)WinSendMsg(container, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
-        if (undone.count(r->fullPath)) WinSendMsg(container, CM_SETRECORDEMPHASIS, r, MPFROM2SHORT(TRUE, CRA_SELECTED));
+        if (undone.count(PathOf(r))) WinSendMsg(container, CM_SETRECORDEMPHASIS, r, MPFROM2SHORT(TRUE, CRA_SELECTED));
 }
 
 void ClearEntrySelection(const SelectionSnapshot* snapshot, const SnapshotEntry* entry) {
     HWND container = snapshot->container;
     for (FileRecord* r = NextSelected(container, nullptr); r; r = NextSelected(container, r))
-        if (std::strcmp(r->fullPath, entry->fullPath) == 0) {
+        if (PathOf(r) == entry->fullPath) {
             WinSendMsg(container, CM_SETRECORDEMPHASIS, r, MPFROM2SHORT(FALSE, CRA_SELECTED));
             return;
         }
@@ -161,7 +165,7 @@ void RemoveDoneRecords(const SelectionSnapshot* snapshot) {
     if (done.empty()) return;
     std::vector<PRECORDCORE> gone;
     for (FileRecord* r : AllRecords(snapshot->container))
-        if (done.count(r->fullPath)) gone.push_back(&r->core);
+        if (done.count(PathOf(r))) gone.push_back(&r->core);
     if (gone.empty()) return;
     WinSendMsg(snapshot->container, CM_REMOVERECORD, gone.data(),
                MPFROM2SHORT((USHORT)gone.size(), CMA_FREE | CMA_INVALIDATE));

@@ -60,8 +60,8 @@ void ShowTarget(HWND dlg, ULONG drive, const char* path) {
 MRESULT Init(HWND dlg, DestinationDialog* d) {
     WinSetWindowPtr(dlg, QWL_USER, d);
     WinAssociateHelpInstance(AppState.helpInstance, dlg);
-    WinSendDlgItemMsg(dlg, DID_DESTTARGET, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXPATH - 1), nullptr);
-    WinSendDlgItemMsg(dlg, DID_DESTPATTERN, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXPATH - 1), nullptr);
+    WinSendDlgItemMsg(dlg, DID_DESTTARGET, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXPATH), nullptr);
+    WinSendDlgItemMsg(dlg, DID_DESTPATTERN, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXPATH), nullptr);
     const DropRequest& r = d->drop->request;
     const bool copy = r.flags & DropCopy;
     WinSendDlgItemMsg(dlg, copy ? DID_DESTCOPY : DID_DESTMOVE, BM_SETCHECK, MPFROMSHORT(TRUE), nullptr);
@@ -88,8 +88,10 @@ ULONG DriveOfTarget(const char* text) {
 
 void Accept(HWND dlg) {
     DestinationDialog* d = Of(dlg);
-    char target[PathSize] = "";
-    WinQueryDlgItemText(dlg, DID_DESTTARGET, sizeof target, target);
+    char target[PathSize] = "", pattern[PathSize] = "";
+    if (!QueryPathField(dlg, DID_DESTTARGET, target, sizeof target, nullptr) ||
+        !QueryPathField(dlg, DID_DESTPATTERN, pattern, sizeof pattern, nullptr))
+        return;
     ULONG drive = DriveOfTarget(target);
     if (!drive) {
         DosBeep(200, 100);
@@ -100,8 +102,7 @@ void Accept(HWND dlg) {
     r.flags = CheckedOperation(dlg)->flag | (Checked(dlg, DID_DESTREPLACE) ? DropReplace : 0);
     CopyText(r.target, sizeof r.target, target);
     r.targetLength = USHORT(strlen(r.target));
-    r.pattern[0] = '\0';
-    WinQueryDlgItemText(dlg, DID_DESTPATTERN, sizeof r.pattern, r.pattern);
+    CopyText(r.pattern, sizeof r.pattern, pattern);
     d->drop->targetDrive = drive;
     WinDismissDlg(dlg, DID_OK);
 }
@@ -112,7 +113,7 @@ void Chosen(HWND dlg, const NOTIFYRECORDENTER* n) {
     auto* r = (DirRecord*)n->pRecord;
     if (r->core.flRecordAttr & CRA_INUSE) return;
     char path[PathSize];
-    CopyText(path, sizeof path, r->fullPath);
+    RecordPath(r, path, sizeof path);
     TreeRecordChosen(Tree(dlg), r, d->tree);
     ShowTarget(dlg, d->tree->drive, path);
 }

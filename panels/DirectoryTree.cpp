@@ -48,11 +48,12 @@ DirRecord* CursoredFrom(HWND container, DirRecord* r) {
     return r;
 }
 
-// The record of a level whose fullPath is path, ignoring case.
+// The record of a level whose path is path, ignoring case.
 DirRecord* FindOnLevel(HWND container, DirRecord* parent, const char* path) {
     DirRecord* r = parent ? Query(container, parent, CMA_FIRSTCHILD) : Query(container, nullptr, CMA_FIRST);
+    char recordPath[PathSize];
     for (; r; r = Query(container, r, CMA_NEXT))
-        if (CompareNamesFolded(r->fullPath, path) == 0) return r;
+        if (RecordPath(r, recordPath, sizeof recordPath) && CompareNamesFolded(recordPath, path) == 0) return r;
     return nullptr;
 }
 
@@ -66,7 +67,7 @@ void CollapseSiblings(HWND container, DirRecord* r, USHORT direction) {
 
 DirectoryTree::DirectoryTree(HWND container, ULONG drive)
     : container(container), drive(drive), cnrInfo{}, parent(nullptr), directory{}, pattern{}, collapsedIcon(0),
-      expandedIcon(0), treeItem{}, firstListing(true), searchBuffer(new char[FindBufferSize]),
+      expandedIcon(0), treeItem{}, firstListing(true), levelDirectory(nullptr), searchBuffer(new char[FindBufferSize]),
       recordExtraSize(USHORT(sizeof(DirRecord) - sizeof(RECORDCORE))) {
     DosSetDefaultDisk(drive);
     collapsedIcon = WinLoadPointer(HWND_DESKTOP, 0, IDP_TREECOLLAPSED);
@@ -96,7 +97,17 @@ void DirectoryTree::ResetForDrive(ULONG newDrive) {
     directory[0] = '\0';
     parent = nullptr;
     WinSendMsg(container, CM_REMOVERECORD, nullptr, MPFROM2SHORT(0, CMA_FREE));
+    // No record points into the names any more.
+    names.Clear();
+    levelDirectory = nullptr;
     WinSendMsg(container, CM_INVALIDATERECORD, nullptr, MPFROM2SHORT(0, CMA_NOREPOSITION));
+}
+
+// The level's directory as a text of names, kept once for all its records.
+PCSZ DirectoryTree::LevelDirectory() {
+    if (!levelDirectory || std::strcmp(levelDirectory, directory) != 0)
+        levelDirectory = names.Keep(directory, std::strlen(directory));
+    return levelDirectory;
 }
 
 void DirectoryTree::ListLevel() {
@@ -151,19 +162,16 @@ bool DirectoryTree::FillRecord(DirRecord* r, const FILEFINDBUF3* entry) {
     const bool parentEntry = std::strcmp(entryName, "..") == 0;
     // "." never; ".." only on the first level (a root listing that has one).
     if (std::strcmp(entryName, ".") == 0 || (parentEntry && parent)) return false;
-    if (std::strlen(directory) + 1 + std::strlen(entryName) + 2 > PathSize - 1) return false;
-    std::memset(r->name, 0, sizeof r->name);
-    CopyText(r->name, sizeof r->name, entryName);
-    CopyText(r->fullPath, sizeof r->fullPath, directory);
-    AppendText(r->fullPath, sizeof r->fullPath, "\\");
-    AppendText(r->fullPath, sizeof r->fullPath, entryName);
+    if (std::strlen(directory) + 1 + std::strlen(entryName) + 2 > CCHMAXPATH) return false;
+    r->directory = LevelDirectory();
+    r->name = names.Keep(entryName, std::strlen(entryName));
+    if (!r->directory || !r->name) return false;
     r->core.flRecordAttr = CRA_RECORDREADONLY | CRA_COLLAPSED;
     r->core.hptrIcon = collapsedIcon;
     r->core.pTreeItemDesc = &treeItem;
     if (parentEntry) {
         r->core.hptrIcon = expandedIcon;
         r->core.flRecordAttr |= CRA_INUSE;
-        r->fullPath[0] = '\0';
     }
     r->day = UCHAR(entry->fdateLastWrite.day);
     r->month = UCHAR(entry->fdateLastWrite.month);
@@ -173,7 +181,6 @@ bool DirectoryTree::FillRecord(DirRecord* r, const FILEFINDBUF3* entry) {
     r->twoSeconds = UCHAR(entry->ftimeLastWrite.twosecs);
     r->size = entry->cbFile;
     r->attributes = entry->attrFile;
-    r->namePtr = r->name;
     r->detailTextPtr = nullptr;
     r->core.pszText = r->core.pszName = r->core.pszTree = r->name;
     return true;
@@ -181,7 +188,7 @@ bool DirectoryTree::FillRecord(DirRecord* r, const FILEFINDBUF3* entry) {
 
 void DirectoryTree::PrepareChildLevel(DirRecord* record) {
     pattern[0] = '\0';
-    CopyText(directory, sizeof directory, record->fullPath);
+    RecordPath(record, directory, sizeof directory);
     parent = record;
 }
 
@@ -203,10 +210,8 @@ SHORT CompareTreeNames(PRECORDCORE first, PRECORDCORE second, PVOID) {
 
 void ShowPath(ULONG drive, ULONG pathChoice, HWND treeContainer, DirectoryTree* tree, PCSZ path) {
     if (!path) path = (pathChoice ? AppState.sourcePath : AppState.destinationPath) + 2;
-    char working[2 * PathSize];
-    char pristine[2 * PathSize];
+    char working[PathSize];
     CopyText(working, sizeof working, path);
-    CopyText(pristine, sizeof pristine, path);
 
     WinShowWindow(treeContainer, FALSE);
     tree->ResetForDrive(drive);
@@ -232,7 +237,7 @@ void ShowPath(ULONG drive, ULONG pathChoice, HWND treeContainer, DirectoryTree* 
             // window clears the flag itself; the dialog's tree does not.
             AppState.programmaticExpand = 0;
         }
-        std::memcpy(working, pristine, sizeof working);
+        if (!last) working[i] = '\\';
     }
 
     // The record moves towards the top: Down keys for a viewport of rows,
@@ -255,7 +260,7 @@ void TreeRecordChosen(HWND treeContainer, DirRecord* record, DirectoryTree* tree
     if (!record || (record->core.flRecordAttr & CRA_INUSE)) return;
     // ShowPath frees the record: keep its path.
     char path[PathSize];
-    CopyText(path, sizeof path, record->fullPath);
+    RecordPath(record, path, sizeof path);
     if (tree) {
         ShowPath(tree->drive, 1, treeContainer, tree, path);
         return;

@@ -12,8 +12,9 @@
 #include "panels/FileList.h"
 
 // The tree's record: laid out exactly as the file list's record. In the tree
-// `year` counts years since 1980, `name` has no trailing backslash, `fullPath`
-// is the directory's path without drive letter, and the detail text is empty.
+// `year` counts years since 1980, `name` has no trailing backslash,
+// `directory` is the listed level's (the parent's path), and the detail
+// text is empty.
 typedef FileRecord DirRecord;
 
 class DirectoryTree {
@@ -48,8 +49,12 @@ public:
     HPOINTER expandedIcon;
     TREEITEMDESC treeItem; // shared by all records of this tree
     bool firstListing;
+    NameStore names; // the records' names and levels' directories, freed by ResetForDrive
 
 private:
+    PCSZ LevelDirectory();
+    PCSZ levelDirectory; // the directory of the level listed last, in names
+
     void InsertBatch(PFILEFINDBUF3 entries, ULONG count);
 
     char* searchBuffer;

@@ -51,10 +51,12 @@ void AddTreeLevels(std::vector<ShownDirectory>* shown) {
     DirectoryTree* tree = AppState.directoryTree;
     shown->push_back(Shown(Shows::TreeLevel, tree->drive, ""));
     HWND c = tree->container;
+    char path[PathSize];
     for (auto* r = static_cast<DirRecord*>(
              WinSendMsg(c, CM_QUERYRECORDEMPHASIS, MPFROMP(CMA_FIRST), MPFROMSHORT(CRA_EXPANDED)));
          r; r = static_cast<DirRecord*>(WinSendMsg(c, CM_QUERYRECORDEMPHASIS, r, MPFROMSHORT(CRA_EXPANDED))))
-        if (!(r->core.flRecordAttr & CRA_INUSE)) shown->push_back(Shown(Shows::TreeLevel, tree->drive, r->fullPath));
+        if (!(r->core.flRecordAttr & CRA_INUSE) && RecordPath(r, path, sizeof path))
+            shown->push_back(Shown(Shows::TreeLevel, tree->drive, path));
 }
 
 std::vector<ShownDirectory> ShownNow() {
@@ -85,10 +87,11 @@ DirRecord* LevelRecord(const char* path, bool* open) {
     *open = path[0] == '\0';
     if (*open) return nullptr;
     HWND c = AppState.treeContainer;
+    char recordPath[PathSize];
     for (auto* r = static_cast<DirRecord*>(
              WinSendMsg(c, CM_QUERYRECORDEMPHASIS, MPFROMP(CMA_FIRST), MPFROMSHORT(CRA_EXPANDED)));
          r; r = static_cast<DirRecord*>(WinSendMsg(c, CM_QUERYRECORDEMPHASIS, r, MPFROMSHORT(CRA_EXPANDED))))
-        if (strcmp(r->fullPath, path) == 0) {
+        if (RecordPath(r, recordPath, sizeof recordPath) && strcmp(recordPath, path) == 0) {
             *open = true;
             return r;
         }

@@ -29,8 +29,6 @@ FileRecord* NextSelected(HWND container, FileRecord* after) {
 
 // The parent entry names no file of its directory: it is never dragged,
 // or another program would be offered the whole parent directory.
-bool IsParentEntry(const FileRecord* r) { return strcmp(r->name, "..\\") == 0 || strcmp(r->name, "..") == 0; }
-
 FileRecord* NextDraggable(HWND container, FileRecord* after) {
     FileRecord* r = NextSelected(container, after);
     while (r && IsParentEntry(r)) r = NextSelected(container, r);
@@ -48,18 +46,12 @@ void ItemName(HWND container, const FileRecord* r, char* out) {
     if (IsDirectoryInFileList(container, r) && n > 1 && out[n - 1] == '\\') out[n - 1] = '\0';
 }
 
-// The directory holding the records: the drive, ":" and the record's path
-// up to and including its last backslash.
-HSTR ContainerName(HWND container, const FileRecord* last) {
-    char text[PathSize + 2];
-    size_t name = strlen(last->name) - (IsDirectoryInFileList(container, last) ? 1 : 0);
-    size_t path = strlen(last->fullPath);
-    size_t keep = path >= name ? path - name : 0;
-    text[0] = char(AppState.sourceDrive + 0x40);
-    text[1] = ':';
-    memcpy(text + 2, last->fullPath, keep);
-    text[2 + keep] = '\0';
-    if (keep == 0) strcpy(text + 2, "\\");
+// The directory holding the records: the drive, ":" and the directory they
+// were listed in, with a backslash at the end ("C:\\WORK\\", "C:\\").
+HSTR ContainerName(const FileRecord* last) {
+    char text[PathSize + 2] = {char(AppState.sourceDrive + 0x40), ':', '\0'};
+    AppendText(text, sizeof text, last->directory ? last->directory : "");
+    AppendText(text, sizeof text, "\\");
     return DrgAddStrHandle(text);
 }
 
@@ -115,7 +107,7 @@ MRESULT StartDrag(HWND container, FileRecord* record) {
     if (!info) return nullptr;
     HSTR type = DrgAddStrHandle("Unknown");
     HSTR rmf = DrgAddStrHandle("<DRM_OS2FILE, DRF_UNKNOWN>");
-    HSTR folder = ContainerName(container, last);
+    HSTR folder = ContainerName(last);
     FileRecord* r = single ? record : NextDraggable(container, nullptr);
     for (ULONG i = 0; i < count && r; ++i, r = single ? nullptr : NextDraggable(container, r))
         SetItem(info, i, container, r, type, rmf, folder);

@@ -101,10 +101,10 @@ void BuildDetailText(FileRecord* r, ULONG dateFormat) {
 FileList::FileList(HWND container, ULONG drive)
     : container(container), drive(drive), cnrInfo{},
       sortType(1), countryInfo{}, directory{}, pattern{}, totals{}, selected{}, notShown(0), listingError(0),
-      parentListed(false), searchHandle(HDIR_SYSTEM), entriesPerCall(FindBatchSize), lastResult(0),
-      searchBuffer(new char[FindBufferSize]),
-      recordExtraSize(USHORT(sizeof(FileRecord) - offsetof(FileRecord, namePtr))), recordInsert{}, fieldInsert{} {
-    static_assert(offsetof(FileRecord, namePtr) == sizeof(RECORDCORE), "our fields follow the record core");
+      parentListed(false), listedDirectory(nullptr), searchHandle(HDIR_SYSTEM), entriesPerCall(FindBatchSize),
+      lastResult(0), searchBuffer(new char[FindBufferSize]),
+      recordExtraSize(USHORT(sizeof(FileRecord) - offsetof(FileRecord, name))), recordInsert{}, fieldInsert{} {
+    static_assert(offsetof(FileRecord, name) == sizeof(RECORDCORE), "our fields follow the record core");
     COUNTRYCODE country{0, 0};
     ULONG length = 0;
     if (DosQueryCtryInfo(sizeof countryInfo, &country, &countryInfo, &length) != NO_ERROR) countryInfo.fsDateFmt = 0;
@@ -147,6 +147,14 @@ void FileList::Clear() {
     selected = {0, 0};
     WinSendMsg(container, CM_REMOVEDETAILFIELDINFO, nullptr, MPFROM2SHORT(0, CMA_FREE));
     WinSendMsg(container, CM_REMOVERECORD, nullptr, MPFROM2SHORT(0, CMA_FREE));
+    // No record points into the names any more.
+    names.Clear();
+    listedDirectory = nullptr;
+}
+
+PCSZ FileList::ListedDirectory() {
+    if (!listedDirectory) listedDirectory = names.Keep(directory, std::strlen(directory));
+    return listedDirectory;
 }
 
 void FileList::InsertColumns() {
@@ -156,7 +164,7 @@ void FileList::InsertColumns() {
     field->flData = CFA_OWNER | CFA_STRING | CFA_HORZSEPARATOR | CFA_LEFT;
     field->flTitle = CFA_LEFT | CFA_FITITLEREADONLY;
     field->pTitleData = const_cast<char*>(FileNameTitle);
-    field->offStruct = offsetof(FileRecord, namePtr);
+    field->offStruct = offsetof(FileRecord, name);
     field = field->pNextFieldInfo;
     field->flData = CFA_ULONGLONG | CFA_HORZSEPARATOR | CFA_RIGHT;
     field->flTitle = CFA_CENTER | CFA_FITITLEREADONLY;
@@ -264,32 +272,19 @@ void FileList::ConvertParentEntry(RecordSupply* supply) {
 
 bool FileList::FillRecord(FileRecord* r, const FILEFINDBUF3* entry) {
     const char* entryName = entry->achName;
-    const bool parent = std::strcmp(entryName, "..") == 0;
     if (std::strcmp(entryName, ".") == 0) return false;
-    if (parent) {
+    if (std::strcmp(entryName, "..") == 0) {
         parentListed = true;
-        CopyText(r->fullPath, sizeof r->fullPath, directory);
-        char* cut = std::strrchr(r->fullPath, '\\');
-        if (cut && cut > r->fullPath)
-            *cut = '\0';
-        else
-            r->fullPath[0] = '\0';
-    } else {
+    } else if (std::strlen(directory) + 1 + std::strlen(entryName) + 2 > CCHMAXPATH) {
         // An entry whose path with drive letter would pass the path limit is
         // left out, as no operation could reach it, and counted.
-        if (std::strlen(directory) + 1 + std::strlen(entryName) + 2 > PathSize - 1) {
-            ++notShown;
-            return false;
-        }
-        CopyText(r->fullPath, sizeof r->fullPath, directory);
-        AppendText(r->fullPath, sizeof r->fullPath, "\\");
-        AppendText(r->fullPath, sizeof r->fullPath, entryName);
+        ++notShown;
+        return false;
     }
-    std::memset(r->name, 0, sizeof r->name);
-    CopyText(r->name, sizeof r->name, entryName);
-    if (entry->attrFile & FILE_DIRECTORY) AppendText(r->name, sizeof r->name, "\\");
+    r->directory = ListedDirectory();
+    r->name = names.Keep(entryName, std::strlen(entryName), entry->attrFile & FILE_DIRECTORY ? "\\" : "");
+    if (!r->directory || !r->name) return false;
     r->size = entry->cbFile;
-    r->namePtr = r->name;
     r->detailTextPtr = r->detailText;
     r->day = UCHAR(entry->fdateLastWrite.day);
     r->month = UCHAR(entry->fdateLastWrite.month);
@@ -302,8 +297,8 @@ bool FileList::FillRecord(FileRecord* r, const FILEFINDBUF3* entry) {
     BuildDetailText(r, countryInfo.fsDateFmt);
     r->core.hptrIcon = 0;
     if (cnrInfo.flWindowAttr & CV_NAME) {
-        char path[PathSize + 2] = {char(drive + 0x40), ':', '\0'};
-        AppendText(path, sizeof path, r->fullPath);
+        char path[PathSize] = {char(drive + 0x40), ':', '\0'};
+        RecordPath(r, path + 2, sizeof path - 2);
         r->core.hptrIcon = WinLoadFileIcon(path, FALSE);
     }
     r->core.hptrMiniIcon = r->core.hptrIcon;
@@ -313,6 +308,30 @@ bool FileList::FillRecord(FileRecord* r, const FILEFINDBUF3* entry) {
 }
 
 ListingTotals FileList::ListTotals() { return totals; }
+
+bool IsParentEntry(const FileRecord* r) { return std::strcmp(r->name, "..\\") == 0 || std::strcmp(r->name, "..") == 0; }
+
+bool RecordPath(const FileRecord* r, char* out, size_t size) {
+    out[0] = '\0';
+    const char* directory = r->directory ? r->directory : "";
+    size_t length = std::strlen(directory);
+    if (IsParentEntry(r)) {
+        const char* cut = std::strrchr(directory, '\\');
+        length = cut ? size_t(cut - directory) : 0;
+        if (length >= size) return false;
+        std::memcpy(out, directory, length);
+        out[length] = '\0';
+        return true;
+    }
+    size_t name = std::strlen(r->name);
+    if (name && r->name[name - 1] == '\\') --name;
+    if (length + 1 + name >= size) return false;
+    std::memcpy(out, directory, length);
+    out[length] = '\\';
+    std::memcpy(out + length + 1, r->name, name);
+    out[length + 1 + name] = '\0';
+    return true;
+}
 
 ListingTotals SelectionTotals(HWND container) {
     ListingTotals sum{0, 0};
@@ -382,7 +401,7 @@ ULONG RefreshIfSameAsDestination() {
 void EnterDirectory(const FileRecord* record) {
     // SetDirectory frees the record: keep its path first.
     char path[PathSize];
-    CopyText(path, sizeof path, record->fullPath);
+    RecordPath(record, path, sizeof path);
     SetSourcePath(path);
     WinSetWindowText(AppState.filesTitle, AppState.sourcePath);
     AppState.fileList->SetDirectory(path, AppState.sourceDrive);
@@ -403,12 +422,14 @@ BOOL DrawFileListItem(POWNERITEM item) {
     auto* info = reinterpret_cast<PCNRDRAWITEMINFO>(item->hItem);
     auto* r = reinterpret_cast<const FileRecord*>(info->pRecord);
     if (!r || !(r->attributes & FILE_DIRECTORY)) return FALSE;
-    // A blank, the name, and blanks to 260 characters: the row is painted
-    // across the whole item.
-    char text[PathSize];
-    std::memset(text, ' ', PathSize - 1);
-    text[PathSize - 1] = '\0';
-    std::memcpy(text + 1, r->name, std::min(std::strlen(r->name), size_t(PathSize - 2)));
+    // A blank, the name, and blanks to at least 260 characters: the row is
+    // painted across the whole item.
+    constexpr size_t RowWidth = 260;
+    char text[1 + CCHMAXPATHCOMP + RowWidth];
+    const size_t name = std::min(std::strlen(r->name), size_t(CCHMAXPATHCOMP));
+    std::memset(text, ' ', sizeof text - 1);
+    std::memcpy(text + 1, r->name, name);
+    text[std::max(RowWidth, 1 + name)] = '\0';
     if (item->fsAttribute & CRA_SELECTED) {
         GpiSetBackMix(item->hps, BM_OVERPAINT);
         WinDrawText(item->hps, -1, text, &item->rclItem, CLR_CYAN, SYSCLR_HILITEBACKGROUND, DT_LEFT | DT_TOP);

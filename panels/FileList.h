@@ -25,6 +25,7 @@
 #pragma once
 
 #include "app/AppState.h"
+#include "panels/NameStore.h"
 #include "platform/dosenv.h"
 #include "platform/dosfind.h"
 #include "platform/pmcnr.h"
@@ -41,23 +42,32 @@ constexpr ULONG FindBufferSize = FindBatchSize * sizeof(FILEFINDBUF3);
 
 // The record of one entry: the container's record core, then our fields.
 // The directory tree's DirRecord has the same layout (DirectoryTree.h), so
-// code reading records of either container reads them the same way.
+// code reading records of either container reads them the same way. The
+// name and the directory are texts of the list's NameStore: a record holds
+// no path of its own, and RecordPath finds it from the two.
 struct FileRecord {
     RECORDCORE core;
-    PSZ namePtr;             // -> name: the "File Name" column
-    UCHAR day;               // last write, 1..31
-    UCHAR month;             // 1..12
-    USHORT year;             // file list: two digits (1995 -> 95, 2003 -> 3)
-    UCHAR hour;              // 0..23
-    UCHAR minute;            // 0..59
-    UCHAR twoSeconds;        // seconds / 2
-    ULONGLONG size;          // bytes; 0 for directories
-    char name[PathSize];     // a directory's name ends in "\"
-    char fullPath[PathSize]; // without drive letter; "" for the parent of a first-level directory
-    ULONG attributes;        // FILE_* bits of the entry
-    PSZ detailTextPtr;       // -> detailText: the third column
+    PSZ name;          // the "File Name" column; a directory's name ends in "\"
+    PCSZ directory;    // where it was listed, without drive letter: "" the root, else "\NAME\SUB"
+    UCHAR day;         // last write, 1..31
+    UCHAR month;       // 1..12
+    USHORT year;       // file list: two digits (1995 -> 95, 2003 -> 3)
+    UCHAR hour;        // 0..23
+    UCHAR minute;      // 0..59
+    UCHAR twoSeconds;  // seconds / 2
+    ULONG attributes;  // FILE_* bits of the entry
+    ULONGLONG size;    // bytes; 0 for directories
+    PSZ detailTextPtr; // -> detailText: the third column
     char detailText[DetailTextSize];
 };
+
+// The parent entry: "..\" in the file list, ".." in the tree.
+bool IsParentEntry(const FileRecord* record);
+// The record's path from the root without drive letter ("\WORK\A.TXT"; a
+// directory without its trailing backslash) into out; the parent entry's
+// is its directory's parent ("" for the root). False, with out empty, when
+// it does not fit size bytes; a listed record's always fits PathSize.
+bool RecordPath(const FileRecord* record, char* out, size_t size);
 
 // The count and byte sum of records. Counts are 32-bit: a directory may hold
 // more than 65,535 entries; bytes are 64-bit.
@@ -104,14 +114,17 @@ public:
     ListingTotals selected;   // of the selected records, kept as their emphasis changes
     ULONG notShown;           // entries of the last Fill left out: their path is too long
     APIRET listingError;      // why the last Fill could not read the directory to its end; 0 when it could
+    NameStore names;          // the records' names and listed directory, freed by Clear
 
 private:
     void InsertColumns();
     void ConvertBatch(PFILEFINDBUF3 entries, ULONG count, RecordSupply* supply);
     void ConvertParentEntry(RecordSupply* supply);
     void InsertListed();
+    PCSZ ListedDirectory();
     std::vector<PRECORDCORE> listed; // the records of the Fill under way
     bool parentListed;               // the last Fill inserted ".."
+    PCSZ listedDirectory;            // directory as a text of names, once a record needs it
 
     HDIR searchHandle;
     ULONG entriesPerCall;

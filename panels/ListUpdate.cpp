@@ -192,7 +192,7 @@ private:
     // Records for the arrived entries; the ones Fill would leave out are
     // freed again. Answers the number inserted.
     ULONG Insert() {
-        const USHORT extra = USHORT(sizeof(FileRecord) - offsetof(FileRecord, namePtr));
+        const USHORT extra = USHORT(sizeof(FileRecord) - offsetof(FileRecord, name));
         std::vector<FileRecord*> made;
         for (size_t i = 0; i < arrived_.size(); i += Chunk) {
             USHORT n = USHORT(std::min(Chunk, arrived_.size() - i));

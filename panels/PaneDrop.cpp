@@ -146,7 +146,7 @@ MRESULT PaneDrop(USHORT paneId, const CNRDRAGINFO* info) {
     auto* n = new PaneDropNotice{paneId, AppState.dropTargetDrive, d, info->pRecord != nullptr, "", "", 0, nullptr};
     if (auto* r = (FileRecord*)info->pRecord) {
         CopyText(n->name, sizeof n->name, r->name);
-        CopyText(n->fullPath, sizeof n->fullPath, r->fullPath);
+        RecordPath(r, n->fullPath, sizeof n->fullPath);
         n->attributes = r->attributes;
     }
     if (IsOwnContainer(d->hwndSource)) n->records = TakeDraggedRecords();

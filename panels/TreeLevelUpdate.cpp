@@ -65,7 +65,8 @@ ULONG InsertCome(DirectoryTree* tree, DirRecord* record, const std::map<std::str
     char savedDirectory[PathSize];
     CopyText(savedDirectory, sizeof savedDirectory, tree->directory);
     tree->parent = record;
-    CopyText(tree->directory, sizeof tree->directory, record ? record->fullPath : "");
+    tree->directory[0] = '\0';
+    if (record) RecordPath(record, tree->directory, sizeof tree->directory);
     const USHORT extra = USHORT(sizeof(DirRecord) - sizeof(RECORDCORE));
     ULONG added = 0;
     for (const auto& [name, entry] : found) {
@@ -97,7 +98,9 @@ ULONG InsertCome(DirectoryTree* tree, DirRecord* record, const std::map<std::str
 
 ULONG UpdateTreeLevel(DirectoryTree* tree, DirRecord* record) {
     std::map<std::string, FILEFINDBUF3> found;
-    ReadLevel(tree, record ? record->fullPath : "", &found);
+    char path[PathSize] = "";
+    if (record) RecordPath(record, path, sizeof path);
+    ReadLevel(tree, path, &found);
     found.erase(".");
     if (record) found.erase("..");
     ULONG removed = RemoveGone(tree, record, &found);

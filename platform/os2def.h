@@ -133,5 +133,8 @@ typedef struct _SWP {
     ULONG ulReserved2;
 } SWP, *PSWP;
 
-#define CCHMAXPATH 260
+// The host's limits: a whole drive path has at most 4,095 bytes (PATH_MAX
+// less its NUL), one name at most 255 (NAME_MAX); CCHMAXPATHCOMP holds a
+// name and its NUL.
+#define CCHMAXPATH 4095
 #define CCHMAXPATHCOMP 256

@@ -434,11 +434,11 @@ TEST_F(Dovrel, EndedProgramRefreshesTheBranchAndTheListAndKeepsTheCursor) {
     bool deep = false;
     for (auto* r = (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)); r;
          r = (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
-        if (!strcmp(r->fullPath, "\\SUB"))
+        if (PathOf(r) == "\\SUB")
             for (auto* c =
                      (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_FIRSTCHILD, CMA_ITEMORDER));
                  c; c = (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, c, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
-                deep |= !strcmp(c->fullPath, "\\SUB\\DEEP");
+                deep |= PathOf(c) == "\\SUB\\DEEP";
     EXPECT_TRUE(deep);
     EXPECT_STREQ(AppState.sourcePath, "C:\\SUB");
 }
@@ -525,7 +525,7 @@ TEST_F(Dovrel, ExpandingABranchByHandListsItButTheTreesOwnExpansionsDoNot) {
     FileRecord* sub = nullptr;
     for (auto* r = (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)); r;
          r = (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
-        if (!strcmp(r->fullPath, "\\SUB")) sub = r;
+        if (PathOf(r) == "\\SUB") sub = r;
     ASSERT_NE(sub, nullptr);
     AppState.programmaticExpand = 1;
     WinSendMsg(tree, CM_EXPANDTREE, sub, nullptr);
@@ -547,7 +547,7 @@ TEST_F(Dovrel, TreeSizeWithTheFocusInTheTreeMeasuresItsSelectedDirectory) {
     FileRecord* sub = nullptr;
     for (auto* r = (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)); r;
          r = (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
-        if (!strcmp(r->fullPath, "\\SUB")) sub = r;
+        if (PathOf(r) == "\\SUB") sub = r;
     ASSERT_NE(sub, nullptr);
     WinSetFocus(HWND_DESKTOP, tree);
     WinSendMsg(tree, CM_SETRECORDEMPHASIS, sub, MPFROM2SHORT(TRUE, CRA_SELECTED));

@@ -33,14 +33,15 @@ std::string StoredText(const DovrelStart& start, const char* key) {
 
 TEST(SettingsStore, TextsTooLongForTheirFieldAreNotUsedAndStayStored) {
     Sandbox box("C");
-    // The first 260 characters of the long start-up path name a folder that
-    // exists: a cut copy would open it.
-    const std::string first = std::string(200, 'p'), second = std::string(56, 'q');
-    box.MakeDir(box.Host('C', first + "/" + second));
-    const std::string cutAway = "C:\\" + first + "\\" + second;
-    ASSERT_EQ(cutAway.size(), 260u);
+    // The first 4,095 bytes of the long start-up path name a folder below
+    // the drive: a cut copy would open that folder, or fail far from where
+    // the user stored it.
+    std::string cutAway = "C:";
+    while (cutAway.size() < 4095) cutAway += "\\" + std::string(std::min<size_t>(200, 4094 - cutAway.size()), 'p');
+    ASSERT_EQ(cutAway.size(), 4095u);
+    box.MakeDir(box.Host('C', std::string(200, 'p')));
     const std::string longPath = cutAway + "\\more";
-    const std::string longProgram(300, 'e');
+    const std::string longProgram(4100, 'e');
     DovrelStart start;
     start.profileTexts = {{"DSource", longPath}, {"Dir1", longPath},      {"Dir3", longPath},
                           {"Dir4", longPath},    {"EdName", longProgram}, {"User2Prog", longProgram}};

@@ -119,16 +119,16 @@ TEST_F(SettingsNotebook, EveryFieldTakesItsTextWhenLeftAndShowsItWhenReopened) {
     });
 }
 
-TEST_F(SettingsNotebook, AFieldKeepsAtMost260CharactersAndAMenuName13) {
+TEST_F(SettingsNotebook, AFieldKeepsAtMost4095CharactersAndAMenuName13) {
     Start();
     OpenSettingsNotebook([](HWND dlg) {
         HWND paths = TurnToPage(dlg, PathsPage);
-        TypeInto(paths, 1401, std::string(300, 'p').c_str());
+        TypeInto(paths, 1401, std::string(5000, 'p').c_str());
         HWND user = TurnToPage(dlg, FirstUserPage);
         TypeInto(user, 1713, "ABCDEFGHIJKLMNOP");
         Done(dlg);
     });
-    EXPECT_EQ(std::string(AppState.defaultSourcePath), std::string(260, 'p'));
+    EXPECT_EQ(std::string(AppState.defaultSourcePath), std::string(4095, 'p'));
     EXPECT_STREQ(AppState.userPrograms[0].menuName, "ABCDEFGHIJKLM");
 }
 

@@ -92,7 +92,7 @@ protected:
         while (!todo.empty()) {
             FileRecord* r = todo.back();
             todo.pop_back();
-            if (strcmp(r->fullPath, fullPath) == 0) return r;
+            if (PathOf(r) == fullPath) return r;
             for (auto* c =
                      (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_FIRSTCHILD, CMA_ITEMORDER));
                  c; c = (FileRecord*)WinSendMsg(tree, CM_QUERYRECORD, c, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))

@@ -60,8 +60,8 @@ TEST_F(FileDialogs, CopyOpensOnTheDestinationAndTwoEntersStartTheCopy) {
         helpPanel = ShownPanel();
         WinSendMsg(dialog, WM_HELP, nullptr, nullptr);
         f1Panel = ShownPanel();
-        WinSetDlgItemText(dialog, DID_COPYPATTERN, std::string(300, 'p').c_str());
-        EXPECT_EQ(Text(dialog, DID_COPYPATTERN).size(), 261u);
+        WinSetDlgItemText(dialog, DID_COPYPATTERN, std::string(5000, 'p').c_str());
+        EXPECT_EQ(Text(dialog, DID_COPYPATTERN).size(), 4095u);
         WinSetDlgItemText(dialog, DID_COPYPATTERN, "*.bak");
         WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog, DID_COPYPATTERN));
         Enter(dialog);

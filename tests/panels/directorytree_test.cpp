@@ -32,7 +32,7 @@ TEST_F(DirectoryTreeTest, ChoosingAFirstLevelDirectoryExpandsItAndListsIt) {
     ASSERT_NE(apps, nullptr);
     EXPECT_TRUE(Expanded(apps));
     EXPECT_EQ(Names(Tree(), apps), (std::vector<std::string>{"ONE", "TWO"}));
-    EXPECT_STREQ(Child(apps, "TWO")->fullPath, "\\APPS\\TWO");
+    EXPECT_EQ(PathOf(Child(apps, "TWO")), "\\APPS\\TWO");
     EXPECT_TRUE(Names(Tree(), Find(Tree(), "BIN")).empty());
     EXPECT_EQ(Cursored(Tree()), apps);
     EXPECT_EQ(Names(AppState.fileContainer), (std::vector<std::string>{"..\\", "ONE\\", "TWO\\", "README.TXT"}));
@@ -62,7 +62,7 @@ TEST_F(DirectoryTreeTest, ShowPathAtTheThirdLevelOpensOnlyThatBranch) {
     EXPECT_TRUE(Names(Tree(), x).empty());
     EXPECT_TRUE(Names(Tree(), y).empty());
     EXPECT_EQ(Cursored(Tree()), c);
-    EXPECT_STREQ(c->fullPath, "\\A\\B\\C");
+    EXPECT_EQ(PathOf(c), "\\A\\B\\C");
     // The tree counts years from 1980; the file list keeps two digits.
     ASSERT_EQ(Stamp("C:\\A\\B\\C\\D", 2003, 5, 6, 7, 8, 0, 0), NO_ERROR);
     tree->PrepareChildLevel(c);

@@ -36,8 +36,8 @@ TEST_F(FileListTest, RootListsNoDotEntriesAndPathsFromTheRoot) {
     list->Fill(AppState.attributeFilter);
 
     EXPECT_EQ(Names(AppState.fileContainer), (std::vector<std::string>{"SUB\\", "A.TXT"}));
-    EXPECT_STREQ(Find(AppState.fileContainer, "A.TXT")->fullPath, "\\A.TXT");
-    EXPECT_STREQ(Find(AppState.fileContainer, "SUB\\")->fullPath, "\\SUB");
+    EXPECT_EQ(PathOf(Find(AppState.fileContainer, "A.TXT")), "\\A.TXT");
+    EXPECT_EQ(PathOf(Find(AppState.fileContainer, "SUB\\")), "\\SUB");
     EXPECT_EQ(Cursored(AppState.fileContainer), Query(AppState.fileContainer, nullptr, CMA_FIRST));
 }
 
@@ -48,14 +48,14 @@ TEST_F(FileListTest, ParentEntryOfAFirstLevelDirectoryLeadsToTheRoot) {
 
     list->SetDirectory("\\OS2\\APPS", 3);
     list->Fill(AppState.attributeFilter);
-    EXPECT_STREQ(Find(AppState.fileContainer, "..\\")->fullPath, "\\OS2");
+    EXPECT_EQ(PathOf(Find(AppState.fileContainer, "..\\")), "\\OS2");
 
     list->SetDirectory("\\OS2", 3);
     list->Fill(AppState.attributeFilter);
     FileRecord* parent = Find(AppState.fileContainer, "..\\");
     ASSERT_NE(parent, nullptr);
     EXPECT_TRUE(parent->attributes & FILE_DIRECTORY);
-    EXPECT_STREQ(parent->fullPath, "");
+    EXPECT_EQ(PathOf(parent), "");
     EXPECT_EQ(Find(AppState.fileContainer, ".\\"), nullptr);
 
     EnterDirectory(parent);
@@ -154,7 +154,6 @@ TEST_F(FileListTest, RecordsCarryTheEntryStampInTwoDigitYearsAndTheDetailText) {
     EXPECT_STREQ(old->detailText, "---a   7-03-95   9:05p  ");
     EXPECT_STREQ(fresh->detailText, "r--a  25-12-03  12:30a  ");
     EXPECT_EQ(fresh->detailTextPtr, fresh->detailText);
-    EXPECT_EQ(fresh->namePtr, fresh->name);
     EXPECT_EQ(fresh->core.pszText, fresh->name);
     EXPECT_EQ(fresh->core.flRecordAttr & ~CRA_CURSORED, ULONG(CRA_RECORDREADONLY | CRA_COLLAPSED));
 }

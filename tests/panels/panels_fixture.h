@@ -13,6 +13,7 @@
 #include "platform/dosfile.h"
 #include "platform/pmmenu.h"
 #include "resources/dvIDs.h"
+#include "tests/support/recordpath.h"
 #include "tests/support/sandbox.h"
 
 #include <cstring>
@@ -50,7 +51,8 @@ inline MRESULT EXPENTRY PanelsOwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM
     case WM_CONTROL:
         if (SHORT1FROMMP(mp1) == 202 && SHORT2FROMMP(mp1) == CN_EXPANDTREE) {
             auto* record = static_cast<DirRecord*>(mp2);
-            if (!AppState.programmaticExpand) AppState.fileList->SetDirectory(record->fullPath, AppState.sourceDrive);
+            if (!AppState.programmaticExpand)
+                AppState.fileList->SetDirectory(PathOf(record).c_str(), AppState.sourceDrive);
             TreeRecordExpanded(record, AppState.treeContainer);
             AppState.programmaticExpand = 0;
         } else if (SHORT1FROMMP(mp1) == 202 && SHORT2FROMMP(mp1) == CN_COLLAPSETREE) {

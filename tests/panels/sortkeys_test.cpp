@@ -16,9 +16,12 @@ namespace {
 
 const PFNCNRSORT Comparators[] = {CompareByName, CompareByAge, CompareBySize, CompareByExtension};
 
+// The names of the records the tests make, as a list keeps them.
+NameStore names;
+
 FileRecord MakeRecord(const std::string& name, ULONGLONG size, USHORT year, UCHAR month, UCHAR minute) {
     FileRecord r{};
-    std::strncpy(r.name, name.c_str(), sizeof r.name - 1);
+    r.name = names.Keep(name.c_str(), name.size());
     r.attributes = name.back() == '\\' ? FILE_DIRECTORY : FILE_ARCHIVED;
     r.size = r.attributes & FILE_DIRECTORY ? 0 : size;
     r.year = year;

@@ -23,7 +23,7 @@ protected:
         ASSERT_NE(first, nullptr);
         FileRecord* r = first;
         for (const Entry& e : entries) {
-            std::strcpy(r->name, e.name);
+            r->name = list->names.Keep(e.name, std::strlen(e.name));
             r->attributes = r->name[std::strlen(r->name) - 1] == '\\' ? FILE_DIRECTORY : FILE_ARCHIVED;
             r->size = e.size;
             r->year = USHORT(e.year % 100);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "panels/FileList.h"
+#include "tests/support/recordpath.h"
 
 #include <functional>
 #include <string>
