@@ -76,7 +76,7 @@ const char* FolderFault(APIRET rc) {
     case ERROR_PATH_NOT_FOUND: return "no such folder";
     case ERROR_DIRECTORY: return "not a folder";
     case ERROR_INVALID_NAME: return "a name in it holds '\\', which a drive path cannot show";
-    case ERROR_FILENAME_EXCED_RANGE: return "longer than a drive path of 260 characters";
+    case ERROR_FILENAME_EXCED_RANGE: return "longer than a drive path of 4,095 bytes";
     case ERROR_INVALID_DRIVE: return "no drive is mapped";
     }
     return "cannot be shown";

@@ -4,8 +4,8 @@
 // The profile is open only while settings are read or written; its handle
 // is in AppState.profile meanwhile. Read failures give the key's default.
 //
-// A stored text that does not fit its field (a path of more than 260
-// characters) is not used: the key's default applies, as for a missing key,
+// A stored text that does not fit its field (a path of more than 4,095
+// bytes) is not used: the key's default applies, as for a missing key,
 // and the stored value stays in the profile until the user gives the field
 // a value of its own; a cut copy would name another file.
 //

@@ -1,7 +1,7 @@
 // Path texts in the fixed buffers of the program: bounded copies, and the
 // joins and prefix tests that every operation on paths needs. Paths are at
-// most 260 characters (CCHMAXPATH) with their NUL; nothing here ever cuts
-// a path to make it fit.
+// most 4,095 bytes (CCHMAXPATH) with their NUL; nothing here ever cuts a
+// path to make it fit.
 #pragma once
 
 #include "platform/os2def.h"
@@ -28,7 +28,7 @@ inline bool AppendText(char* out, size_t size, const char* text) {
 // Joins a name to a directory into out (CCHMAXPATH + 1 bytes): a backslash
 // between, unless the directory already ends in one (a drive root such as
 // "C:\"). Answers 0, or ERROR_FILENAME_EXCED_RANGE (206) with out empty
-// when the whole would pass 260 characters. out may not be directory or
+// when the whole would pass 4,095 bytes. out may not be directory or
 // name.
 APIRET JoinPath(char* out, const char* directory, const char* name);
 
@@ -43,6 +43,6 @@ bool PathLiesUnder(const char* path, const char* directory);
 // becomes newDirectory followed by the rest of path beyond oldDirectory, so
 // C:\PROJ\OUT under C:\PROJ becomes C:\WORK\OUT for C:\WORK. Answers 0;
 // ERROR_INVALID_PARAMETER (87) when path does not lie under oldDirectory;
-// ERROR_FILENAME_EXCED_RANGE (206) when the result would pass 260
-// characters. On failure out is left as it was.
+// ERROR_FILENAME_EXCED_RANGE (206) when the result would pass 4,095
+// bytes. On failure out is left as it was.
 APIRET ReplacePathDirectory(char* out, const char* path, const char* oldDirectory, const char* newDirectory);

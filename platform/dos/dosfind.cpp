@@ -318,7 +318,7 @@ APIRET Fill(Search& s, PVOID buffer, ULONG size, PULONG count) {
 APIRET Open(PCSZ searchPath, ULONG attributes, ULONG level, std::unique_ptr<Search>* result) {
     if (!searchPath || !*searchPath) return ERROR_INVALID_NAME;
     std::string text(searchPath);
-    if (text.size() >= CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
+    if (text.size() > CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
     size_t split = text.find_last_of("\\/");
     std::string dirPart, pattern;
     if (split != std::string::npos) {

@@ -100,7 +100,7 @@ void SettleStartDirectory(DriveState& s) {
     s.currentDrive = best + 1;
     std::string rest = cwd.substr(s.roots[best] == "/" ? 1 : s.roots[best].size());
     if (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
-    if (rest.find('\\') != std::string::npos || rest.size() + 3 >= CCHMAXPATH) return;
+    if (rest.find('\\') != std::string::npos || rest.size() + 3 > CCHMAXPATH) return;
     std::replace(rest.begin(), rest.end(), '/', '\\');
     s.currentDir[best] = rest;
 }
@@ -198,7 +198,7 @@ APIRET DirectoryBelow(const std::string& root, const std::string& path, std::str
     if (rest.find('\\') != std::string::npos) return ERROR_INVALID_NAME;
     for (const std::string& name : FolderNames(rest))
         if (name.size() >= CCHMAXPATHCOMP) return ERROR_FILENAME_EXCED_RANGE;
-    if (rest.size() + 3 >= CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
+    if (rest.size() + 3 > CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
     std::replace(rest.begin(), rest.end(), '/', '\\');
     *dir = rest;
     return NO_ERROR;
@@ -334,7 +334,7 @@ std::string Os2Text(const Os2Path& path) {
 APIRET ResolveOs2Path(PCSZ path, Os2Path* out) {
     if (!path || !*path) return ERROR_INVALID_NAME;
     size_t length = strlen(path);
-    if (length >= CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
+    if (length > CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
 
     auto lock = Locked();
     ULONG drive = state.currentDrive;
@@ -377,7 +377,7 @@ APIRET ResolveOs2Path(PCSZ path, Os2Path* out) {
         if (result.host.back() != '/') result.host += '/';
         result.host += part;
     }
-    if (result.dir.size() + 3 >= CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
+    if (result.dir.size() + 3 > CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
     lock.unlock();
     // The root itself would be made by a call that creates it.
     if (result.dir.empty() && !DriveFolderPresent(drive)) return ERROR_NOT_READY;
