@@ -166,9 +166,15 @@ SelectionSnapshot* DesktopRecords(PDRAGINFO info) {
     for (ULONG i = 0; i < DrgQueryDragitemCount(info); ++i) {
         PDRAGITEM item = DrgQueryDragitemPtr(info, i);
         char folder[PathSize] = "", name[PathSize] = "";
-        DrgQueryStrName(item->hstrContainerName, sizeof folder, folder);
-        DrgQueryStrName(item->hstrSourceName, sizeof name, name);
-        if (strlen(folder) < 3 || folder[1] != ':') {
+        // A folder or name too long for a drive path is left out and
+        // counted, never cut into another path.
+        const bool fits = DrgQueryStrNameLen(item->hstrContainerName) < sizeof folder &&
+                          DrgQueryStrNameLen(item->hstrSourceName) < sizeof name;
+        if (fits) {
+            DrgQueryStrName(item->hstrContainerName, sizeof folder, folder);
+            DrgQueryStrName(item->hstrSourceName, sizeof name, name);
+        }
+        if (!fits || strlen(folder) < 3 || folder[1] != ':') {
             ++elsewhere;
             continue;
         }
