@@ -117,15 +117,15 @@ void OrderRecords(const PRECORDCORE* records, ULONG* order, ULONG count, ULONG s
     if (sortType < SortNameAscending || sortType > SortExtensionDescending) return;
     const Ordering o = OrderingOf(sortType);
     std::vector<SortKey> keys(count);
-    // The records lie far apart: their fields are asked for well ahead, so
-    // that the reads overlap instead of waiting for memory one by one.
+    // The records lie far apart and their names elsewhere again: each
+    // record is asked for well ahead, and its name once the record is
+    // there, so that the reads overlap instead of waiting for memory one
+    // by one.
     constexpr ULONG Ahead = 16;
     for (ULONG i = 0; i < count; ++i) {
-        if (i + Ahead < count) {
-            const auto* ahead = reinterpret_cast<const FileRecord*>(records[i + Ahead]);
-            __builtin_prefetch(ahead->name);
-            __builtin_prefetch(&ahead->attributes);
-        }
+        if (i + 2 * Ahead < count)
+            __builtin_prefetch(&reinterpret_cast<const FileRecord*>(records[i + 2 * Ahead])->name);
+        if (i + Ahead < count) __builtin_prefetch(reinterpret_cast<const FileRecord*>(records[i + Ahead])->name);
         Prepare(o, records[i], i, &keys[i]);
     }
     std::sort(keys.begin(), keys.end(), [&o](const SortKey& a, const SortKey& b) { return Before(o, a, b); });
