@@ -17,12 +17,6 @@ std::string Text(HWND hwnd) {
     return text;
 }
 
-std::string ItemTextOf(HWND dialog, ULONG id) {
-    char text[PathSize + 1] = "";
-    WinQueryDlgItemText(dialog, id, sizeof text, text);
-    return text;
-}
-
 std::vector<std::string> ListedNames() {
     std::vector<std::string> names;
     HWND c = AppState.fileContainer;
@@ -149,7 +143,7 @@ TEST_P(LongPaths, AFileAndADirectoryAreRenamed) {
         Select({record});
         std::string shown;
         Command(IDM_RENAME, [&](HWND dialog, ULONG) {
-            shown = ItemTextOf(dialog, DID_RENAMECURRENT);
+            shown = ItemText(dialog, DID_RENAMECURRENT);
             WinSetDlgItemText(dialog, DID_RENAMENEW, to.c_str());
             Click(dialog, DID_RENAMEOK);
             if (WinIsWindowVisible(dialog)) Click(dialog, DID_RENAMECANCEL);
@@ -238,7 +232,7 @@ TEST_F(LongPathRefusals, ATextOneBytePastTheLimitIsRefusedWholeInEveryDialog) {
             WinSetDlgItemText(dialog, c.field, typed.c_str());
             Click(dialog, c.go);
             stayed = WinIsWindowVisible(dialog);
-            kept = ItemTextOf(dialog, c.field);
+            kept = ItemText(dialog, c.field);
             if (stayed) Click(dialog, c.cancel);
         });
         PumpMessages();
