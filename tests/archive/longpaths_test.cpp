@@ -74,7 +74,9 @@ TEST_P(LongPathArchives, UnzipExtractsIntoTheDestination) {
 }
 
 TEST_P(LongPathArchives, TheViewerListsTheMembersAndExtractsOneIntoTheDestination) {
-    ASSERT_TRUE(WriteZipFile(Source(ZipFile()), {{GetParam().file, Contents}, {"in/" + GetParam().file, "inner"}}));
+    // The last as a zip with its folders stores a file of the source.
+    const std::vector<std::string> members = {GetParam().file, "in/" + GetParam().file, source + "/" + GetParam().file};
+    ASSERT_TRUE(WriteZipFile(Source(ZipFile()), {{members[0], Contents}, {members[1], "in"}, {members[2], "deep"}}));
     Start();
     std::vector<std::string> names;
     std::string title;
@@ -88,10 +90,10 @@ TEST_P(LongPathArchives, TheViewerListsTheMembersAndExtractsOneIntoTheDestinatio
         WaitForViewerIdle(v);
         CloseViewer(v);
     });
-    // In the order of their bytes: "in/" before "€", after "A".
-    std::vector<std::string> members = {GetParam().file, "in/" + GetParam().file};
-    std::sort(members.begin(), members.end());
-    EXPECT_EQ(names, members);
+    // In the order of their bytes: "01sss" and "in/" before "€", after "A".
+    std::vector<std::string> sorted = members;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(names, sorted);
     EXPECT_EQ(title, DrivePath('D', source) + "\\" + ZipFile());
     EXPECT_EQ(box.ReadFile(Target(GetParam().file)), Contents);
     EXPECT_EQ(ShownMessageBoxes().size(), 1u) << "only the start-up's box about the help library";
