@@ -51,7 +51,7 @@ std::vector<std::string> ListTexts(HWND list) {
     std::vector<std::string> texts;
     LONG count = (LONG)(intptr_t)WinSendMsg(list, LM_QUERYITEMCOUNT, nullptr, nullptr);
     for (LONG i = 0; i < count; ++i) {
-        char text[300] = "";
+        char text[PathSize] = "";
         WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof text), text);
         texts.push_back(text);
     }
@@ -74,9 +74,10 @@ void SetSpin(HWND dialog, USHORT id, long value) {
 }
 
 std::string ItemText(HWND dialog, USHORT id) {
-    char text[300] = "";
-    WinQueryDlgItemText(dialog, id, sizeof text, text);
-    return text;
+    // A field takes 4,095 characters of up to four bytes each.
+    std::string text(4 * PathSize, '\0');
+    WinQueryDlgItemText(dialog, id, LONG(text.size()), text.data());
+    return text.c_str();
 }
 
 std::vector<std::pair<ULONG, ULONG>> TakeBeeps() {
