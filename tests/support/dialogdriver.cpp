@@ -74,8 +74,9 @@ void SetSpin(HWND dialog, USHORT id, long value) {
 }
 
 std::string ItemText(HWND dialog, USHORT id) {
-    char text[300] = "";
-    WinQueryDlgItemText(dialog, id, sizeof text, text);
+    HWND item = WinWindowFromID(dialog, id);
+    std::string text(size_t(WinQueryWindowTextLength(item)) + 1, '\0');
+    text.resize(size_t(WinQueryWindowText(item, LONG(text.size()), text.data())));
     return text;
 }
 
