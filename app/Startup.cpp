@@ -84,8 +84,8 @@ void QueryStartupDirectory() {
     DosQueryCurrentDisk(&AppState.startupDrive, &map);
     ULONG size = PathSize;
     DosQueryCurrentDir(0, (PBYTE)AppState.startupDirectory, &size);
-    // The layer's paths are at most 259 characters, so "X:\" and the
-    // directory fit; the copy is bounded all the same.
+    // The layer's paths are at most 4,095 bytes with "X:\", so the
+    // directory fits behind it; the copy is bounded all the same.
     char* path = AppState.startupPath;
     path[0] = DriveLetter(AppState.startupDrive);
     path[1] = ':';

@@ -2,12 +2,6 @@
 #include "platform/drg/paths_p.h"
 #include "platform/drivemap.h"
 
-namespace {
-
-constexpr size_t kMaxDrivePath = 259;
-
-} // namespace
-
 bool DrgHostOfDrivePath(const std::string& drivePath, std::string* host) {
     Os2Path p;
     if (ResolveOs2Path(drivePath.c_str(), &p) != NO_ERROR) return false;
@@ -21,7 +15,7 @@ bool DrgDriveFolderOfHost(const std::string& hostFolder, std::string* driveFolde
     if (HostFolderToOs2(hostFolder.c_str(), &p, &onDrive) != NO_ERROR || !onDrive) return false;
     std::string text = Os2Text(p);
     if (text.back() != '\\') text += '\\';
-    if (text.size() > kMaxDrivePath) return false;
+    if (text.size() > CCHMAXPATH) return false;
     *driveFolder = text;
     return true;
 }
@@ -34,7 +28,7 @@ bool DrgDrivePathOfHost(const std::string& hostPath, std::string* drivePath) {
     std::string driveFolder;
     if (!IsOs2Name(name.c_str()) || !DrgDriveFolderOfHost(folder, &driveFolder)) return false;
     std::string text = driveFolder + name;
-    if (text.size() > kMaxDrivePath) return false;
+    if (text.size() > CCHMAXPATH) return false;
     *drivePath = text;
     return true;
 }
