@@ -31,8 +31,9 @@ void MouseMove(HWND hwnd, MPARAM mp1) {
 }
 
 // The render request's target: its directory after the drive letter and
-// colon ("" for a root), and the drive. A name too long for the request is
-// refused whole: cut short it would end in another directory.
+// colon ("" for a root), and the drive. A name too long for the request,
+// or a directory whose drive path passes the path limit, is refused whole:
+// cut short it would end in another directory.
 APIRET ReadRenderTo(const DRAGTRANSFER* x, Drop* drop) {
     char renderTo[2 * PathSize + 4] = ""; // a target directory and an item name, as a drop asks
     if (DrgQueryStrNameLen(x->hstrRenderToName) >= sizeof renderTo) return ERROR_FILENAME_EXCED_RANGE;
@@ -41,7 +42,7 @@ APIRET ReadRenderTo(const DRAGTRANSFER* x, Drop* drop) {
     char* cut = strrchr(renderTo, '\\');
     if (cut) *cut = '\0';
     DropRequest& r = drop->request;
-    if (strlen(renderTo + 2) >= sizeof r.target) return ERROR_FILENAME_EXCED_RANGE;
+    if (strlen(renderTo) > CCHMAXPATH) return ERROR_FILENAME_EXCED_RANGE;
     drop->targetDrive = ULONG(renderTo[0] - 64);
     CopyText(r.target, sizeof r.target, renderTo + 2);
     r.targetLength = USHORT(strlen(r.target));

@@ -25,8 +25,8 @@
 // Every call that takes an OS/2 path resolves it here: "C:\DIR\FILE",
 // "C:REL" (against C's current directory), "\DIR" (default drive), "REL"
 // (default drive, current directory); '\' and '/' both separate, "." and ".."
-// are applied. A path longer than 4,095 bytes (CCHMAXPATH), or with a name
-// longer than 255, before or after resolving, fails with
+// are applied. A path longer than 4,095 bytes (CCHMAXPATH) with its drive,
+// before or after resolving, or with a name longer than 255, fails with
 // ERROR_FILENAME_EXCED_RANGE (206); nothing is ever truncated.
 // Names are compared as the host stores them (case-sensitive). All functions
 // are safe to call from any thread.

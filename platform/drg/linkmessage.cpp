@@ -4,7 +4,8 @@
 
 namespace {
 
-constexpr size_t kMaxPath = 4096;
+// A host path as long as the host takes one (PATH_MAX less its NUL).
+constexpr size_t kMaxPath = CCHMAXPATH;
 constexpr size_t kMaxWord = 512;
 
 bool NamesBelowFolder(const std::string& path) {

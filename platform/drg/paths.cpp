@@ -15,6 +15,7 @@ bool DrgDriveFolderOfHost(const std::string& hostFolder, std::string* driveFolde
     if (HostFolderToOs2(hostFolder.c_str(), &p, &onDrive) != NO_ERROR || !onDrive) return false;
     std::string text = Os2Text(p);
     if (text.back() != '\\') text += '\\';
+    if (text.size() > CCHMAXPATH) return false;
     *driveFolder = text;
     return true;
 }

@@ -6,8 +6,10 @@
 #include "platform/pmdlg.h"
 #include "platform/pmhelp.h"
 #include "platform/pmnotebook.h"
+#include "platform/testhook.h"
 #include "platform/win/window_p.h"
 #include "tests/support/dovrelfixture.h"
+#include "tests/support/longpaths.h"
 #include "tests/support/settingsdriver.h"
 
 #include <QLabel>
@@ -130,6 +132,30 @@ TEST_F(SettingsNotebook, AFieldKeepsAtMost4095CharactersAndAMenuName13) {
     });
     EXPECT_EQ(std::string(AppState.defaultSourcePath), std::string(4095, 'p'));
     EXPECT_STREQ(AppState.userPrograms[0].menuName, "ABCDEFGHIJKLM");
+}
+
+// The field counts characters, the path its bytes: 1,365 "€" are 4,095
+// bytes and taken whole; 1,366 are 4,098, and the field gets back the text
+// it had, with a beep, never a cut one.
+TEST_F(SettingsNotebook, APathFieldRefusesATextOfMoreThan4095BytesAndKeepsItsValue) {
+    start.profileTexts["DSource"] = "C:\\KEPT\\";
+    Start();
+    static std::vector<std::pair<ULONG, ULONG>> beeps;
+    PlatformSetBeepHook([](ULONG frequency, ULONG duration) { beeps.emplace_back(frequency, duration); });
+    const std::string fits = Euros(1365), tooLong = Euros(1366);
+    std::string shown;
+    OpenSettingsNotebook([&](HWND dlg) {
+        HWND paths = TurnToPage(dlg, PathsPage);
+        TypeInto(paths, 1402, fits.c_str());
+        TypeInto(paths, 1401, tooLong.c_str());
+        shown = FieldText(paths, 1401);
+        Done(dlg);
+    });
+    PlatformSetBeepHook(nullptr);
+    EXPECT_TRUE(AppState.defaultDestinationPath == fits) << strlen(AppState.defaultDestinationPath) << " bytes";
+    EXPECT_STREQ(AppState.defaultSourcePath, "C:\\KEPT");
+    EXPECT_TRUE(shown == "C:\\KEPT") << shown.size() << " bytes shown";
+    EXPECT_EQ(beeps, (std::vector<std::pair<ULONG, ULONG>>{{200, 100}}));
 }
 
 TEST_F(SettingsNotebook, AUserProgramEmptiedAndTypedAgainSwitchesItsMenuItemsAtOnce) {

@@ -1,11 +1,15 @@
 // The Copy, Move, Rename and Create Directory dialogs driven as a user
 // drives them: what they open with, where Enter leads, their help panels,
-// renames with patterns and the directories that follow a renamed one.
+// renames with patterns and the directories that follow a renamed one; and
+// every dialog's path field, which refuses a text no path can hold.
 #include "panels/DirectoryTree.h"
 #include "panels/StatusArea.h"
 #include "platform/pmhelp.h"
 #include "platform/pmmsgbox.h"
 #include "tests/fileops/copymove_fixture.h"
+#include "tests/support/dialogdriver.h"
+#include "tests/support/dragdriver.h"
+#include "tests/support/longpaths.h"
 
 #include <filesystem>
 
@@ -17,11 +21,7 @@ protected:
         std::string build = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
         setenv("HELP", build.c_str(), 1);
     }
-    static std::string Text(HWND dialog, ULONG id) {
-        char text[400] = "";
-        WinQueryDlgItemText(dialog, id, sizeof text, text);
-        return text;
-    }
+    static std::string Text(HWND dialog, ULONG id) { return ItemText(dialog, USHORT(id)); }
     static bool Focused(HWND dialog, ULONG id) { return WinQueryFocus(HWND_DESKTOP) == WinWindowFromID(dialog, id); }
     static void Press(HWND dialog, ULONG id) { WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(id), nullptr); }
     static void Enter(HWND dialog) {
@@ -199,19 +199,29 @@ TEST_F(FileDialogs, TheDestinationFollowsARenamedDirectoryThatHoldsIt) {
     EXPECT_TRUE(box.Exists(box.Host('C', "OTHER")));
 }
 
-// The rename goes through; a destination that would pass 260 characters
-// under the new name is not cut to fit but kept, and the user told.
+// The rename goes through; a destination inside the renamed directory
+// follows the new name up to 4,095 bytes, and one the new name would take
+// past them is not cut to fit but kept, and the user told. The destination
+// is too deep for the host to name whole, so it is made by handles.
 TEST_F(FileDialogs, ADestinationTheRenameWouldTakePastThePathLimitStaysAsItWas) {
-    const std::string deep(250, 'd');
-    box.MakeDir(box.Host('C', "P/" + deep));
-    const std::string destination = "C:\\P\\" + deep;
-    Start("C:\\", destination.c_str());
+    const std::string deep = LongNames(4085, 'd'), hostDeep = LongNames(4085, 'd', '/');
+    box.MakeDir(box.Host('C', "P"));
+    box.MakeDirBelow(box.Host('C', "P"), hostDeep);
+    ASSERT_EQ(("C:\\P\\" + deep).size(), 4090u);
+    Start("C:\\", ("C:\\P\\" + deep).c_str());
     Select({"P\\"});
-    RenameTo("PLONGER");
-    EXPECT_TRUE(box.Exists(box.Host('C', "PLONGER/" + deep)));
-    EXPECT_EQ(AppState.destinationPath, destination);
+    RenameTo("P23456");
+    const std::string followed = "C:\\P23456\\" + deep;
+    ASSERT_EQ(followed.size(), 4095u);
+    EXPECT_EQ(AppState.destinationPath, followed);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    ASSERT_TRUE(PumpUntil([] { return CursoredFileName() == "P23456\\"; }));
+    Select({"P23456\\"});
+    RenameTo("P234567");
+    EXPECT_TRUE(box.ExistsBelow(box.Host('C', "P234567"), hostDeep));
+    EXPECT_EQ(AppState.destinationPath, followed);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Path/Filename Exceeded Maximum Length!"});
-    EXPECT_TRUE(PumpUntil([] { return CursoredFileName() == "PLONGER\\"; }));
+    EXPECT_TRUE(PumpUntil([] { return CursoredFileName() == "P234567\\"; }));
 }
 
 TEST_F(FileDialogs, TheListedDirectoryFollowsADirectoryRenamedInTheTree) {
@@ -254,6 +264,72 @@ TEST_F(FileDialogs, CreateDirectoryMakesItShowsItAndRefusesAnExistingName) {
     EXPECT_TRUE(PumpUntil([] { return CursoredFileName() == "NEW\\"; }));
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Access Denied!"});
     EXPECT_EQ(keptName, "NEW");
+}
+
+// A path field of a dialog and the button that takes it.
+struct PathFieldCase {
+    const char* field;
+    USHORT command; // 0: the dialog comes up for a drop on the tree
+    ULONG dialog;
+    USHORT id, ok;
+};
+
+// 1,400 "€" are 1,400 characters, which every path field takes, but 4,200
+// bytes, which no path holds: the dialog shows the box, stays up with the
+// text as typed and its field focused, and nothing on disk changes.
+TEST_F(FileDialogs, EveryPathFieldRefusesATextOfMoreThan4095BytesAndStaysUp) {
+    box.WriteFile(box.Host('C', "DATA/A.TXT"), "a");
+    box.MakeDir(box.Host('C', "OTHER"));
+    Start("C:\\DATA", "D:\\");
+    const std::string euros = Euros(1400);
+    const PathFieldCase cases[] = {
+        {"Copy destination", IDM_COPY, DLG_COPY, DID_COPYDESTINATION, DID_COPYOK},
+        {"Copy pattern", IDM_COPY, DLG_COPY, DID_COPYPATTERN, DID_COPYOK},
+        {"Move destination", IDM_MOVE, DLG_MOVE, DID_MOVEDESTINATION, DID_MOVEGO},
+        {"Rename new name", IDM_RENAME, DLG_RENAME, DID_RENAMENEW, DID_RENAMEOK},
+        {"Create Directory name", IDM_CREATEDIR, DLG_CREATEDIR, DID_CREATEDIRNAME, DID_CREATEDIRGO},
+        {"Append target", IDM_APPEND, DLG_APPEND, DID_APPENDTARGET, DID_APPENDGO},
+        {"Zip name", IDM_ZIP, DLG_ZIPNAME, DID_ZIPNAME, DID_ZIPACCEPT},
+        {"Choose Destination target", 0, DLG_DESTINATION, DID_DESTTARGET, DID_DESTOK},
+        {"Choose Destination pattern", 0, DLG_DESTINATION, DID_DESTPATTERN, DID_DESTOK},
+    };
+    const std::vector<std::string> c = TreeListing(box.Drive('C')), d = TreeListing(box.Drive('D'));
+    for (const PathFieldCase& f : cases) {
+        Select({"A.TXT"});
+        const size_t boxes = Boxes().size();
+        bool cameUp = false, stayedUp = false, focused = false;
+        std::string kept;
+        auto answer = [&](HWND dialog, ULONG id) {
+            if (id != f.dialog) return;
+            cameUp = true;
+            WinSetDlgItemText(dialog, f.id, euros.c_str());
+            Press(dialog, f.ok);
+            stayedUp = WinIsWindowVisible(dialog);
+            kept = Text(dialog, f.id);
+            focused = Focused(dialog, f.id);
+        }; // left up, the dialog is cancelled
+        if (f.command) {
+            Command(f.command, answer);
+        } else {
+            DialogAnswer() = answer;
+            DragFrom(AppState.fileContainer, FileListRecord("A.TXT"), [&](PDRAGINFO drag) {
+                POINTL at = OnRecord(AppState.treeContainer, TreeRecord("\\OTHER"));
+                DragOver(AppState.treeContainer, drag, DO_COPY, at);
+                DropOn(AppState.treeContainer, drag, DO_COPY, at);
+            });
+            PumpUntil([&] { return cameUp; });
+            DialogAnswer() = nullptr;
+        }
+        PumpMessages();
+        ASSERT_TRUE(cameUp) << f.field;
+        EXPECT_TRUE(stayedUp) << f.field;
+        EXPECT_TRUE(kept == euros) << f.field << ": " << kept.size() << " bytes kept";
+        EXPECT_TRUE(focused) << f.field;
+        ASSERT_EQ(Boxes().size(), boxes + 1) << f.field;
+        EXPECT_EQ(Boxes().back().text, "Path/Filename Exceeded Maximum Length!") << f.field;
+        EXPECT_EQ(TreeListing(box.Drive('C')), c) << f.field;
+        EXPECT_EQ(TreeListing(box.Drive('D')), d) << f.field;
+    }
 }
 
 } // namespace

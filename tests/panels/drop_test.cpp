@@ -7,6 +7,7 @@
 #include "platform/pmmsgbox.h"
 #include "tests/panels/dragdrop_fixture.h"
 #include "tests/support/busycopy.h"
+#include "tests/support/longpaths.h"
 #include "tests/support/standins.h"
 #include "tests/support/zipfiles.h"
 
@@ -425,19 +426,21 @@ TEST_F(Dropping, AFileOfAnotherProgramOutsideTheDrivesIsLeftOutAndTheUserIsTold)
 
 // Another copy asks this one to render its last drag into a directory there.
 // A directory up to the path limit is taken whole, the item's name after it
-// notwithstanding; a name too long for any directory is refused with a box
-// instead of being cut to a shorter one, which would name another directory.
+// notwithstanding; a directory a byte longer, and a name too long for any
+// request, are refused with a box instead of being cut to a shorter one,
+// which would name another directory.
 TEST_F(Dropping, ARenderRequestIsTakenWholeOrRefusedNeverCutShort) {
     box.WriteFile(box.Host('C', "A.TXT"), "a");
     Start("C:\\", "D:\\");
-    const std::string longest = "\\" + std::string(256, 'L'); // with the drive, the longest path a field takes
+    const std::string longest = "D:\\" + LongNames(4092, 'L'); // the longest drive path
     struct Case {
         std::string renderTo;
         int dialogs;
         std::string target;
     } cases[] = {
-        {"D:" + longest + "\\A.TXT", 1, "D:" + longest},
-        {"D:" + longest + "L\\" + std::string(300, 'N'), 0, ""},
+        {longest + "\\A.TXT", 1, longest},
+        {longest + "L\\A.TXT", 0, ""},
+        {longest + "\\" + std::string(4200, 'N'), 0, ""},
     };
     for (const Case& c : cases) {
         seen = {};

@@ -9,6 +9,7 @@
 #include "platform/pmcnr.h"
 #include "tests/support/dovrelfixture.h"
 #include "tests/support/filelistprobe.h"
+#include "tests/support/longpaths.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -48,31 +49,40 @@ void EnterFromFileList(const char* name, size_t boxesAfter) {
     PumpMessages();
 }
 
+// The directory entered is 3,840 bytes long with its drive: it holds a
+// name of 254 bytes, the longest entry the list shows, and not one of 255.
+// Their host paths pass the host's PATH_MAX, so they are made by handles.
 TEST(FileListGaps, EntriesPastThePathLimitAreCountedOnTheStatusLine) {
     Sandbox box("C");
-    const std::string near(100, 'N');
-    box.WriteFile(box.Host('C', near + "/short.txt"), "12345");
-    box.WriteFile(box.Host('C', near + "/" + std::string(255, 'x')), "long");
-    box.MakeDir(box.Host('C', near + "/" + std::string(255, 'y')));
-    ASSERT_EQ(StartDovrelForTest(box), 0);
+    const std::string parent = LongNames(3636, 'N'), name(200, 'n');
+    const std::string near = box.Host('C', LongNames(3636, 'N', '/') + "/" + name);
+    ASSERT_EQ(("C:\\" + parent + "\\" + name).size(), 3840u);
+    box.WriteFile(near + "/short.txt", "12345");
+    box.WriteFileBelow(near, std::string(254, 'x'), "long");
+    box.WriteFileBelow(near, std::string(255, 'x'), "past");
+    box.MakeDirBelow(near, std::string(255, 'y'));
+    DovrelStart start;
+    start.profileTexts["DSource"] = "C:\\" + parent;
+    ASSERT_EQ(StartDovrelForTest(box, start), 0);
     size_t before = ShownMessageBoxes().size();
-    EnterFromFileList((near + "\\").c_str(), before);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"..\\", "short.txt"}));
-    EXPECT_EQ(Text(AppState.statusLine2), "Source: 2 File(s) using 5 bytes (2 not shown: path too long)");
+    EnterFromFileList((name + "\\").c_str(), before);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"..\\", "short.txt", std::string(254, 'x')}));
+    EXPECT_EQ(Text(AppState.statusLine2), "Source: 3 File(s) using 9 bytes (2 not shown: path too long)");
     FileRecord* shortFile = FileListRecord("short.txt");
     WinSendMsg(AppState.fileContainer, CM_SETRECORDEMPHASIS, shortFile, MPFROM2SHORT(TRUE, CRA_SELECTED));
     EXPECT_EQ(Text(AppState.statusLine2),
-              "Source: 1 of 2 Files selected using 5 of 5 bytes (2 not shown: path too long)");
+              "Source: 1 of 3 Files selected using 5 of 9 bytes (2 not shown: path too long)");
     EXPECT_EQ(ShownMessageBoxes().size(), before) << "nothing failed";
     CloseDovrelForTest();
 }
 
-// "C:\" and two names of 120 and 132 characters: 256 characters, too long
-// for the search pattern behind it. Chosen in the tree.
+// "C:\", a directory of 3,888 bytes and a name of 200: 4,092 bytes, too
+// long for the search pattern "\*.*" behind it.
 TEST(FileListGaps, ADirectoryTooLongToSearchKeepsItsParentAndSaysSo) {
     Sandbox box("C");
-    const std::string outer(120, 'a'), inner(132, 'b');
-    box.WriteFile(box.Host('C', outer + "/" + inner + "/hidden.txt"), "x");
+    const std::string outer = LongNames(3888, 'a'), inner(200, 'b');
+    box.MakeDir(box.Host('C', LongNames(3888, 'a', '/')));
+    box.WriteFileBelow(box.Host('C', LongNames(3888, 'a', '/')), inner + "/hidden.txt", "x");
     DovrelStart start;
     start.profileTexts["DSource"] = "C:\\" + outer;
     ASSERT_EQ(StartDovrelForTest(box, start), 0);
@@ -80,6 +90,7 @@ TEST(FileListGaps, ADirectoryTooLongToSearchKeepsItsParentAndSaysSo) {
     size_t before = ShownMessageBoxes().size();
     EnterFromFileList((inner + "\\").c_str(), before + 1);
     const std::string path = "C:\\" + outer + "\\" + inner;
+    ASSERT_EQ(path.size(), 4092u);
     EXPECT_EQ(Names(), (std::vector<std::string>{"..\\"}));
     ASSERT_EQ(ShownMessageBoxes().size(), before + 1);
     EXPECT_EQ(ShownMessageBoxes().back().text, path + "\nPath/Filename Exceeded Maximum Length!");

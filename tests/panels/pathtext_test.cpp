@@ -2,6 +2,7 @@
 // end at a backslash.
 #include "panels/PathText.h"
 #include "platform/bseerr.h"
+#include "tests/support/longpaths.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -28,13 +29,16 @@ TEST(JoinPath, PutsOneBackslashBetweenExceptAfterARoot) {
     }
 }
 
-TEST(JoinPath, RefusesAPathBeyond260CharactersInsteadOfCuttingIt) {
-    const std::string directory = "C:\\" + std::string(200, 'D');
+// The limit counts bytes: a name of 85 "€" is 255 of them.
+TEST(JoinPath, RefusesAPathBeyond4095BytesInsteadOfCuttingIt) {
+    const std::string directory = "C:\\" + LongNames(3836, 'D'), name = Euros(85);
     char out[CCHMAXPATH + 1];
-    // 203 + 1 + 56 = 260 characters fit exactly.
-    EXPECT_EQ(JoinPath(out, directory.c_str(), std::string(56, 'n').c_str()), (APIRET)NO_ERROR);
-    EXPECT_EQ(strlen(out), 260u);
-    EXPECT_EQ(JoinPath(out, directory.c_str(), std::string(57, 'n').c_str()), (APIRET)ERROR_FILENAME_EXCED_RANGE);
+    // 3,839 + 1 + 255 = 4,095 bytes fit exactly.
+    EXPECT_EQ(JoinPath(out, directory.c_str(), name.c_str()), (APIRET)NO_ERROR);
+    EXPECT_EQ(out, directory + "\\" + name);
+    EXPECT_EQ(strlen(out), 4095u);
+    const std::string longer = directory + "D";
+    EXPECT_EQ(JoinPath(out, longer.c_str(), name.c_str()), (APIRET)ERROR_FILENAME_EXCED_RANGE);
     EXPECT_STREQ(out, "");
 }
 
@@ -82,10 +86,14 @@ TEST(ReplacePathDirectory, RefusesAPathNotUnderItAndAResultTooLong) {
     char out[CCHMAXPATH + 1] = "kept";
     EXPECT_EQ(ReplacePathDirectory(out, "C:\\PROJECT\\OUT", "C:\\PROJ", "C:\\WORK"), (APIRET)ERROR_INVALID_PARAMETER);
     EXPECT_STREQ(out, "kept");
-    const std::string path = "C:\\P\\" + std::string(250, 'x');
-    const std::string longer = "C:\\" + std::string(20, 'W');
-    EXPECT_EQ(ReplacePathDirectory(out, path.c_str(), "C:\\P", longer.c_str()), (APIRET)ERROR_FILENAME_EXCED_RANGE);
+    // A path of 4,090 bytes below C:\P: a new directory five bytes longer
+    // fits, six bytes longer does not.
+    const std::string path = "C:\\P\\" + LongNames(4085, 'x');
+    EXPECT_EQ(ReplacePathDirectory(out, path.c_str(), "C:\\P", "C:\\WWWWWWW"), (APIRET)ERROR_FILENAME_EXCED_RANGE);
     EXPECT_STREQ(out, "kept");
+    EXPECT_EQ(ReplacePathDirectory(out, path.c_str(), "C:\\P", "C:\\WWWWWW"), (APIRET)NO_ERROR);
+    EXPECT_EQ(out, "C:\\WWWWWW\\" + LongNames(4085, 'x'));
+    EXPECT_EQ(strlen(out), 4095u);
 }
 
 } // namespace

@@ -74,10 +74,10 @@ void SetSpin(HWND dialog, USHORT id, long value) {
 }
 
 std::string ItemText(HWND dialog, USHORT id) {
-    // A field takes 4,095 characters of up to four bytes each.
-    std::string text(4 * PathSize, '\0');
-    WinQueryDlgItemText(dialog, id, LONG(text.size()), text.data());
-    return text.c_str();
+    HWND item = WinWindowFromID(dialog, id);
+    std::string text(size_t(WinQueryWindowTextLength(item)) + 1, '\0');
+    text.resize(size_t(WinQueryWindowText(item, LONG(text.size()), text.data())));
+    return text;
 }
 
 std::vector<std::pair<ULONG, ULONG>> TakeBeeps() {

@@ -1,12 +1,47 @@
 #include "tests/support/sandbox.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> NamesOf(const std::string& relative) {
+    std::vector<std::string> names;
+    std::istringstream parts(relative);
+    std::string name;
+    while (std::getline(parts, name, '/'))
+        if (!name.empty()) names.push_back(name);
+    return names;
+}
+
+// A handle of the folder that names lead to below folder, each made on the
+// way when make is set; -1 when one is not there.
+int OpenFolderBelow(const std::string& folder, const std::vector<std::string>& names, bool make) {
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (const std::string& name : names) {
+        if (fd < 0) break;
+        if (make) mkdirat(fd, name.c_str(), 0755);
+        int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        close(fd);
+        fd = next;
+    }
+    return fd;
+}
+
+std::runtime_error Failed(const char* what, const std::string& folder, const std::string& relative) {
+    return std::runtime_error(std::string(what) + " " + std::to_string(relative.size()) + " bytes below " + folder);
+}
+
+} // namespace
 
 Sandbox::Sandbox(const std::string& drives) {
     char tmpl[] = "/tmp/dovrel-test-XXXXXX";
@@ -57,4 +92,34 @@ void Sandbox::MakeDir(const std::string& hostPath) const { fs::create_directorie
 bool Sandbox::Exists(const std::string& hostPath) const {
     std::error_code ec;
     return fs::exists(fs::symlink_status(hostPath, ec));
+}
+
+void Sandbox::MakeDirBelow(const std::string& folder, const std::string& relative) const {
+    int fd = OpenFolderBelow(folder, NamesOf(relative), true);
+    if (fd < 0) throw Failed("cannot make", folder, relative);
+    close(fd);
+}
+
+void Sandbox::WriteFileBelow(const std::string& folder, const std::string& relative,
+                             const std::string& contents) const {
+    std::vector<std::string> names = NamesOf(relative);
+    const std::string file = names.back();
+    names.pop_back();
+    int dir = OpenFolderBelow(folder, names, true);
+    int fd = dir < 0 ? -1 : openat(dir, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool written = fd >= 0 && write(fd, contents.data(), contents.size()) == ssize_t(contents.size());
+    if (fd >= 0) close(fd);
+    if (dir >= 0) close(dir);
+    if (!written) throw Failed("cannot write", folder, relative);
+}
+
+bool Sandbox::ExistsBelow(const std::string& folder, const std::string& relative) const {
+    std::vector<std::string> names = NamesOf(relative);
+    const std::string last = names.back();
+    names.pop_back();
+    int dir = OpenFolderBelow(folder, names, false);
+    struct stat st;
+    bool there = dir >= 0 && fstatat(dir, last.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (dir >= 0) close(dir);
+    return there;
 }

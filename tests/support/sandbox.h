@@ -27,6 +27,14 @@ public:
     void MakeDir(const std::string& hostPath) const;
     bool Exists(const std::string& hostPath) const;
 
+    // A path longer than the host's PATH_MAX cannot be named to the kernel
+    // whole: these go down to it by directory handles from folder, a folder
+    // the kernel can name. relative has '/' between its names; the folders
+    // on the way are made where missing.
+    void MakeDirBelow(const std::string& folder, const std::string& relative) const;
+    void WriteFileBelow(const std::string& folder, const std::string& relative, const std::string& contents) const;
+    bool ExistsBelow(const std::string& folder, const std::string& relative) const;
+
 private:
     std::string root_;
 };

@@ -52,8 +52,9 @@ void TypeInto(HWND page, USHORT field, const char* text) {
 }
 
 std::string FieldText(HWND page, USHORT field) {
-    char text[300] = "";
-    WinQueryDlgItemText(page, field, sizeof text, text);
+    HWND item = WinWindowFromID(page, field);
+    std::string text(size_t(WinQueryWindowTextLength(item)) + 1, '\0');
+    text.resize(size_t(WinQueryWindowText(item, LONG(text.size()), text.data())));
     return text;
 }
 

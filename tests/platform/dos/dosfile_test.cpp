@@ -1,6 +1,7 @@
 #include "platform/bseerr.h"
 #include "platform/dosfile.h"
 #include "platform/drivemap.h"
+#include "tests/support/longpaths.h"
 #include "tests/support/sandbox.h"
 
 #include <cstring>
@@ -120,15 +121,30 @@ TEST(DosDelete, RemovesALinkAndNeverWhatItLeadsTo) {
     EXPECT_TRUE(box.Exists(box.Host('C', "REAL/KEEP.TXT")));
 }
 
+// On a drive of the host's root a drive path is a byte longer than its
+// host path: the host would make the directory of 4,096 bytes that the
+// layer refuses, and the one of 4,095 it makes.
 TEST(DosCreateDir, RefusesTooLongPathsWithoutMakingAShorterOne) {
     Sandbox box("C");
-    std::string path = "C:\\" + std::string(200, 'a') + "\\" + std::string(70, 'b');
-    EXPECT_EQ(DosCreateDir(path.c_str(), nullptr), ERROR_FILENAME_EXCED_RANGE);
-    EXPECT_EQ(DosCreateDir(path.substr(0, 203).c_str(), nullptr), NO_ERROR);
-    EXPECT_EQ(DosCreateDir(path.c_str(), nullptr), ERROR_FILENAME_EXCED_RANGE);
-    EXPECT_FALSE(box.Exists(box.Host('C', std::string(200, 'a') + "/" + std::string(55, 'b'))));
+    setenv("DOVREL_DRIVES", "C=/", 1);
+    const std::string hostParent = box.Root() + "/" + LongNames(3900, 'a', '/');
+    box.MakeDir(hostParent.substr(0, hostParent.rfind('/')));
+    std::string parent = "C:" + hostParent;
+    for (char& c : parent)
+        if (c == '/') c = '\\';
+    const std::string name(4094 - parent.size(), 'b');
+    const std::string longest = parent + "\\" + name;
+    const std::string tooLong = longest + "b";
+    ASSERT_EQ(longest.size(), 4095u);
+    EXPECT_EQ(DosCreateDir(tooLong.c_str(), nullptr), ERROR_FILENAME_EXCED_RANGE);
+    EXPECT_EQ(DosCreateDir(parent.c_str(), nullptr), NO_ERROR);
+    EXPECT_EQ(DosCreateDir(tooLong.c_str(), nullptr), ERROR_FILENAME_EXCED_RANGE);
+    const std::string hostLongest = hostParent + "/" + name;
+    EXPECT_FALSE(box.Exists(hostLongest));
     FILESTATUS3 status;
-    EXPECT_EQ(DosQueryPathInfo(path.c_str(), FIL_STANDARD, &status, sizeof status), ERROR_FILENAME_EXCED_RANGE);
+    EXPECT_EQ(DosQueryPathInfo(tooLong.c_str(), FIL_STANDARD, &status, sizeof status), ERROR_FILENAME_EXCED_RANGE);
+    EXPECT_EQ(DosCreateDir(longest.c_str(), nullptr), NO_ERROR);
+    EXPECT_TRUE(box.Exists(hostLongest));
 }
 
 TEST(DosSetPathInfo, WritingBackAQueriedRecordKeepsTheFineTimes) {

@@ -2,6 +2,7 @@
 // links, second drive letters and paths that do not exist yet.
 #include "platform/bseerr.h"
 #include "platform/dosidentity.h"
+#include "tests/support/longpaths.h"
 #include "tests/support/sandbox.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,7 @@ TEST_F(Identity, PathsThatCannotBeResolvedGiveTheirCode) {
     BOOL answer = 2;
     EXPECT_EQ(DosQuerySameObject("Q:\\X", "C:\\TREE", &answer), (APIRET)ERROR_INVALID_DRIVE);
     EXPECT_EQ(answer, FALSE);
-    const std::string tooLong = "C:\\" + std::string(300, 'x');
+    const std::string tooLong = "C:\\" + LongNames(4093, 'x');
     EXPECT_EQ(DosQueryPathInside(tooLong.c_str(), "C:\\TREE", &answer), (APIRET)ERROR_FILENAME_EXCED_RANGE);
     EXPECT_EQ(answer, FALSE);
 }

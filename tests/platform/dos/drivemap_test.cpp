@@ -1,8 +1,10 @@
 #include "platform/bseerr.h"
 #include "platform/dosdrive.h"
 #include "platform/drivemap.h"
+#include "tests/support/longpaths.h"
 #include "tests/support/sandbox.h"
 
+#include <algorithm>
 #include <cctype>
 #include <clocale>
 #include <cstdlib>
@@ -56,20 +58,26 @@ TEST(DriveMap, UnmappedDriveIsInvalid) {
     EXPECT_EQ(DosSetDefaultDisk(17), ERROR_INVALID_DRIVE);
 }
 
-TEST(DriveMap, PathsOver260CharactersAreRefusedNotTruncated) {
+TEST(DriveMap, PathsOver4095BytesAreRefusedNotTruncated) {
     Sandbox box("C");
-    std::string longest = "C:\\" + std::string(200, 'a') + "\\" + std::string(55, 'b'); // 259
+    const std::string longest = "C:\\" + LongNames(4092, 'a');
     Os2Path path;
     EXPECT_EQ(ResolveOs2Path(longest.c_str(), &path), NO_ERROR);
     EXPECT_EQ(Os2Text(path), longest);
-    std::string tooLong = "C:\\" + std::string(120, 'a') + "\\" + std::string(140, 'b');
-    EXPECT_EQ(ResolveOs2Path(tooLong.c_str(), &path), ERROR_FILENAME_EXCED_RANGE);
+    EXPECT_EQ(ResolveOs2Path((longest + "a").c_str(), &path), ERROR_FILENAME_EXCED_RANGE);
+    // The text itself is refused, though ".." would make it shorter.
+    EXPECT_EQ(ResolveOs2Path((longest + "\\..").c_str(), &path), ERROR_FILENAME_EXCED_RANGE);
+    // A name holds 255 bytes: 85 "€", not 86.
+    EXPECT_EQ(ResolveOs2Path(("C:\\" + Euros(85)).c_str(), &path), NO_ERROR);
+    EXPECT_EQ(ResolveOs2Path(("C:\\" + Euros(86)).c_str(), &path), ERROR_FILENAME_EXCED_RANGE);
 
-    // Short on its own, too long against the current directory.
-    std::string deep(200, 'd');
-    box.MakeDir(box.Host('C', deep));
-    ASSERT_EQ(DosSetCurrentDir(("C:\\" + deep).c_str()), NO_ERROR);
-    EXPECT_EQ(ResolveOs2Path(std::string(60, 'e').c_str(), &path), ERROR_FILENAME_EXCED_RANGE);
+    // Short on its own, too long against the current directory: "C:\", 4,000
+    // bytes of directory and a backslash leave 91 for a name.
+    box.MakeDir(box.Host('C', LongNames(4000, 'd', '/')));
+    ASSERT_EQ(DosSetCurrentDir(("C:\\" + LongNames(4000, 'd')).c_str()), NO_ERROR);
+    EXPECT_EQ(ResolveOs2Path(std::string(91, 'e').c_str(), &path), NO_ERROR);
+    EXPECT_EQ(Os2Text(path).size(), 4095u);
+    EXPECT_EQ(ResolveOs2Path(std::string(92, 'e').c_str(), &path), ERROR_FILENAME_EXCED_RANGE);
 }
 
 TEST(DriveMap, MalformedEntryStopsTheStartNamingIt) {
@@ -198,13 +206,24 @@ TEST(DriveMap, HostFolderGivesTheDriveThatHoldsItOrTheNearestRoot) {
         if (c.rc != NO_ERROR) continue;
         EXPECT_EQ(Os2Text(path) + (onDrive ? "" : "*"), c.expected) << c.host;
     }
-    // A folder whose drive path would be longer than an OS/2 path.
-    std::string deep = root + "/c/d";
-    for (int i = 0; i < 6; ++i) deep += "/" + std::string(50, char('a' + i));
-    box.MakeDir(deep);
+    // A folder whose drive path would pass 4,095 bytes. On a drive of the
+    // host's root a folder's drive path is two bytes longer than its host
+    // path, so the host names folders of either side of the limit.
+    setenv("DOVREL_DRIVES", "C=/", 1);
+    DriveMapResetForTest();
+    const std::string longest = root + "/" + LongNames(4092 - root.size(), 'f', '/');
+    ASSERT_EQ(longest.size(), 4093u);
+    box.MakeDir(longest);
+    box.MakeDir(longest + "f");
     Os2Path path;
     bool onDrive = false;
-    EXPECT_EQ(HostFolderToOs2(deep.c_str(), &path, &onDrive), ERROR_FILENAME_EXCED_RANGE);
+    ASSERT_EQ(HostFolderToOs2(longest.c_str(), &path, &onDrive), NO_ERROR);
+    std::string expected = "C:" + longest;
+    std::replace(expected.begin(), expected.end(), '/', '\\');
+    EXPECT_EQ(Os2Text(path), expected);
+    EXPECT_EQ(Os2Text(path).size(), 4095u);
+    EXPECT_TRUE(onDrive);
+    EXPECT_EQ(HostFolderToOs2((longest + "f").c_str(), &path, &onDrive), ERROR_FILENAME_EXCED_RANGE);
 }
 
 } // namespace

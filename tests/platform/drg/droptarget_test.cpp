@@ -9,6 +9,7 @@
 #include "platform/pmcnr.h"
 #include "platform/pmdrag.h"
 #include "platform/win/window_p.h"
+#include "tests/support/longpaths.h"
 #include "tests/support/sandbox.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -35,7 +37,7 @@ std::vector<Heard> heard;
 MRESULT answer = MRFROM2SHORT(DOR_DROP, DO_COPY);
 
 std::string Text(HSTR h) {
-    char b[300];
+    char b[CCHMAXPATH + 1];
     DrgQueryStrName(h, sizeof b, b);
     return b;
 }
@@ -154,6 +156,22 @@ TEST_F(DropTarget, FilesOfAnotherProgramComeFromTheDesktopAsDrivePaths) {
     // say it was left out.
     EXPECT_EQ(drop.containers, (std::vector<std::string>{"D:\\docs\\", "D:\\", box.Root() + "/"}));
     EXPECT_EQ(drop.names, (std::vector<std::string>{"a.txt", "b.txt", "outside.txt"}));
+}
+
+// A file as deep as the host names one, its host path of 4,095 bytes, has
+// a drive path far past any OS/2 limit and comes as that drive path whole.
+TEST_F(DropTarget, AFileAsDeepAsTheHostNamesOneComesAsItsDrivePath) {
+    const std::string relative = LongNames(4094 - box.Drive('D').size(), 'p', '/');
+    ASSERT_EQ(box.Host('D', relative).size(), 4095u);
+    box.WriteFile(box.Host('D', relative), "deep");
+    std::unique_ptr<QMimeData> mime(FilesOf({box.Host('D', relative)}));
+    EXPECT_EQ(Drag(*mime, {At(left, 10, 10)}), Qt::CopyAction);
+    ASSERT_FALSE(heard.empty());
+    const size_t cut = relative.rfind('/');
+    std::string folder = "D:\\" + relative.substr(0, cut + 1);
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    EXPECT_EQ(heard.back().containers, std::vector<std::string>{folder});
+    EXPECT_EQ(heard.back().names, std::vector<std::string>{relative.substr(cut + 1)});
 }
 
 TEST_F(DropTarget, ADragOfNothingThisCopyCanNameReachesNoWindow) {

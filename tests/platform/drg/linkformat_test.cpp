@@ -4,6 +4,7 @@
 #include "platform/drg/dragdata_p.h"
 #include "platform/drg/linkmessage_p.h"
 #include "platform/drg/wire_p.h"
+#include "tests/support/longpaths.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -135,6 +136,25 @@ TEST(LinkFormat, RenderPostAndAnswerComeBackAsTheyWereWritten) {
     ULONG status = 7;
     ASSERT_TRUE(DecodeAnswer(EncodeAnswer(kLinkRefused), &status));
     EXPECT_EQ(status, kLinkRefused);
+}
+
+// A host path on the wire may be as long as the host takes one, 4,095
+// bytes, and not a byte longer.
+TEST(LinkFormat, HostPathsAsLongAsTheHostTakesPassAndLongerOnesAreRefused) {
+    for (size_t length : {size_t(4095), size_t(4096)}) {
+        RenderRequest r = SampleRender(), back;
+        r.renderTo = "/" + LongNames(length - 1, 'r', '/');
+        EXPECT_EQ(DecodeRender(EncodeRender(r), &back), length == 4095) << length;
+        if (length == 4095) {
+            EXPECT_EQ(back.renderTo, r.renderTo);
+        }
+        DragData d = SampleDrag(), out;
+        d.items[0].folder = "/" + LongNames(length - 2, 'f', '/') + "/";
+        EXPECT_EQ(DecodeDragData(EncodeDragData(d), &out), length == 4095) << length;
+        if (length == 4095) {
+            EXPECT_EQ(out.items[0].folder, d.items[0].folder);
+        }
+    }
 }
 
 TEST(LinkFormat, MalformedRequestsAreRefused) {

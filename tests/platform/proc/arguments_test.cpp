@@ -5,6 +5,7 @@
 #include "platform/dostemp.h"
 #include "platform/proc/arguments_p.h"
 #include "platform/progargs.h"
+#include "tests/support/longpaths.h"
 #include "tests/support/sandbox.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +122,7 @@ TEST(ParseParameterText, UnquotedWildcardsExpandAndQuotedOnesStay) {
 
 TEST(ParseParameterText, RefusesADrivePathTooLongToTranslate) {
     Sandbox box("C");
-    std::string text = "C:\\" + std::string(300, 'x');
+    std::string text = "C:\\" + LongNames(4093, 'x');
     std::vector<ProgramArgument> arguments;
     EXPECT_EQ(ParseParameterText(text.c_str(), &arguments), ERROR_FILENAME_EXCED_RANGE);
 }
