@@ -10,6 +10,7 @@
 #include "platform/pmwin.h"
 #include "resources/dvIDs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -36,16 +37,23 @@ APIRET Open(const Pending& directory, SharedDirectory* held) {
     return HoldSubdirectory(directory.parent, directory.name.c_str(), held);
 }
 
-// Lists one directory whole into the tally and answers its subdirectories
-// in the order the file system gave them. A listing that fails, at its
-// start or on the way, counts the directory as not read.
-std::vector<std::string> TallyDirectory(const SharedDirectory& directory, char* buffer, TreeTally* tally) {
-    std::vector<std::string> found;
+// Opens and lists one directory whole into the tally and answers its
+// subdirectories, last to first of the order the file system gave them, so
+// that the first is taken next. A directory that cannot be opened, or whose
+// listing fails at its start or on the way, counts as not read.
+std::vector<Pending> TallyDirectory(const Pending& next, char* buffer, TreeTally* tally) {
+    std::vector<Pending> found;
+    SharedDirectory directory;
+    if (Open(next, &directory)) {
+        TallyUnreadable(tally);
+        return found;
+    }
     APIRET rc = ListDirectory(directory->handle, buffer, [&](const FILEFINDBUFID& e) {
-        if (TallyEntry(tally, &e)) found.push_back(e.achName);
+        if (TallyEntry(tally, &e)) found.push_back(Pending{directory, e.achName});
         return true;
     });
     if (rc) TallyUnreadable(tally);
+    std::reverse(found.begin(), found.end());
     return found;
 }
 
@@ -62,13 +70,6 @@ struct SharedWalk {
     bool over = false;
     TreeTally total;
 };
-
-// Puts back a listed directory's subdirectories, last to first, so that the
-// first is taken next.
-void PutBack(SharedWalk* walk, const SharedDirectory& directory, std::vector<std::string>& subdirectories) {
-    for (auto name = subdirectories.rbegin(); name != subdirectories.rend(); ++name)
-        walk->pending.push_back(Pending{directory, std::move(*name)});
-}
 
 // One walker: takes directories until the walk is over, then hands in its
 // tally.
@@ -88,16 +89,14 @@ void Walk(SharedWalk* walk) {
         walk->pending.pop_back();
         ++walk->busy;
         DosReleaseMutexSem(walk->lock);
-        SharedDirectory directory;
-        std::vector<std::string> subdirectories;
-        if (Open(next, &directory))
-            TallyUnreadable(&tally);
-        else
-            subdirectories = TallyDirectory(directory, buffer.get(), &tally);
+        std::vector<Pending> subdirectories = TallyDirectory(next, buffer.get(), &tally);
+        // Let go of the directory above outside the lock: the last to let
+        // go closes it.
         next.parent.reset();
         DosRequestMutexSem(walk->lock, SEM_INDEFINITE_WAIT);
         --walk->busy;
-        PutBack(walk, directory, subdirectories);
+        walk->pending.insert(walk->pending.end(), std::make_move_iterator(subdirectories.begin()),
+                             std::make_move_iterator(subdirectories.end()));
         walk->over = walk->pending.empty() && walk->busy == 0;
         if (!subdirectories.empty() || walk->over) DosPostEventSem(walk->work);
     }
