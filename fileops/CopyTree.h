@@ -7,14 +7,16 @@
 // or .config would not be the copy the user asked for). A symbolic link is
 // copied as a link with its target text unchanged and is never entered,
 // whether it leads to a file or a directory, dangling or not. Files are
-// copied by DosCopy, each whole or not at all; small ones several side by
-// side.
+// copied as DosCopy copies, each whole or not at all; small ones several
+// side by side. The copy goes down both trees by open directories
+// (DirectoryListing.h), one name at a time, so it copies what lies below
+// the copied directory however long its paths grow.
 //
 // Nothing stops the copy but a cancellation: a file that cannot be read or
-// written, a subdirectory that cannot be made or listed, a path that would
-// pass 260 characters (never cut), a directory nested deeper than the plan
-// allows: each is counted in the failures, with nothing below it, and the
-// copy goes on with the rest.
+// written, a subdirectory that cannot be made, opened or listed, a
+// directory nested deeper than the plan allows: each is counted in the
+// failures, named by its whole path, with nothing below it, and the copy
+// goes on with the rest.
 #pragma once
 
 #include "fileops/CopyProgress.h"

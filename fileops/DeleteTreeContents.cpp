@@ -2,13 +2,15 @@
 // deleting is a system call per entry, and directories of a tree can be
 // emptied side by side, so a large tree goes in a fraction of the time one
 // thread takes. Each directory is emptied by one thread; it is removed by
-// the thread that finishes the last of its subdirectories.
+// the thread that finishes the last of its subdirectories. A directory is
+// held open from the moment it is emptied until it is removed: its
+// subdirectories are opened, and removed, by their names in it.
 #include "fileops/DeleteTreeContents.h"
 
+#include "fileops/DirectoryListing.h"
 #include "platform/bseerr.h"
 #include "platform/doseventsem.h"
 #include "platform/dosfile.h"
-#include "platform/dosfind.h"
 #include "platform/dosthread.h"
 
 #include <atomic>
@@ -18,16 +20,15 @@
 
 namespace {
 
-constexpr ULONG Batch = 100;
-constexpr ULONG SearchBufferSize = Batch * sizeof(FILEFINDBUF3);
-constexpr ULONG EveryEntry = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY | FILE_ARCHIVED;
 // Threads emptying directories, the caller's included.
 constexpr int Workers = 4;
 
 // One directory of the walk.
 struct Directory {
-    std::string path;
+    std::string path;                // for the failures: it may pass the path limit
     Directory* parent;               // null for the directory being emptied
+    std::string name;                // in the parent
+    HOPENDIR handle = NULLHANDLE;    // open while it is emptied and until it is removed
     std::atomic<size_t> pending{0};  // subdirectories not finished yet
     std::atomic<bool> failed{false}; // something in it stays
 };
@@ -45,13 +46,22 @@ struct Walk {
     TreeDeleteFailures* failures;
 };
 
+// Copies text into out (size bytes with the NUL), shortened where it must
+// be at a whole character, never in the middle of one.
+void CopyWhole(char* out, size_t size, const std::string& text) {
+    size_t kept = text.size() < size ? text.size() : size - 1;
+    if (kept < text.size())
+        while (kept > 0 && (static_cast<unsigned char>(text[kept]) & 0xC0) == 0x80) --kept;
+    memcpy(out, text.data(), kept);
+    out[kept] = '\0';
+}
+
 void Count(Walk* walk, const std::string& path, APIRET code) {
     DosRequestMutexSem(walk->lock, SEM_INDEFINITE_WAIT);
     TreeDeleteFailures* f = walk->failures;
     if (f->count++ == 0) {
         f->firstCode = code;
-        strncpy(f->firstPath, path.c_str(), PathSize - 1);
-        f->firstPath[PathSize - 1] = '\0';
+        CopyWhole(f->firstPath, sizeof f->firstPath, path);
     }
     DosReleaseMutexSem(walk->lock);
 }
@@ -69,58 +79,44 @@ APIRET CheckIsDirectory(const std::string& path) {
     return NO_ERROR;
 }
 
-bool IsDotEntry(const char* name) { return !strcmp(name, ".") || !strcmp(name, ".."); }
-
-// The entry's path, or false when it would pass the path limit.
-bool Join(const std::string& directory, const char* name, std::string* path) {
-    *path = directory;
-    if (path->back() != '\\') *path += '\\';
-    *path += name;
-    return path->size() <= CCHMAXPATH;
+std::string Below(const std::string& directory, const char* name) {
+    return directory + (directory.back() == '\\' ? "" : "\\") + name;
 }
 
 // Deletes an entry that is not a directory (a file or a link) or keeps a
 // subdirectory for later.
-void TakeEntry(Walk* walk, Directory* directory, const FILEFINDBUF3& entry, std::vector<Directory*>* found) {
-    if (IsDotEntry(entry.achName)) return;
-    std::string path;
-    if (!Join(directory->path, entry.achName, &path)) {
-        Fail(walk, directory, directory->path, ERROR_FILENAME_EXCED_RANGE);
-    } else if ((entry.attrFile & FILE_DIRECTORY) && !(entry.attrFile & FILE_LINK)) {
-        found->push_back(new Directory{std::move(path), directory});
-    } else if (APIRET rc = DosDelete(path.c_str())) {
-        Fail(walk, directory, path, rc);
-    }
+void TakeEntry(Walk* walk, Directory* directory, const FILEFINDBUFID& entry, std::vector<Directory*>* found) {
+    if ((entry.attrFile & FILE_DIRECTORY) && !(entry.attrFile & FILE_LINK))
+        found->push_back(new Directory{Below(directory->path, entry.achName), directory, entry.achName});
+    else if (APIRET rc = DosDeleteAt(directory->handle, entry.achName))
+        Fail(walk, directory, Below(directory->path, entry.achName), rc);
+}
+
+// Opens a directory of the walk: the one being emptied by its path, every
+// other by its name in the directory above.
+APIRET Open(Directory* directory) {
+    if (directory->parent) return DosOpenDirAt(directory->parent->handle, directory->name.c_str(), &directory->handle);
+    if (APIRET rc = CheckIsDirectory(directory->path)) return rc;
+    return DosOpenDir(directory->path.c_str(), &directory->handle);
+}
+
+void Close(Directory* directory) {
+    if (directory->handle != NULLHANDLE) DosCloseDir(directory->handle);
+    directory->handle = NULLHANDLE;
 }
 
 // Deletes the files and links of a directory and answers its subdirectories.
 std::vector<Directory*> EmptyDirectory(Walk* walk, Directory* directory, char* buffer) {
     std::vector<Directory*> found;
-    if (APIRET rc = CheckIsDirectory(directory->path)) {
+    if (APIRET rc = Open(directory)) {
         Fail(walk, directory, directory->path, rc);
         return found;
     }
-    std::string pattern = directory->path;
-    if (pattern.back() != '\\') pattern += '\\';
-    pattern += "*.*";
-    HDIR dir = HDIR_CREATE;
-    ULONG count = Batch;
-    APIRET rc = DosFindFirst(pattern.c_str(), &dir, EveryEntry, buffer, SearchBufferSize, &count, FIL_STANDARD);
-    if (rc != NO_ERROR) {
-        Fail(walk, directory, directory->path, rc);
-        return found;
-    }
-    while (rc == NO_ERROR) {
-        auto* entry = reinterpret_cast<const FILEFINDBUF3*>(buffer);
-        for (ULONG i = 0; i < count; ++i) {
-            TakeEntry(walk, directory, *entry, &found);
-            entry =
-                reinterpret_cast<const FILEFINDBUF3*>(reinterpret_cast<const char*>(entry) + entry->oNextEntryOffset);
-        }
-        count = Batch;
-        rc = DosFindNext(dir, buffer, SearchBufferSize, &count);
-    }
-    DosFindClose(dir);
+    APIRET rc = ListDirectory(directory->handle, buffer, [&](const FILEFINDBUFID& entry) {
+        TakeEntry(walk, directory, entry, &found);
+        return true;
+    });
+    if (rc) Fail(walk, directory, directory->path, rc);
     directory->pending = found.size();
     return found;
 }
@@ -130,8 +126,10 @@ std::vector<Directory*> EmptyDirectory(Walk* walk, Directory* directory, char* b
 // parent's last subdirectory. The directory being emptied is the caller's.
 void Finish(Walk* walk, Directory* directory) {
     while (Directory* parent = directory->parent) {
+        Close(directory);
         if (!directory->failed) {
-            if (APIRET rc = DosDeleteDir(directory->path.c_str())) Fail(walk, parent, directory->path, rc);
+            if (APIRET rc = DosDeleteDirAt(parent->handle, directory->name.c_str()))
+                Fail(walk, parent, directory->path, rc);
         } else {
             parent->failed = true;
         }
@@ -173,7 +171,7 @@ void Done(Walk* walk, const std::vector<Directory*>& found) {
 
 void Work(Walk* walk) {
     // Whole entries: aligned, and room for a batch of the longest names.
-    std::vector<FILEFINDBUF3> entries(Batch);
+    std::vector<FILEFINDBUFID> entries(ListingBatch);
     char* buffer = reinterpret_cast<char*>(entries.data());
     while (Directory* directory = Take(walk)) {
         std::vector<Directory*> found = EmptyDirectory(walk, directory, buffer);
@@ -228,11 +226,12 @@ void DeleteTreeContents(PCSZ directory, TreeDeleteFailures* failures) {
     }
     DosCreateEventSem(nullptr, &walk.work, 0, FALSE);
     DosCreateEventSem(nullptr, &walk.helpersGone, 0, FALSE);
-    Directory top{directory, nullptr};
+    Directory top{directory, nullptr, ""};
     walk.waiting.push_back(&top);
     StartHelpers(&walk);
     Work(&walk);
     WaitForHelpers(&walk);
+    Close(&top);
     DosCloseEventSem(walk.helpersGone);
     DosCloseEventSem(walk.work);
     DosCloseMutexSem(walk.lock);

@@ -6,16 +6,18 @@
 // the walk never enters one, so nothing outside the tree is touched. A
 // read-only file is not deleted (as DosDelete refuses it), and the
 // directories above it then cannot be removed either. The walk keeps its
-// directories on the heap, so it has no depth limit; it goes on past every
-// failure and deletes what it can. It returns when it has ended, with no
-// thread of its own left running.
+// directories on the heap and goes down by open directories
+// (DirectoryListing.h), so neither depth nor path length limits it; it
+// goes on past every failure and deletes what it can. It returns when it
+// has ended, with no thread of its own left running.
 #pragma once
 
 #include "app/AppState.h"
 
 // What the walk could not delete: how many entries, and the first of them
-// with its return code. A directory that stays only because something in it
-// stayed is not counted again.
+// with its return code (its path shortened, at a whole character, where it
+// is longer than the text holds). A directory that stays only because
+// something in it stayed is not counted again.
 struct TreeDeleteFailures {
     ULONG count;
     APIRET firstCode;

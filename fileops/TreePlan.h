@@ -7,9 +7,10 @@
 //
 // Hidden and system entries are planned like any other; a symbolic link is
 // planned as a file of its own size and never entered. The walk keeps its
-// directories still to list on the heap. A directory nested more than
-// MaxTreeDepth levels deep, or whose path would pass 260 characters, or
-// whose listing fails, is planned as a failure to name, with nothing below.
+// directories still to list on the heap and goes down by open directories
+// (DirectoryListing.h), so no path length stops it. A directory nested more
+// than MaxTreeDepth levels deep, or that cannot be opened or listed, is
+// planned as a failure to name, with nothing below.
 #pragma once
 
 #include "platform/os2def.h"
@@ -30,7 +31,7 @@ struct PlannedDirectory {
     ULONG depth;      // 0 for the copied directory
     size_t firstFile; // its files in TreePlan::files
     size_t fileCount;
-    bool skipped;       // not copied at all (too deep, path too long)
+    bool skipped;       // not copied at all (too deep)
     ULONG code;         // why it was skipped or could not be listed, or 0
     std::string reason; // or why in words, when no code says it
 };

@@ -1,15 +1,16 @@
 #include "fileops/TreeSize.h"
 
 #include "app/AppState.h"
+#include "fileops/DirectoryListing.h"
 #include "panels/StatusArea.h"
 #include "platform/bseerr.h"
 #include "platform/doseventsem.h"
-#include "platform/dosfind.h"
 #include "platform/dosthread.h"
 #include "platform/pmmsgbox.h"
 #include "platform/pmwin.h"
 #include "resources/dvIDs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -18,50 +19,41 @@
 
 namespace {
 
-constexpr ULONG Batch = 100;
 // Walkers listing directories at once, the calling thread one of them. The
 // walk is system calls, most of them waiting on the file system: four keep
 // a few processors (or a disk's queue) busy without crowding a small machine.
 constexpr ULONG Walkers = 4;
-constexpr ULONG SearchBufferSize = Batch * sizeof(FILEFINDBUFID);
-// Every entry is wanted: directories, hidden and system ones included.
-constexpr ULONG AllEntries = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY | FILE_ARCHIVED;
 
-bool IsDotEntry(const FILEFINDBUFID& e) { return !strcmp(e.achName, ".") || !strcmp(e.achName, ".."); }
+// A directory still to list: its name in the directory above, which stays
+// open until the last of its subdirectories has been opened; the measured
+// directory itself by its path.
+struct Pending {
+    SharedDirectory parent;
+    std::string name;
+};
 
-// A directory as the walk names it: "C:" for a drive root, "C:\DIR" below,
-// so that a backslash and a name always follow.
-std::string WalkName(PCSZ fullPath) {
-    std::string path(fullPath);
-    if (path.size() == 3 && path[1] == ':' && path[2] == '\\') path.resize(2);
-    return path;
+APIRET Open(const Pending& directory, SharedDirectory* held) {
+    if (!directory.parent) return HoldDirectory(directory.name.c_str(), held);
+    return HoldSubdirectory(directory.parent, directory.name.c_str(), held);
 }
 
-// Counts one batch of a listing; its subdirectories go to `found`.
-void TallyBatch(const char* buffer, ULONG count, TreeTally* tally, std::vector<std::string>* found) {
-    auto* e = reinterpret_cast<const FILEFINDBUFID*>(buffer);
-    for (ULONG i = 0; i < count; ++i) {
-        if (!IsDotEntry(*e) && TallyEntry(tally, e)) found->push_back(e->achName);
-        e = reinterpret_cast<const FILEFINDBUFID*>(reinterpret_cast<const char*>(e) + e->oNextEntryOffset);
+// Opens and lists one directory whole into the tally and answers its
+// subdirectories, last to first of the order the file system gave them, so
+// that the first is taken next. A directory that cannot be opened, or whose
+// listing fails at its start or on the way, counts as not read.
+std::vector<Pending> TallyDirectory(const Pending& next, char* buffer, TreeTally* tally) {
+    std::vector<Pending> found;
+    SharedDirectory directory;
+    if (Open(next, &directory)) {
+        TallyUnreadable(tally);
+        return found;
     }
-}
-
-// Lists one directory whole into the tally and answers its subdirectories
-// in the order the file system gave them. A listing that fails, at its
-// start or on the way, counts the directory as not read.
-std::vector<std::string> TallyDirectory(const std::string& directory, char* buffer, TreeTally* tally) {
-    std::vector<std::string> found;
-    std::string pattern = directory + "\\*.*";
-    HDIR dir = HDIR_SYSTEM;
-    ULONG count = Batch;
-    APIRET rc = DosFindFirst(pattern.c_str(), &dir, AllEntries, buffer, SearchBufferSize, &count, FIL_IDENTITY);
-    while (rc == NO_ERROR) {
-        TallyBatch(buffer, count, tally, &found);
-        count = Batch;
-        rc = DosFindNext(dir, buffer, SearchBufferSize, &count);
-    }
-    if (rc != ERROR_NO_MORE_FILES) TallyUnreadable(tally);
-    DosFindClose(dir);
+    APIRET rc = ListDirectory(directory->handle, buffer, [&](const FILEFINDBUFID& e) {
+        if (TallyEntry(tally, &e)) found.push_back(Pending{directory, e.achName});
+        return true;
+    });
+    if (rc) TallyUnreadable(tally);
+    std::reverse(found.begin(), found.end());
     return found;
 }
 
@@ -72,30 +64,17 @@ struct SharedWalk {
     HMTX lock;
     HEV work;     // posted when directories were put back, or the walk is over
     HEV handedIn; // posted when a walker has added its tally to the total
-    std::vector<std::string> pending;
+    std::vector<Pending> pending;
     ULONG busy = 0;
     ULONG gone = 0; // walkers that have handed in their tally
     bool over = false;
     TreeTally total;
 };
 
-// Puts back a listed directory's subdirectories, last to first, so that the
-// first is taken next.
-void PutBack(SharedWalk* walk, const std::string& directory, const std::vector<std::string>& subdirectories,
-             TreeTally* tally) {
-    for (auto name = subdirectories.rbegin(); name != subdirectories.rend(); ++name) {
-        std::string path = directory + "\\" + *name;
-        if (path.size() >= CCHMAXPATH)
-            TallyUnreadable(tally); // its entries lie past the path limit
-        else
-            walk->pending.push_back(std::move(path));
-    }
-}
-
 // One walker: takes directories until the walk is over, then hands in its
 // tally.
 void Walk(SharedWalk* walk) {
-    std::unique_ptr<char[]> buffer(new char[SearchBufferSize]);
+    std::unique_ptr<char[]> buffer(new char[ListingBufferSize]);
     TreeTally tally;
     DosRequestMutexSem(walk->lock, SEM_INDEFINITE_WAIT);
     while (!walk->over) {
@@ -106,14 +85,18 @@ void Walk(SharedWalk* walk) {
             DosRequestMutexSem(walk->lock, SEM_INDEFINITE_WAIT);
             continue;
         }
-        std::string directory = std::move(walk->pending.back());
+        Pending next = std::move(walk->pending.back());
         walk->pending.pop_back();
         ++walk->busy;
         DosReleaseMutexSem(walk->lock);
-        std::vector<std::string> subdirectories = TallyDirectory(directory, buffer.get(), &tally);
+        std::vector<Pending> subdirectories = TallyDirectory(next, buffer.get(), &tally);
+        // Let go of the directory above outside the lock: the last to let
+        // go closes it.
+        next.parent.reset();
         DosRequestMutexSem(walk->lock, SEM_INDEFINITE_WAIT);
         --walk->busy;
-        PutBack(walk, directory, subdirectories, &tally);
+        walk->pending.insert(walk->pending.end(), std::make_move_iterator(subdirectories.begin()),
+                             std::make_move_iterator(subdirectories.end()));
         walk->over = walk->pending.empty() && walk->busy == 0;
         if (!subdirectories.empty() || walk->over) DosPostEventSem(walk->work);
     }
@@ -132,7 +115,7 @@ void MeasureTree(PCSZ fullPath, TreeTally* tally) {
     DosCreateMutexSem(nullptr, &walk.lock, 0, FALSE);
     DosCreateEventSem(nullptr, &walk.work, 0, FALSE);
     DosCreateEventSem(nullptr, &walk.handedIn, 0, FALSE);
-    walk.pending.push_back(WalkName(fullPath));
+    walk.pending.push_back(Pending{nullptr, fullPath});
     // A walker that cannot be started leaves the walk to the others.
     ULONG walkers = 1;
     for (ULONG i = 1; i < Walkers; ++i) {

@@ -170,7 +170,9 @@ ssize_t ReadDosAttrib(int dirfd, const std::string& hostDir, const char* name, c
         if (n >= 0 || errno != ENOSYS) return n;
         haveAt.store(false, std::memory_order_relaxed);
     }
-    return lgetxattr((hostDir + name).c_str(), kDosAttrib, value, size);
+    if (!hostDir.empty() || dirfd == AT_FDCWD) return lgetxattr((hostDir + name).c_str(), kDosAttrib, value, size);
+    const std::string throughDescriptor = "/proc/self/fd/" + std::to_string(dirfd) + "/" + name;
+    return lgetxattr(throughDescriptor.c_str(), kDosAttrib, value, size);
 }
 
 ULONG AttributesOf(const char* name, const struct stat& lst, const struct stat* statTarget, const char* value,
@@ -206,6 +208,13 @@ bool IsReadOnly(const char* hostPath, const struct stat& st) {
     char value[kLargestValue];
     ssize_t length = getxattr(hostPath, kDosAttrib, value, sizeof value);
     return (AttributesOf(BaseName(hostPath), st, nullptr, value, length) & FILE_READONLY) != 0;
+}
+
+bool IsReadOnlyAt(int dirfd, const char* name, const struct stat& st) {
+    if (S_ISLNK(st.st_mode)) return false;
+    char value[kLargestValue];
+    ssize_t length = ReadDosAttrib(dirfd, "", name, value, sizeof value);
+    return (AttributesOf(BaseName(name), st, nullptr, value, length) & FILE_READONLY) != 0;
 }
 
 APIRET SetEntryStatus(const char* hostPath, int fd, ULONG attributes, const struct timespec* times) {

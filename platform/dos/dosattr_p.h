@@ -20,9 +20,12 @@
 #include <sys/types.h>
 #include <time.h>
 
-// Reads user.DOSATTRIB of name in the directory dirfd, whose host path is
-// hostDir (ending with '/', used on hosts without getxattrat). Returns the
-// length read or -1 with errno set (ENODATA when the file has none).
+// Reads user.DOSATTRIB of name in the directory dirfd (never through a
+// link), whose host path is hostDir (ending with '/', used on hosts without
+// getxattrat). hostDir may be empty: name is then a host path of its own
+// (dirfd AT_FDCWD), or the directory is reached through its descriptor.
+// Returns the length read or -1 with errno set (ENODATA when the file has
+// none).
 ssize_t ReadDosAttrib(int dirfd, const std::string& hostDir, const char* name, char* value, size_t size);
 
 // Attributes of an entry from its lstat() and, for a link, the stat() of its
@@ -38,6 +41,8 @@ ULONG AttributesOfPath(const char* hostPath, const struct stat& lst);
 // True when what hostPath leads to (st is its stat()) is read-only by the
 // rules above; a link never is.
 bool IsReadOnly(const char* hostPath, const struct stat& st);
+// The same for name in the directory dirfd, st its lstat().
+bool IsReadOnlyAt(int dirfd, const char* name, const struct stat& st);
 
 // Sets read-only, hidden, system and archived of an existing entry (the
 // directory bit and FILE_LINK are ignored) and, where times[i].tv_nsec is not

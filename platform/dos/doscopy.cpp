@@ -2,6 +2,7 @@
 
 #include "platform/bseerr.h"
 #include "platform/dos/dosattr_p.h"
+#include "platform/dos/doscopy_p.h"
 #include "platform/dos/errnomap_p.h"
 #include "platform/dos/parallelfor_p.h"
 #include "platform/drivemap.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -93,9 +95,20 @@ int CopyXattrs(int in, int out) {
     return 0;
 }
 
-std::string Folder(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == 0 ? "/" : path.substr(0, slash);
+// Entries are named as the *at calls take them: a host path of its own
+// with the descriptor AT_FDCWD, or one name in an open directory.
+
+// The folder that holds an entry, as the entry's descriptor takes it.
+std::string Folder(const std::string& name) {
+    size_t slash = name.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+// A name beside an entry, in the same folder.
+std::string Beside(const std::string& name, const char* leaf) {
+    size_t slash = name.find_last_of('/');
+    return slash == std::string::npos ? leaf : name.substr(0, slash + 1) + leaf;
 }
 
 // The process id, asked once (and again in a forked child).
@@ -110,9 +123,9 @@ pid_t ProcessId() {
 // A fresh hidden name beside target.
 std::string TemporaryName(const std::string& target) {
     static std::atomic<unsigned> counter{0};
-    char suffix[48];
-    snprintf(suffix, sizeof suffix, "/.dvcopy-%d-%u", (int)ProcessId(), counter++);
-    return Folder(target) + suffix;
+    char leaf[48];
+    snprintf(leaf, sizeof leaf, ".dvcopy-%d-%u", (int)ProcessId(), counter++);
+    return Beside(target, leaf);
 }
 
 // The process's file creation mask, read once without changing it; 0777
@@ -132,33 +145,34 @@ mode_t CreationMask() {
     return mask;
 }
 
-// Moves the finished temporary file onto target.
-APIRET Publish(const std::string& temporary, const std::string& target, bool replace) {
+// Moves the finished temporary file onto target, both in the folder dir.
+APIRET Publish(int dir, const std::string& temporary, const std::string& target, bool replace) {
     if (replace) {
-        if (rename(temporary.c_str(), target.c_str()) == 0) return NO_ERROR;
+        if (renameat(dir, temporary.c_str(), dir, target.c_str()) == 0) return NO_ERROR;
     } else {
-        if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return NO_ERROR;
+        if (renameat2(dir, temporary.c_str(), dir, target.c_str(), RENAME_NOREPLACE) == 0) return NO_ERROR;
         if (errno == EINVAL || errno == ENOSYS) {
             // No RENAME_NOREPLACE here: link() refuses an existing name too.
-            if (link(temporary.c_str(), target.c_str()) == 0) {
-                unlink(temporary.c_str());
+            if (linkat(dir, temporary.c_str(), dir, target.c_str(), 0) == 0) {
+                unlinkat(dir, temporary.c_str(), 0);
                 return NO_ERROR;
             }
         }
     }
-    APIRET rc = ApiretFromPathErrno(errno, target.c_str());
-    unlink(temporary.c_str());
+    APIRET rc = ApiretFromErrnoAt(errno, dir, target.c_str());
+    unlinkat(dir, temporary.c_str(), 0);
     return rc;
 }
 
-APIRET CopyLink(const std::string& source, const std::string& target, bool replace) {
-    std::vector<char> points(4096);
-    ssize_t n = readlink(source.c_str(), points.data(), points.size() - 1);
-    if (n < 0) return ApiretFromPathErrno(errno, source.c_str());
+APIRET CopyLink(int fromDir, const std::string& source, int toDir, const std::string& target, bool replace) {
+    std::vector<char> points(PATH_MAX + 1);
+    ssize_t n = readlinkat(fromDir, source.c_str(), points.data(), points.size() - 1);
+    if (n < 0) return ApiretFromErrnoAt(errno, fromDir, source.c_str());
     points[static_cast<size_t>(n)] = '\0';
     std::string temporary = TemporaryName(target);
-    if (symlink(points.data(), temporary.c_str()) != 0) return ApiretFromPathErrno(errno, temporary.c_str());
-    return Publish(temporary, target, replace);
+    if (symlinkat(points.data(), toDir, temporary.c_str()) != 0)
+        return ApiretFromErrnoAt(errno, toDir, temporary.c_str());
+    return Publish(toDir, temporary, target, replace);
 }
 
 // Files this large are worth a clone attempt and a read-ahead hint; for a
@@ -193,34 +207,35 @@ bool UnnamedFilesWork() {
 
 // 1 when the copy was made (rc holds its result), 0 when the file system
 // makes no unnamed files and a named temporary file must do.
-int CopyUnnamed(int in, const struct stat& st, const std::string& target, mode_t mode, bool modeKept, APIRET* rc) {
+int CopyUnnamed(int in, const struct stat& st, int dir, const std::string& target, mode_t mode, bool modeKept,
+                APIRET* rc) {
     if (!UnnamedFilesWork()) return 0;
-    Fd out(open(Folder(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, modeKept ? mode : 0600));
+    Fd out(openat(dir, Folder(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, modeKept ? mode : 0600));
     if (out.fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) return 0;
     if (out.fd < 0) {
-        *rc = ApiretFromPathErrno(errno, target.c_str());
+        *rc = ApiretFromErrnoAt(errno, dir, target.c_str());
         return 1;
     }
     int err = FillCopy(in, out.fd, st, modeKept);
     char name[48];
     snprintf(name, sizeof name, "/proc/self/fd/%d", out.fd);
-    if (!err && linkat(AT_FDCWD, name, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0)
-        *rc = ApiretFromPathErrno(errno, target.c_str());
+    if (!err && linkat(AT_FDCWD, name, dir, target.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        *rc = ApiretFromErrnoAt(errno, dir, target.c_str());
     else
         *rc = err ? ApiretFromErrno(err) : NO_ERROR;
     return 1;
 }
 
-APIRET CopyFile(int in, const struct stat& st, const std::string& target, bool replace) {
+APIRET CopyFile(int in, const struct stat& st, int dir, const std::string& target, bool replace) {
     // Made with the source's mode where the creation mask leaves it whole,
     // so that no second call is needed to set it.
     const mode_t mode = st.st_mode & 0777;
     const bool modeKept = (mode & ~CreationMask()) == mode;
     APIRET rc = NO_ERROR;
-    if (!replace && CopyUnnamed(in, st, target, mode, modeKept, &rc)) return rc;
+    if (!replace && CopyUnnamed(in, st, dir, target, mode, modeKept, &rc)) return rc;
     std::string temporary = TemporaryName(target);
-    Fd out(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modeKept ? mode : 0600));
-    if (out.fd < 0) return ApiretFromPathErrno(errno, target.c_str());
+    Fd out(openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modeKept ? mode : 0600));
+    if (out.fd < 0) return ApiretFromErrnoAt(errno, dir, target.c_str());
     int err = FillCopy(in, out.fd, st, modeKept);
     // The old target is gone after the rename; its replacement must be on disk.
     if (!err && replace && fsync(out.fd) != 0) err = errno;
@@ -229,16 +244,16 @@ APIRET CopyFile(int in, const struct stat& st, const std::string& target, bool r
     if (close(out.fd) != 0 && !err) err = errno;
     out.fd = -1;
     if (err) {
-        unlink(temporary.c_str());
+        unlinkat(dir, temporary.c_str(), 0);
         return ApiretFromErrno(err);
     }
-    return Publish(temporary, target, replace);
+    return Publish(dir, temporary, target, replace);
 }
 
 // Appends in to the existing target; a failure cuts the target back.
-APIRET Append(int in, const std::string& target) {
-    Fd out(open(target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
-    if (out.fd < 0) return ApiretFromPathErrno(errno, target.c_str());
+APIRET Append(int in, int dir, const std::string& target) {
+    Fd out(openat(dir, target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    if (out.fd < 0) return ApiretFromErrnoAt(errno, dir, target.c_str());
     struct stat before;
     if (fstat(out.fd, &before) != 0) return ApiretFromErrno(errno);
     int err = CopyData(in, out.fd, -1);
@@ -251,15 +266,13 @@ APIRET Append(int in, const std::string& target) {
 
 } // namespace
 
-APIRET DosCopy(PCSZ pszOld, PCSZ pszNew, ULONG option) {
-    Os2Path from, to;
-    if (APIRET rc = ResolveOs2Path(pszOld, &from)) return rc;
-    if (APIRET rc = ResolveOs2Path(pszNew, &to)) return rc;
+APIRET CopyEntryAt(int fromDir, const std::string& from, int toDir, const std::string& to, ULONG option) {
     bool replace = option & DCPY_EXISTING;
     bool append = option & DCPY_APPEND;
 
     struct stat source;
-    if (lstat(from.host.c_str(), &source) != 0) return ApiretFromPathErrno(errno, from.host.c_str());
+    if (fstatat(fromDir, from.c_str(), &source, AT_SYMLINK_NOFOLLOW) != 0)
+        return ApiretFromErrnoAt(errno, fromDir, from.c_str());
     // Only files and links hold what a copy can take: opening a pipe would
     // wait for a writer for ever, and a device or socket has no contents.
     if (!S_ISREG(source.st_mode) && !S_ISLNK(source.st_mode)) return ERROR_ACCESS_DENIED;
@@ -267,25 +280,32 @@ APIRET DosCopy(PCSZ pszOld, PCSZ pszNew, ULONG option) {
     // A missing target directory shows when the target is looked up or the
     // temporary file is made beside it: ERROR_PATH_NOT_FOUND either way.
     struct stat target;
-    bool exists = lstat(to.host.c_str(), &target) == 0;
-    if (!exists && errno != ENOENT) return ApiretFromPathErrno(errno, to.host.c_str());
+    bool exists = fstatat(toDir, to.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!exists && errno != ENOENT) return ApiretFromErrnoAt(errno, toDir, to.c_str());
     if (exists) {
         if (S_ISDIR(target.st_mode)) return ERROR_ACCESS_DENIED;
         if (!replace && !append) return ERROR_ACCESS_DENIED;
         struct stat followed, followedSource;
-        if (stat(to.host.c_str(), &followed) == 0 && stat(from.host.c_str(), &followedSource) == 0 &&
+        if (fstatat(toDir, to.c_str(), &followed, 0) == 0 && fstatat(fromDir, from.c_str(), &followedSource, 0) == 0 &&
             followed.st_dev == followedSource.st_dev && followed.st_ino == followedSource.st_ino)
             return ERROR_SHARING_VIOLATION;
-        if (IsReadOnly(to.host.c_str(), target)) return ERROR_ACCESS_DENIED;
+        if (IsReadOnlyAt(toDir, to.c_str(), target)) return ERROR_ACCESS_DENIED;
     }
-    if (S_ISLNK(source.st_mode) && !(append && exists)) return CopyLink(from.host, to.host, exists);
+    if (S_ISLNK(source.st_mode) && !(append && exists)) return CopyLink(fromDir, from, toDir, to, exists);
 
-    Fd in(open(from.host.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.fd < 0) return ApiretFromPathErrno(errno, from.host.c_str());
+    Fd in(openat(fromDir, from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.fd < 0) return ApiretFromErrnoAt(errno, fromDir, from.c_str());
     if (fstat(in.fd, &source) != 0) return ApiretFromErrno(errno);
     if (S_ISDIR(source.st_mode)) return ERROR_ACCESS_DENIED;
-    if (append && exists) return Append(in.fd, to.host);
-    return CopyFile(in.fd, source, to.host, exists);
+    if (append && exists) return Append(in.fd, toDir, to);
+    return CopyFile(in.fd, source, toDir, to, exists);
+}
+
+APIRET DosCopy(PCSZ pszOld, PCSZ pszNew, ULONG option) {
+    Os2Path from, to;
+    if (APIRET rc = ResolveOs2Path(pszOld, &from)) return rc;
+    if (APIRET rc = ResolveOs2Path(pszNew, &to)) return rc;
+    return CopyEntryAt(AT_FDCWD, from.host, AT_FDCWD, to.host, option);
 }
 
 void DosCopyFiles(ULONG count, const PCSZ* sources, const PCSZ* targets, ULONG option, APIRET* results) {

@@ -2,6 +2,7 @@
 
 #include "platform/bseerr.h"
 #include "platform/dos/dosattr_p.h"
+#include "platform/dos/dosfile_p.h"
 #include "platform/dos/dostime_p.h"
 #include "platform/dos/errnomap_p.h"
 #include "platform/dos/stdhandles_p.h"
@@ -335,15 +336,33 @@ APIRET DosMove(PCSZ pszOld, PCSZ pszNew) {
     return NO_ERROR;
 }
 
+APIRET DeleteFileAt(int dirfd, const char* name) {
+    struct stat st;
+    if (fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return ApiretFromErrnoAt(errno, dirfd, name);
+    if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
+    if (IsReadOnlyAt(dirfd, name, st)) return ERROR_ACCESS_DENIED;
+    if (unlinkat(dirfd, name, 0) != 0) return ApiretFromErrnoAt(errno, dirfd, name);
+    return NO_ERROR;
+}
+
+APIRET CreateDirAt(int dirfd, const char* name) {
+    if (mkdirat(dirfd, name, 0777) != 0) return ApiretFromErrnoAt(errno, dirfd, name);
+    return NO_ERROR;
+}
+
+APIRET DeleteDirAt(int dirfd, const char* name) {
+    struct stat st;
+    if (fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return ApiretFromErrnoAt(errno, dirfd, name);
+    if (!S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
+    if (IsReadOnlyAt(dirfd, name, st)) return ERROR_ACCESS_DENIED;
+    if (unlinkat(dirfd, name, AT_REMOVEDIR) != 0) return ApiretFromErrnoAt(errno, dirfd, name);
+    return NO_ERROR;
+}
+
 APIRET DosDelete(PCSZ pszFile) {
     Os2Path path;
     if (APIRET rc = ResolveOs2Path(pszFile, &path)) return rc;
-    struct stat st;
-    if (lstat(path.host.c_str(), &st) != 0) return ApiretFromPathErrno(errno, path.host.c_str());
-    if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
-    if (IsReadOnly(path.host.c_str(), st)) return ERROR_ACCESS_DENIED;
-    if (unlink(path.host.c_str()) != 0) return ApiretFromPathErrno(errno, path.host.c_str());
-    return NO_ERROR;
+    return DeleteFileAt(AT_FDCWD, path.host.c_str());
 }
 
 APIRET DosCreateDir(PCSZ pszDirName, PVOID peaop2) {
@@ -351,18 +370,12 @@ APIRET DosCreateDir(PCSZ pszDirName, PVOID peaop2) {
     Os2Path path;
     if (APIRET rc = ResolveOs2Path(pszDirName, &path)) return rc;
     if (path.dir.empty()) return ERROR_ACCESS_DENIED;
-    if (mkdir(path.host.c_str(), 0777) != 0) return ApiretFromPathErrno(errno, path.host.c_str());
-    return NO_ERROR;
+    return CreateDirAt(AT_FDCWD, path.host.c_str());
 }
 
 APIRET DosDeleteDir(PCSZ pszDir) {
     Os2Path path;
     if (APIRET rc = ResolveOs2Path(pszDir, &path)) return rc;
     if (path.dir.empty()) return ERROR_ACCESS_DENIED;
-    struct stat st;
-    if (lstat(path.host.c_str(), &st) != 0) return ApiretFromPathErrno(errno, path.host.c_str());
-    if (!S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
-    if (IsReadOnly(path.host.c_str(), st)) return ERROR_ACCESS_DENIED;
-    if (rmdir(path.host.c_str()) != 0) return ApiretFromPathErrno(errno, path.host.c_str());
-    return NO_ERROR;
+    return DeleteDirAt(AT_FDCWD, path.host.c_str());
 }

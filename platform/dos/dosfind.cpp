@@ -2,6 +2,7 @@
 
 #include "platform/bseerr.h"
 #include "platform/dos/dosattr_p.h"
+#include "platform/dos/dosfind_p.h"
 #include "platform/dos/dostime_p.h"
 #include "platform/dos/errnomap_p.h"
 #include "platform/dos/parallelfor_p.h"
@@ -67,7 +68,8 @@ struct Batch {
 
 struct Search {
     int dirfd = -1;
-    std::string hostDir; // ends with '/'
+    bool ownsDirfd = true; // false: a directory handle's, which stays open
+    std::string hostDir;   // ends with '/'; empty: read through dirfd
     std::string pattern;
     bool matchAll = false;
     ULONG allowed = 0; // hidden, system, directory bits an entry may have
@@ -90,7 +92,7 @@ struct Search {
     // at ERROR_NO_MORE_FILES without DosFindClose holds only the handle.
     void Release() {
         ahead.Finish();
-        if (dirfd >= 0) close(dirfd);
+        if (dirfd >= 0 && ownsDirfd) close(dirfd);
         dirfd = -1;
         eof = true;
         for (Batch& b : batches) b = Batch();
@@ -99,7 +101,7 @@ struct Search {
 
     ~Search() {
         ahead.Finish();
-        if (dirfd >= 0) close(dirfd);
+        if (dirfd >= 0 && ownsDirfd) close(dirfd);
     }
 };
 
@@ -314,6 +316,12 @@ APIRET Fill(Search& s, PVOID buffer, ULONG size, PULONG count) {
     return *count ? NO_ERROR : ERROR_NO_MORE_FILES;
 }
 
+void SetAttributeMask(Search& s, ULONG attributes, ULONG level) {
+    s.must = (attributes >> 8) & kMustBits;
+    s.allowed = (attributes | s.must) & kMayHave;
+    s.level = level;
+}
+
 // Opens a search of the directory and pattern of a search path.
 APIRET Open(PCSZ searchPath, ULONG attributes, ULONG level, std::unique_ptr<Search>* result) {
     if (!searchPath || !*searchPath) return ERROR_INVALID_NAME;
@@ -344,13 +352,47 @@ APIRET Open(PCSZ searchPath, ULONG attributes, ULONG level, std::unique_ptr<Sear
     s->hostDir = dir.host == "/" ? "/" : dir.host + "/";
     s->pattern = pattern;
     s->matchAll = pattern == "*" || pattern == "*.*";
-    s->must = (attributes >> 8) & kMustBits;
-    s->allowed = (attributes | s->must) & kMayHave;
-    s->level = level;
+    SetAttributeMask(*s, attributes, level);
     s->dots = dir.dir.empty() ? 0 : 2;
     *result = std::move(s);
     return NO_ERROR;
 }
+
+// Fills the first batch of an opened search (rc the opening's result) and
+// keeps the search under *phdir, unless it failed or found nothing.
+APIRET Begin(HDIR* phdir, APIRET rc, std::unique_ptr<Search> search, PVOID pfindbuf, ULONG cbBuf, PULONG pcFileNames) {
+    HDIR handle = *phdir;
+    if (rc == NO_ERROR)
+        rc = Fill(*search, pfindbuf, cbBuf, pcFileNames);
+    else
+        *pcFileNames = 0;
+    if (rc != NO_ERROR) {
+        if (handle == HDIR_SYSTEM)
+            systemSearch.reset();
+        else if (handle != HDIR_CREATE)
+            DosFindClose(handle);
+        return rc;
+    }
+    if (handle == HDIR_SYSTEM) {
+        systemSearch = std::move(search);
+        return NO_ERROR;
+    }
+    std::lock_guard<std::mutex> lock(handleMutex);
+    if (handle == HDIR_CREATE) {
+        while (handles.count(nextHandle) || nextHandle == HDIR_SYSTEM || nextHandle == HDIR_CREATE || nextHandle == 0)
+            ++nextHandle;
+        handle = nextHandle++;
+        *phdir = handle;
+    }
+    handles[handle] = std::move(search);
+    return NO_ERROR;
+}
+
+bool ValidRequest(HDIR* phdir, PVOID pfindbuf, PULONG pcFileNames) {
+    return phdir && pfindbuf && pcFileNames && *pcFileNames != 0;
+}
+
+bool ValidLevel(ULONG level) { return level == FIL_STANDARD || level == FIL_IDENTITY; }
 
 } // namespace
 
@@ -389,8 +431,8 @@ bool Os2PatternMatches(const char* pattern, const char* name) {
 
 APIRET DosFindFirst(PCSZ pszFileSpec, HDIR* phdir, ULONG flAttribute, PVOID pfindbuf, ULONG cbBuf, PULONG pcFileNames,
                     ULONG ulInfoLevel) {
-    if (!phdir || !pfindbuf || !pcFileNames || *pcFileNames == 0) return ERROR_INVALID_PARAMETER;
-    if (ulInfoLevel != FIL_STANDARD && ulInfoLevel != FIL_IDENTITY) return ERROR_INVALID_LEVEL;
+    if (!ValidRequest(phdir, pfindbuf, pcFileNames)) return ERROR_INVALID_PARAMETER;
+    if (!ValidLevel(ulInfoLevel)) return ERROR_INVALID_LEVEL;
     HDIR handle = *phdir;
     if (handle != HDIR_SYSTEM && handle != HDIR_CREATE) {
         std::lock_guard<std::mutex> lock(handleMutex);
@@ -398,30 +440,22 @@ APIRET DosFindFirst(PCSZ pszFileSpec, HDIR* phdir, ULONG flAttribute, PVOID pfin
     }
     std::unique_ptr<Search> search;
     APIRET rc = Open(pszFileSpec, flAttribute, ulInfoLevel, &search);
-    if (rc == NO_ERROR)
-        rc = Fill(*search, pfindbuf, cbBuf, pcFileNames);
-    else
-        *pcFileNames = 0;
-    if (rc != NO_ERROR) {
-        if (handle == HDIR_SYSTEM)
-            systemSearch.reset();
-        else if (handle != HDIR_CREATE)
-            DosFindClose(handle);
-        return rc;
-    }
-    if (handle == HDIR_SYSTEM) {
-        systemSearch = std::move(search);
-        return NO_ERROR;
-    }
-    std::lock_guard<std::mutex> lock(handleMutex);
-    if (handle == HDIR_CREATE) {
-        while (handles.count(nextHandle) || nextHandle == HDIR_SYSTEM || nextHandle == HDIR_CREATE || nextHandle == 0)
-            ++nextHandle;
-        handle = nextHandle++;
-        *phdir = handle;
-    }
-    handles[handle] = std::move(search);
-    return NO_ERROR;
+    return Begin(phdir, rc, std::move(search), pfindbuf, cbBuf, pcFileNames);
+}
+
+APIRET FindFirstInDescriptor(int dirfd, HDIR* phdir, ULONG flAttribute, PVOID pfindbuf, ULONG cbBuf, PULONG pcFileNames,
+                             ULONG ulInfoLevel) {
+    if (!ValidRequest(phdir, pfindbuf, pcFileNames) || *phdir != HDIR_CREATE) return ERROR_INVALID_PARAMETER;
+    if (!ValidLevel(ulInfoLevel)) return ERROR_INVALID_LEVEL;
+    // The descriptor's own position is the search's: a search starts from
+    // the first entry however far an earlier one read.
+    if (lseek(dirfd, 0, SEEK_SET) != 0) return ApiretFromErrno(errno);
+    auto search = std::make_unique<Search>();
+    search->dirfd = dirfd;
+    search->ownsDirfd = false;
+    search->matchAll = true;
+    SetAttributeMask(*search, flAttribute, ulInfoLevel);
+    return Begin(phdir, NO_ERROR, std::move(search), pfindbuf, cbBuf, pcFileNames);
 }
 
 APIRET DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilenames) {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 
@@ -45,6 +46,10 @@ APIRET ApiretFromPathErrno(int err, const char* hostPath) {
     struct stat st;
     if (stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
     return ERROR_FILE_NOT_FOUND;
+}
+
+APIRET ApiretFromErrnoAt(int err, int dirfd, const char* name) {
+    return dirfd == AT_FDCWD ? ApiretFromPathErrno(err, name) : ApiretFromErrno(err);
 }
 
 APIRET ApiretFromXattrErrno(int err) {

@@ -13,5 +13,9 @@ APIRET ApiretFromErrno(int err);
 // ERROR_NOT_READY (21) when the folder of the drive it lies on is missing.
 APIRET ApiretFromPathErrno(int err, const char* hostPath);
 
+// As above for a failure on name in the open directory dirfd: a host path
+// of its own when dirfd is AT_FDCWD, else one name, whose directory is there.
+APIRET ApiretFromErrnoAt(int err, int dirfd, const char* name);
+
 // For extended-attribute calls: a file system that refuses them gives 282.
 APIRET ApiretFromXattrErrno(int err);

@@ -1,9 +1,12 @@
 // Directory trees copied whole: hidden directories and links as they are,
-// refusals into the tree itself by identity, and every failure inside a
-// tree counted and named while the rest is copied.
+// trees deeper than a whole path, refusals into the tree itself by
+// identity, and every failure inside a tree counted and named while the
+// rest is copied.
 #include "platform/pmmsgbox.h"
 #include "tests/fileops/copymove_fixture.h"
+#include "tests/support/deeptree.h"
 
+#include <algorithm>
 #include <pwd.h>
 #include <sys/stat.h>
 
@@ -150,31 +153,64 @@ TEST_F(TreeCopy, ATreeDeeperThanItsLevelsIsCopiedToTheLimitAndTheRestNamed) {
     EXPECT_TRUE(Selected("T\\")) << "a tree with failures stays selected";
 }
 
-TEST_F(TreeCopy, PathsPastTheLimitAreReportedNeverCut) {
-    // The destination leaves room for the tree's directory but not for
-    // what lies in it, and not for a file's name of 92 characters: 300
-    // characters with the destination.
-    const std::string longName(92, 'n');
-    const std::string destination = "OUT/" + std::string(200, 'd');
+// A destination path that leaves room for the tree's directory but not for
+// a name of 200 characters: below the copied directory the copy goes on by
+// open directories past the path limit, while a file whose whole target
+// path would pass it is refused, never cut.
+TEST_F(TreeCopy, BelowTheCopiedDirectoryPathsMayPassTheLimitButATargetIsNeverCut) {
+    const std::string longName(200, 'n');
+    std::string destination = "OUT";
+    const size_t length = CCHMAXPATH - 100; // of the destination's drive path
+    while (3 + destination.size() < length)
+        destination += "/" + std::string(std::min<size_t>(200, length - 3 - destination.size() - 1), 'd');
     box.MakeDir(box.Host('D', destination));
     box.WriteFile(box.Host('C', "DATA/T/" + longName), "x");
     box.WriteFile(box.Host('C', "DATA/T/s.txt"), "s");
     box.WriteFile(box.Host('C', "DATA/" + longName), "x");
     Start("C:\\DATA", "D:\\");
-    const std::string os2Destination = "D:\\OUT\\" + std::string(200, 'd');
+    std::string os2Destination = "D:\\" + destination;
+    std::replace(os2Destination.begin(), os2Destination.end(), '/', '\\');
+    ASSERT_EQ(os2Destination.size(), length);
     Select({"T\\"});
     CopyWith(os2Destination);
     ASSERT_TRUE(WaitForTheEnd());
-    ASSERT_EQ(Boxes().size(), 2u);
-    EXPECT_EQ(Boxes()[1].text, "1 item could not be copied:\n\n" + os2Destination + "\\T\\" + longName +
-                                   ": Path/Filename Exceeded Maximum Length!");
-    EXPECT_EQ(TreeListing(box.Host('D', destination)), (std::vector<std::string>{"/T d", "/T/s.txt f s"}));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{WarningFor("T")});
+    EXPECT_EQ(DeepTreeImage(box.Host('D', destination)), "/T d\n/T/" + longName + " f x\n/T/s.txt f s\n");
 
     Select({longName});
     CopyWith(os2Destination);
     ASSERT_TRUE(WaitForTheEnd());
     EXPECT_EQ(Boxes().back().text, "Path/Filename Exceeded Maximum Length!");
     EXPECT_TRUE(Selected(longName.c_str()));
+    EXPECT_EQ(DeepTreeImage(box.Host('D', destination)).find("\n/" + longName), std::string::npos);
+}
+
+// 52 levels of 200-character names: about 10,500 bytes below the copied
+// directory, more than any whole path on the host. Every level is copied,
+// the file at the bottom byte for byte (a large one, copied alone), and a
+// link to a directory outside the tree as a link, never followed.
+TEST_F(TreeCopy, ATreeDeeperThanAWholePathIsCopiedWhole) {
+    std::string bytes(3 << 20, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 131 + i / 4093);
+    box.WriteFile(box.Host('C', "OUTSIDE/keep.txt"), "outside");
+    box.MakeDir(box.Host('C', "DATA/DEEP"));
+    ASSERT_TRUE(MakeDeepTree(box.Host('C', "DATA/DEEP"), 52, bytes, box.Host('C', "OUTSIDE")));
+    Start("C:\\DATA", "D:\\");
+    Select({"DEEP\\"});
+    CopyWith("D:\\");
+    ASSERT_TRUE(WaitForTheEnd());
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{WarningFor("DEEP")});
+    const std::string copied = DeepTreeImage(box.Host('D', "DEEP"));
+    EXPECT_EQ(copied, DeepTreeImage(box.Host('C', "DATA/DEEP")));
+    std::string bottom;
+    for (int level = 0; level < 52; ++level) {
+        bottom += "/#" + std::to_string(level);
+        EXPECT_NE(copied.find(bottom + " d\n"), std::string::npos) << "level " << level;
+    }
+    EXPECT_NE(copied.find(bottom + "/bottom.txt f 3145728 bytes"), std::string::npos);
+    EXPECT_NE(copied.find(bottom + "/bottom.link l -> " + box.Host('C', "OUTSIDE") + "\n"), std::string::npos);
+    EXPECT_EQ(copied.find("keep.txt"), std::string::npos);
+    EXPECT_FALSE(Selected("DEEP\\"));
 }
 
 // The copy runs as nobody, for whom permission bits hold.

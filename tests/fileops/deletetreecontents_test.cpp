@@ -1,12 +1,16 @@
 // Emptying a directory tree: everything below it goes, links as links,
-// hidden directories with their contents, any depth; what cannot go is
-// counted and the first of it named; nothing outside the tree is touched.
+// hidden directories with their contents, any depth and any path length;
+// what cannot go is counted and the first of it named; nothing outside the
+// tree is touched.
 #include "fileops/DeleteTreeContents.h"
 #include "platform/bseerr.h"
+#include "tests/support/deeptree.h"
 #include "tests/support/dovrelfixture.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/treeimage.h"
 
+#include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -84,19 +88,48 @@ TEST(DeleteTreeContents, CountsWhatStaysNamesTheFirstAndDeletesTheRest) {
     EXPECT_FALSE(box.Exists(box.Host('C', "TOP/d.txt")));
 }
 
-TEST(DeleteTreeContents, ANameBeyondThePathLimitIsCountedNotCut) {
+// 52 levels of 200-character names, more than any whole path on the host:
+// everything goes, the link at the bottom as a link.
+TEST(DeleteTreeContents, ATreeDeeperThanAWholePathIsDeletedWhole) {
     Sandbox box("C");
-    const std::string name(100, 'n');
-    const std::string deep = "TOP/" + name + "/" + name + "/" + name;
-    box.WriteFile(box.Host('C', deep + "/far.txt"), "far");
+    box.WriteFile(box.Host('C', "OUTSIDE/keep.txt"), "keep");
+    box.MakeDir(box.Host('C', "TOP"));
+    ASSERT_TRUE(MakeDeepTree(box.Host('C', "TOP"), 52, "bottom", box.Host('C', "OUTSIDE")));
     box.WriteFile(box.Host('C', "TOP/near.txt"), "near");
     TreeDeleteFailures failures;
     DeleteTreeContents("C:\\TOP", &failures);
+    EXPECT_EQ(failures.count, 0u) << failures.firstPath;
+    EXPECT_TRUE(Empty(box.Host('C', "TOP")));
+    EXPECT_EQ(box.ReadFile(box.Host('C', "OUTSIDE/keep.txt")), "keep");
+}
+
+// What stays deep in such a tree is named by its path from the top, as far
+// as the text holds it.
+TEST(DeleteTreeContents, WhatStaysBelowAWholePathIsCountedAndNamed) {
+    Sandbox box("C");
+    box.MakeDir(box.Host('C', "TOP"));
+    ASSERT_TRUE(MakeDeepTree(box.Host('C', "TOP"), 52, "bottom", "nowhere"));
+    std::string bottom = box.Host('C', "TOP");
+    int dir = open(bottom.c_str(), O_RDONLY | O_DIRECTORY);
+    std::string path = "C:\\TOP";
+    for (int level = 0; level < 52; ++level) {
+        int below = openat(dir, DeepLevelName(level).c_str(), O_RDONLY | O_DIRECTORY);
+        close(dir);
+        dir = below;
+        path += "\\" + DeepLevelName(level);
+    }
+    ASSERT_GE(dir, 0);
+    ASSERT_EQ(fchmodat(dir, "bottom.txt", 0444, 0), 0);
+    close(dir);
+    TreeDeleteFailures failures;
+    DeleteTreeContents("C:\\TOP", &failures);
     EXPECT_EQ(failures.count, 1u);
-    EXPECT_EQ(failures.firstCode, (APIRET)ERROR_FILENAME_EXCED_RANGE);
-    EXPECT_STREQ(failures.firstPath, ("C:\\TOP\\" + name + "\\" + name).c_str());
-    EXPECT_TRUE(box.Exists(box.Host('C', deep + "/far.txt")));
-    EXPECT_FALSE(box.Exists(box.Host('C', "TOP/near.txt")));
+    EXPECT_EQ(failures.firstCode, (APIRET)ERROR_ACCESS_DENIED);
+    const std::string named = failures.firstPath;
+    EXPECT_EQ(named, (path + "\\bottom.txt").substr(0, std::min(path.size() + 11, sizeof failures.firstPath - 1)));
+    const std::string left = DeepTreeImage(box.Host('C', "TOP"));
+    EXPECT_NE(left.find("/#51/bottom.txt f bottom\n"), std::string::npos) << left;
+    EXPECT_EQ(left.find("bottom.link"), std::string::npos);
 }
 
 TEST(DeleteTreeContents, ALinkGivenAsTheDirectoryIsNotEntered) {

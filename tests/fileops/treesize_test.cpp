@@ -1,10 +1,11 @@
 // Tree size: every file under a directory once, hidden and system entries
-// included, links at their own size, any depth, 64-bit totals, and the
-// directories that could not be read said in the box.
+// included, links at their own size, any depth and any path length, 64-bit
+// totals, and the directories that could not be read said in the box.
 #include "fileops/TreeSize.h"
 #include "panels/FileList.h"
 #include "platform/pmcnr.h"
 #include "resources/dvIDs.h"
+#include "tests/support/deeptree.h"
 #include "tests/support/dovrelfixture.h"
 #include "tests/support/filelistprobe.h"
 #include "tests/support/sandbox.h"
@@ -116,12 +117,14 @@ TEST(TreeSize, DirectoriesThatCannotBeReadAreCountedAndTheRestSummed) {
 }
 
 // Driven as the user does: a directory selected in the file list and the
-// command; a subdirectory beyond the path limit is one that cannot be read.
-TEST(TreeSize, TheCommandShowsTheTotalAndWhatCouldNotBeRead) {
+// command. 52 levels of 200-character names lie below it, more than any
+// whole path on the host, and the file and the link at the bottom count.
+TEST(TreeSize, TheCommandShowsTheTotalOfATreeDeeperThanAWholePath) {
     Sandbox box("C");
-    std::string deep = "TOP/" + std::string(120, 'a') + "/" + std::string(120, 'b');
-    box.WriteFile(box.Host('C', deep + "/" + std::string(20, 'c') + "/lost"), std::string(7, 'l'));
-    box.WriteFile(box.Host('C', "TOP/kept"), std::string(1234567, 'k'));
+    box.MakeDir(box.Host('C', "TOP"));
+    const std::string link(40, 'l');
+    ASSERT_TRUE(MakeDeepTree(box.Host('C', "TOP"), 52, std::string(7, 'b'), link));
+    box.WriteFile(box.Host('C', "TOP/kept"), std::string(1234520, 'k'));
     ASSERT_EQ(StartDovrelForTest(box), 0);
     FileRecord* top = FileListRecord("TOP\\");
     ASSERT_NE(top, nullptr);
@@ -132,8 +135,7 @@ TEST(TreeSize, TheCommandShowsTheTotalAndWhatCouldNotBeRead) {
     ASSERT_EQ(ShownMessageBoxes().size(), before + 1);
     const ShownMessageBox& shown = ShownMessageBoxes().back();
     EXPECT_EQ(shown.caption, "Tree Size");
-    EXPECT_EQ(shown.text,
-              "\"C:\\TOP\"\nThis Directory structure contains\n 1,234,567 bytes.\n1 directory could not be read");
+    EXPECT_EQ(shown.text, "\"C:\\TOP\"\nThis Directory structure contains\n 1,234,567 bytes.");
 }
 
 } // namespace
