@@ -2,6 +2,7 @@
 #include "panels/SortKeys.h"
 
 #include "panels/SortViews.h"
+#include "platform/doschars.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,17 +29,22 @@ struct Ordering {
     bool reverseDirectories, reverseFiles;
 };
 
-unsigned char Folded(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
-}
-
 void PackText(const char* text, SortKey* key) {
     unsigned char bytes[16] = {};
     size_t i = 0;
-    for (; i < sizeof bytes && text[i]; ++i) bytes[i] = Folded(text[i]);
+    bool more = false;
+    for (; i < sizeof bytes && text[i]; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            // Past plain ASCII the folded form may differ in length from the
+            // text; the layer folds the rest of the key.
+            platform::FoldedPrefix(text + i, bytes + i, sizeof bytes - i, &more);
+            break;
+        }
+        bytes[i] = c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+    }
     // Of two texts that agree in the 16 bytes, one that ends there comes first.
-    key->truncated = i == sizeof bytes && text[i] != '\0';
+    key->truncated = more || (i == sizeof bytes && text[i] != '\0');
     key->tied = key->truncated;
     key->high = key->low = 0;
     for (size_t j = 0; j < 8; ++j) {

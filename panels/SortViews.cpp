@@ -2,6 +2,7 @@
 #include "panels/SortViews.h"
 
 #include "panels/SortKeys.h"
+#include "platform/doschars.h"
 #include "platform/pmmenu.h"
 #include "resources/dvIDs.h"
 
@@ -68,23 +69,11 @@ void SetItemAttribute(HWND menu, USHORT id, USHORT mask, USHORT value) {
 
 void Check(HWND menu, USHORT id, bool on) { SetItemAttribute(menu, id, MIA_CHECKED, on ? MIA_CHECKED : 0); }
 
-// Bytes with A-Z folded to lower case; every other byte is itself.
-struct Folding {
-    unsigned char fold[256];
-    constexpr Folding() : fold{} {
-        for (int c = 0; c < 256; ++c) fold[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-    }
-};
-constexpr Folding FoldTable;
-
 } // namespace
 
-int CompareNamesFolded(const char* a, const char* b) {
-    const auto* x = reinterpret_cast<const unsigned char*>(a);
-    const auto* y = reinterpret_cast<const unsigned char*>(b);
-    while (*x && FoldTable.fold[*x] == FoldTable.fold[*y]) ++x, ++y;
-    return int(FoldTable.fold[*x]) - int(FoldTable.fold[*y]);
-}
+int CompareNamesFolded(const char* a, const char* b) { return platform::CompareFolded(a, b); }
+
+bool SameNamesFolded(const char* a, const char* b) { return platform::CompareFolded(a, b) == 0; }
 
 SHORT CompareByName(PRECORDCORE first, PRECORDCORE second, PVOID descending) {
     const FileRecord* a = RecordOf(first);
