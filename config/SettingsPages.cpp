@@ -12,8 +12,7 @@ namespace {
 // Path and program texts keep at most 260 characters; the field takes no
 // more than its text keeps, so nothing typed is dropped without a sign.
 constexpr USHORT TextLimit = PathSize - 1;
-// Menu names keep at most 13 characters.
-constexpr USHORT MenuNameLimit = 13;
+constexpr USHORT MenuNameLimit = MenuNameChars;
 
 enum class UpdatesMenu { No, Yes };
 
@@ -21,22 +20,32 @@ struct TextField {
     USHORT page;
     USHORT id;
     char* text;
-    USHORT limit;
+    ULONG size;      // bytes of text: a character may take up to four
+    USHORT limit;    // characters
     int userProgram; // 0 to 7 on the user program pages
     UpdatesMenu updatesMenu;
 };
 
 const TextField kPlainFields[] = {
-    {DLG_PATHSPAGE, DID_DEFAULTSOURCE, AppState.defaultSourcePath, TextLimit, 0, UpdatesMenu::No},
-    {DLG_PATHSPAGE, DID_DEFAULTDESTINATION, AppState.defaultDestinationPath, TextLimit, 0, UpdatesMenu::No},
-    {DLG_EDITORPAGE, DID_EDITORNAME, AppState.editorName, TextLimit, 0, UpdatesMenu::No},
-    {DLG_EDITORPAGE, DID_EDITORPARAMETERS, AppState.editorParameters, TextLimit, 0, UpdatesMenu::No},
-    {DLG_ARCHIVERPAGE, DID_ARCHIVERNAME, AppState.archiverName, TextLimit, 0, UpdatesMenu::No},
-    {DLG_ARCHIVERPAGE, DID_ARCHIVERPARAMETERS, AppState.archiverParameters, TextLimit, 0, UpdatesMenu::No},
-    {DLG_ARCHIVERPAGE, DID_UNARCHIVERNAME, AppState.unarchiverName, TextLimit, 0, UpdatesMenu::No},
-    {DLG_ARCHIVERPAGE, DID_UNARCHIVERPARAMETERS, AppState.unarchiverParameters, TextLimit, 0, UpdatesMenu::No},
-    {DLG_SEARCHPAGE, DID_SEARCHTOOLNAME, AppState.searchToolName, TextLimit, 0, UpdatesMenu::No},
-    {DLG_SEARCHPAGE, DID_SEARCHTOOLPARAMETERS, AppState.searchToolParameters, TextLimit, 0, UpdatesMenu::No},
+    {DLG_PATHSPAGE, DID_DEFAULTSOURCE, AppState.defaultSourcePath, sizeof AppState.defaultSourcePath, TextLimit, 0,
+     UpdatesMenu::No},
+    {DLG_PATHSPAGE, DID_DEFAULTDESTINATION, AppState.defaultDestinationPath, sizeof AppState.defaultDestinationPath,
+     TextLimit, 0, UpdatesMenu::No},
+    {DLG_EDITORPAGE, DID_EDITORNAME, AppState.editorName, sizeof AppState.editorName, TextLimit, 0, UpdatesMenu::No},
+    {DLG_EDITORPAGE, DID_EDITORPARAMETERS, AppState.editorParameters, sizeof AppState.editorParameters, TextLimit, 0,
+     UpdatesMenu::No},
+    {DLG_ARCHIVERPAGE, DID_ARCHIVERNAME, AppState.archiverName, sizeof AppState.archiverName, TextLimit, 0,
+     UpdatesMenu::No},
+    {DLG_ARCHIVERPAGE, DID_ARCHIVERPARAMETERS, AppState.archiverParameters, sizeof AppState.archiverParameters,
+     TextLimit, 0, UpdatesMenu::No},
+    {DLG_ARCHIVERPAGE, DID_UNARCHIVERNAME, AppState.unarchiverName, sizeof AppState.unarchiverName, TextLimit, 0,
+     UpdatesMenu::No},
+    {DLG_ARCHIVERPAGE, DID_UNARCHIVERPARAMETERS, AppState.unarchiverParameters, sizeof AppState.unarchiverParameters,
+     TextLimit, 0, UpdatesMenu::No},
+    {DLG_SEARCHPAGE, DID_SEARCHTOOLNAME, AppState.searchToolName, sizeof AppState.searchToolName, TextLimit, 0,
+     UpdatesMenu::No},
+    {DLG_SEARCHPAGE, DID_SEARCHTOOLPARAMETERS, AppState.searchToolParameters, sizeof AppState.searchToolParameters,
+     TextLimit, 0, UpdatesMenu::No},
 };
 
 // The page of each user program and its four fields.
@@ -67,10 +76,10 @@ int FieldsOf(HWND page, TextField out[MaxFields]) {
         const UserPage& u = kUserPages[i];
         if (u.page != pageId) continue;
         UserProgram& p = AppState.userPrograms[i];
-        out[n++] = {u.page, u.program, p.program, TextLimit, i, UpdatesMenu::Yes};
-        out[n++] = {u.page, u.parameters, p.parameters, TextLimit, i, UpdatesMenu::No};
-        out[n++] = {u.page, u.directory, p.directory, TextLimit, i, UpdatesMenu::No};
-        out[n++] = {u.page, u.menuName, p.menuName, MenuNameLimit, i, UpdatesMenu::Yes};
+        out[n++] = {u.page, u.program, p.program, sizeof p.program, TextLimit, i, UpdatesMenu::Yes};
+        out[n++] = {u.page, u.parameters, p.parameters, sizeof p.parameters, TextLimit, i, UpdatesMenu::No};
+        out[n++] = {u.page, u.directory, p.directory, sizeof p.directory, TextLimit, i, UpdatesMenu::No};
+        out[n++] = {u.page, u.menuName, p.menuName, sizeof p.menuName, MenuNameLimit, i, UpdatesMenu::Yes};
     }
     return n;
 }
@@ -85,7 +94,9 @@ void InitFields(HWND page) {
 }
 
 void TakeField(HWND page, const TextField& f) {
-    WinQueryDlgItemText(page, f.id, f.limit + 1, f.text);
+    // The field counts characters, the text holds bytes: a text that does
+    // not fit keeps its whole characters (WinQueryDlgItemText never cuts one).
+    WinQueryDlgItemText(page, f.id, LONG(f.size), f.text);
     if (f.updatesMenu == UpdatesMenu::Yes) UpdateUserProgramMenuItem(f.userProgram);
 }
 

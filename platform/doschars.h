@@ -32,8 +32,9 @@ bool IsUtf8(const char* text);
 // byte, 0 at the NUL.
 size_t CharSize(const char* text, bool utf8);
 
-// The characters of a NUL-ended text.
+// The characters of a NUL-ended text, or of its first length bytes.
 size_t CountChars(const char* text);
+size_t CountChars(const char* text, size_t length);
 
 // The bytes of the first count characters of text (all of it when it has
 // fewer).

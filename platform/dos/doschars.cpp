@@ -152,10 +152,12 @@ size_t CharSize(const char* text, bool utf8) {
     return size ? size : 1;
 }
 
-size_t CountChars(const char* text) {
-    const bool utf8 = IsUtf8(text);
+size_t CountChars(const char* text) { return CountChars(text, std::strlen(text)); }
+
+size_t CountChars(const char* text, size_t length) {
+    if (!IsUtf8(text, length)) return length;
     size_t count = 0;
-    for (size_t size; (size = CharSize(text, utf8)) != 0; text += size) ++count;
+    for (size_t at = 0; at < length; ++at) count += !Continues(static_cast<unsigned char>(text[at]));
     return count;
 }
 
