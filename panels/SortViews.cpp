@@ -69,9 +69,29 @@ void SetItemAttribute(HWND menu, USHORT id, USHORT mask, USHORT value) {
 
 void Check(HWND menu, USHORT id, bool on) { SetItemAttribute(menu, id, MIA_CHECKED, on ? MIA_CHECKED : 0); }
 
+// Bytes with A-Z folded to lower case; every other byte is itself.
+struct Folding {
+    unsigned char fold[256];
+    constexpr Folding() : fold{} {
+        for (int c = 0; c < 256; ++c) fold[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+};
+constexpr Folding FoldTable;
+
 } // namespace
 
-int CompareNamesFolded(const char* a, const char* b) { return platform::CompareFolded(a, b); }
+// Plain ASCII is compared here, as fast as ever; from the first character
+// past ASCII in either name on, the layer compares the folded forms.
+int CompareNamesFolded(const char* a, const char* b) {
+    const auto* x = reinterpret_cast<const unsigned char*>(a);
+    const auto* y = reinterpret_cast<const unsigned char*>(b);
+    for (;; ++x, ++y) {
+        if ((*x | *y) & 0x80)
+            return platform::CompareFolded(reinterpret_cast<const char*>(x), reinterpret_cast<const char*>(y));
+        const unsigned char p = FoldTable.fold[*x], q = FoldTable.fold[*y];
+        if (p != q || !p) return int(p) - int(q);
+    }
+}
 
 bool SameNamesFolded(const char* a, const char* b) { return platform::CompareFolded(a, b) == 0; }
 
