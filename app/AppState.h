@@ -121,9 +121,9 @@ struct UserProgram {
 
 // One FSINFO-shaped entry of the volume label table.
 struct VolumeLabel {
-    ULONG serial;  // volume serial date and time
-    UCHAR length;  // label length
-    char text[12]; // label text with its NUL
+    ULONG serial;          // volume serial date and time
+    UCHAR length;          // label length
+    char text[11 * 4 + 1]; // label text with its NUL: 11 characters of up to 4 bytes
 };
 
 struct AppStateRecord {

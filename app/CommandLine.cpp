@@ -3,6 +3,7 @@
 
 #include "app/AppState.h"
 #include "platform/bseerr.h"
+#include "platform/doschars.h"
 #include "platform/drivemap.h"
 
 #include <cstdio>
@@ -42,6 +43,9 @@ struct Arguments {
 
 bool IsDefaultsSwitch(const char* arg) { return arg[0] == '-' && (arg[1] == 'D' || arg[1] == 'd'); }
 
+// The bytes of an argument a fault quotes: at most PathSize, whole characters.
+int Quoted(const char* arg) { return int(platform::FitChars(arg, strlen(arg), PathSize)); }
+
 void ReadOption(const char* arg, int position, Arguments* args) {
     if (strcmp(arg, "--help") == 0)
         args->help = true;
@@ -50,9 +54,9 @@ void ReadOption(const char* arg, int position, Arguments* args) {
     else if (IsDefaultsSwitch(arg) && position == 1)
         args->defaultsSwitch = true;
     else if (IsDefaultsSwitch(arg))
-        snprintf(args->fault, sizeof args->fault, "%.*s must be the first argument", PathSize, arg);
+        snprintf(args->fault, sizeof args->fault, "%.*s must be the first argument", Quoted(arg), arg);
     else
-        snprintf(args->fault, sizeof args->fault, "unknown option '%.*s'", PathSize, arg);
+        snprintf(args->fault, sizeof args->fault, "unknown option '%.*s'", Quoted(arg), arg);
 }
 
 // Every argument that begins with "-" is an option; a folder of such a name
@@ -64,7 +68,7 @@ Arguments ReadArguments(int argc, char** argv) {
         if (arg[0] == '-')
             ReadOption(arg, i, &args);
         else if (args.folder)
-            snprintf(args.fault, sizeof args.fault, "one FOLDER only, not also '%.*s'", PathSize, arg);
+            snprintf(args.fault, sizeof args.fault, "one FOLDER only, not also '%.*s'", Quoted(arg), arg);
         else
             args.folder = arg;
     }

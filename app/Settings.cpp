@@ -7,6 +7,7 @@
 #include "fileops/ReportError.h"
 #include "panels/TitledPane.h"
 #include "platform/bseerr.h"
+#include "platform/doschars.h"
 #include "platform/dosdrive.h"
 #include "platform/pmmsgbox.h"
 #include "platform/profile.h"
@@ -191,10 +192,11 @@ void LoadUserPrograms(HINI profile) {
         ReadText(profile, key, p.parameters, PathSize);
         UserKey(key, i + 1, "Dir");
         ReadText(profile, key, p.directory, PathSize);
-        // A menu name is read with 14 bytes: a longer one is cut to 13 characters.
+        // A longer menu name is cut to its first 13 characters.
         UserKey(key, i + 1, "Name");
         memset(p.menuName, 0, sizeof p.menuName);
-        ULONG nameCount = PrfQueryProfileString(profile, ProfileApp, key, nullptr, p.menuName, 14);
+        ULONG nameCount = PrfQueryProfileString(profile, ProfileApp, key, nullptr, p.menuName, sizeof p.menuName);
+        p.menuName[platform::CharsSpan(p.menuName, MenuNameChars)] = '\0';
         bool present = p.program[0] != '\0';
         // A program without a name of its own is listed as "User Prog" too.
         if (!present || nameCount == 0) strcpy(p.menuName, "User Prog");

@@ -13,8 +13,7 @@ namespace {
 // more, so nothing typed is dropped without a sign. A text of characters of
 // several bytes that does not fit its bytes is refused, never cut.
 constexpr USHORT TextLimit = CCHMAXPATH;
-// Menu names keep at most 13 characters.
-constexpr USHORT MenuNameLimit = 13;
+constexpr USHORT MenuNameLimit = MenuNameChars;
 
 enum class UpdatesMenu { No, Yes };
 

@@ -2,6 +2,7 @@
 #include "config/UserPrograms.h"
 
 #include "app/AppState.h"
+#include "platform/doschars.h"
 #include "platform/pmmenu.h"
 #include "resources/dvIDs.h"
 
@@ -14,12 +15,17 @@ constexpr USHORT UserProgramItems[8] = {IDM_USER1, IDM_USER2, IDM_USER3, IDM_USE
 
 } // namespace
 
-void UserProgramItemText(PCSZ menuName, PCSZ acceleratorText, char out[25]) {
-    snprintf(out, 25, "%-16.16s%s", menuName, acceleratorText);
+// The name takes 16 places, cut or padded by characters: printf's widths
+// would count bytes and cut a letter in half.
+void UserProgramItemText(PCSZ menuName, PCSZ acceleratorText, char out[UserProgramItemTextSize]) {
+    constexpr size_t Places = 16;
+    const size_t bytes = platform::CharsSpan(menuName, Places);
+    const size_t chars = platform::CountChars(menuName, bytes);
+    snprintf(out, UserProgramItemTextSize, "%.*s%*s%s", int(bytes), menuName, int(Places - chars), "", acceleratorText);
 }
 
 void SetUserProgramMenuItem(PCSZ menuName, PCSZ acceleratorText, USHORT item, bool enabled) {
-    char text[25];
+    char text[UserProgramItemTextSize];
     UserProgramItemText(menuName, acceleratorText, text);
     const HWND menus[] = {AppState.menuBar, AppState.popupMenu};
     for (HWND menu : menus) {

@@ -10,6 +10,7 @@
 #include "panels/DirectoryTree.h"
 #include "panels/FileList.h"
 #include "panels/PathText.h"
+#include "panels/SortViews.h"
 #include "panels/StatusArea.h"
 #include "platform/bseerr.h"
 #include "platform/doscopy.h"
@@ -21,7 +22,6 @@
 #include "platform/pmmsgbox.h"
 #include "resources/dvIDs.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -96,18 +96,12 @@ APIRET PrepareTexts(CopyMoveRun& run) {
     return NO_ERROR;
 }
 
-bool SameTextIgnoringCase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (toupper((unsigned char)*a) != toupper((unsigned char)*b)) return false;
-    return *a == *b;
-}
-
 // Whether the file list may show what the operation writes.
 bool DestinationIsListed(const CopyMoveRun& run) {
     const char* source = run.snapshot->sourcePath;
     BOOL answer = FALSE;
     if (run.snapshot->container == AppState.fileContainer) {
-        if (SameTextIgnoringCase(source, run.destination)) return true;
+        if (SameNamesFolded(source, run.destination)) return true;
         DosQuerySameObject(source, run.destination, &answer);
         return answer;
     }

@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "panels/ButtonBar.h"
 #include "panels/DriveButtonDrop.h"
+#include "panels/PathText.h"
 #include "platform/dosdrive.h"
 #include "platform/pmbutton.h"
 #include "resources/dvIDs.h"
@@ -58,9 +59,9 @@ void ReadVolumeLabel(ULONG drive) {
     DosError(FERR_ENABLEHARDERR);
     if (rc == 0) {
         memcpy(&entry.serial, &info.fdateCreation, sizeof entry.serial);
-        entry.length = info.vol.cch;
-        memcpy(entry.text, info.vol.szVolLabel, sizeof entry.text);
-        entry.text[sizeof entry.text - 1] = '\0';
+        // A table entry smaller than the label keeps whole characters only.
+        CopyText(entry.text, sizeof entry.text, info.vol.szVolLabel);
+        entry.length = UCHAR(strlen(entry.text));
     } else if (RemovableMedium(drive)) {
         strcpy(entry.text, "?");
         entry.length = 1;

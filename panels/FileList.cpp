@@ -390,7 +390,7 @@ void UnmarkAllFiles() {
 ULONG RefreshIfSameAsDestination() {
     const char* source = AppState.sourcePath;
     const char* destination = AppState.destinationPath;
-    if (std::strlen(source) != std::strlen(destination) || CompareNamesFolded(source, destination) != 0) return 0;
+    if (!SameNamesFolded(source, destination)) return 0;
     AppState.fileList->Clear();
     AppState.fileList->Fill(AppState.attributeFilter);
     ShowSourceTotals(0, 0);

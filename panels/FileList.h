@@ -154,7 +154,7 @@ void MarkAllFiles();
 // Clears every selection; the status line shows the no-selection form.
 void UnmarkAllFiles();
 // Refills the list when sourcePath and destinationPath are the same
-// directory (same length, equal ignoring case). Returns 1 when it did.
+// directory (SameNamesFolded: equal ignoring case). Returns 1 when it did.
 ULONG RefreshIfSameAsDestination();
 // Enters a directory record of the file list: it becomes sourcePath, the
 // files title shows it, and a TaskRefreshList task fills the list.

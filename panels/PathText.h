@@ -4,16 +4,18 @@
 // path to make it fit.
 #pragma once
 
+#include "platform/doschars.h"
 #include "platform/os2def.h"
 
 #include <cstddef>
 #include <cstring>
 
 // Copies text into a buffer of size bytes, cut to fit with its NUL; answers
-// false when it had to be cut.
+// false when it had to be cut. A cut never ends inside a UTF-8 character
+// (doschars.h), so the buffer may keep up to three bytes less than it holds.
 inline bool CopyText(char* out, size_t size, const char* text) {
     const size_t length = std::strlen(text);
-    const size_t kept = length < size ? length : size - 1;
+    const size_t kept = length < size ? length : platform::FitChars(text, length, size - 1);
     std::memcpy(out, text, kept);
     out[kept] = '\0';
     return kept == length;

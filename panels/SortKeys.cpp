@@ -2,6 +2,7 @@
 #include "panels/SortKeys.h"
 
 #include "panels/SortViews.h"
+#include "platform/doschars.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,17 +29,32 @@ struct Ordering {
     bool reverseDirectories, reverseFiles;
 };
 
-unsigned char Folded(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+unsigned char Folded(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c; }
+
+// A key with a character past ASCII in its bytes: from the first such byte
+// on, the folded form (which may differ in length from the text) comes
+// from the layer. Answers whether the folded form goes on past the key.
+bool RefoldPastAscii(const char* text, unsigned char* bytes, size_t size) {
+    size_t first = 0;
+    while (static_cast<unsigned char>(text[first]) < 0x80) ++first;
+    bool more = false;
+    const size_t written = platform::FoldedPrefix(text + first, bytes + first, size - first, &more);
+    std::memset(bytes + first + written, 0, size - first - written);
+    return more;
 }
 
 void PackText(const char* text, SortKey* key) {
     unsigned char bytes[16] = {};
+    unsigned char seen = 0; // the bits of every byte: 0x80 marks a character past ASCII
     size_t i = 0;
-    for (; i < sizeof bytes && text[i]; ++i) bytes[i] = Folded(text[i]);
+    for (; i < sizeof bytes && text[i]; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        seen |= c;
+        bytes[i] = Folded(c);
+    }
     // Of two texts that agree in the 16 bytes, one that ends there comes first.
     key->truncated = i == sizeof bytes && text[i] != '\0';
+    if (seen & 0x80) key->truncated = RefoldPastAscii(text, bytes, sizeof bytes);
     key->tied = key->truncated;
     key->high = key->low = 0;
     for (size_t j = 0; j < 8; ++j) {

@@ -1,7 +1,9 @@
 // Ordering the file list's records by a sort type with the keys of each
 // record prepared once: the directory-first rank, then the first 16 bytes of
-// the name or extension with A-Z folded, the size, or the last-write stamp.
-// A pair is compared by its keys alone unless both texts run past 16 bytes
+// the folded form of the name or extension (SortViews.h), the size, or the
+// last-write stamp. A plain ASCII text is folded here, byte for byte; only
+// a text with other characters asks the layer. A pair is compared by its
+// keys alone unless both folded texts run past 16 bytes
 // and agree that far; only then does the comparator of the sort type
 // (SortViews.h) decide. Records that compare equal keep their order, so the
 // result is the order a stable sort with the comparator gives, at a fraction

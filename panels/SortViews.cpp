@@ -2,6 +2,7 @@
 #include "panels/SortViews.h"
 
 #include "panels/SortKeys.h"
+#include "platform/doschars.h"
 #include "platform/pmmenu.h"
 #include "resources/dvIDs.h"
 
@@ -79,12 +80,20 @@ constexpr Folding FoldTable;
 
 } // namespace
 
+// Plain ASCII is compared here, as fast as ever; from the first character
+// past ASCII in either name on, the layer compares the folded forms.
 int CompareNamesFolded(const char* a, const char* b) {
     const auto* x = reinterpret_cast<const unsigned char*>(a);
     const auto* y = reinterpret_cast<const unsigned char*>(b);
-    while (*x && FoldTable.fold[*x] == FoldTable.fold[*y]) ++x, ++y;
-    return int(FoldTable.fold[*x]) - int(FoldTable.fold[*y]);
+    for (;; ++x, ++y) {
+        if ((*x | *y) & 0x80)
+            return platform::CompareFolded(reinterpret_cast<const char*>(x), reinterpret_cast<const char*>(y));
+        const unsigned char p = FoldTable.fold[*x], q = FoldTable.fold[*y];
+        if (p != q || !p) return int(p) - int(q);
+    }
 }
+
+bool SameNamesFolded(const char* a, const char* b) { return platform::CompareFolded(a, b) == 0; }
 
 SHORT CompareByName(PRECORDCORE first, PRECORDCORE second, PVOID descending) {
     const FileRecord* a = RecordOf(first);

@@ -3,7 +3,9 @@
 // check marks of the View menu on the menu bar and on the context menu.
 //
 // Every comparator puts directories before files whatever the direction.
-// Names compare byte by byte with only A-Z folded to lower case. The
+// Names compare by their folded forms (doschars.h): A-Z folded to lower
+// case and compared byte by byte as ever, other letters of UTF-8 names
+// folded by the locale. The
 // comparators define the orders; the list is put in order with keys
 // prepared once per record (SortKeys.h), which gives the order of a stable
 // sort with the comparator: records that compare equal keep their order.
@@ -37,9 +39,13 @@ SHORT CompareByAge(PRECORDCORE first, PRECORDCORE second, PVOID descending);
 SHORT CompareBySize(PRECORDCORE first, PRECORDCORE second, PVOID descending);
 SHORT CompareByExtension(PRECORDCORE first, PRECORDCORE second, PVOID descending);
 
-// Case-insensitive comparison folding only A-Z: the difference of the first
-// unequal bytes (unsigned), 0 when equal.
+// Case-insensitive comparison of two names by their folded forms: the
+// difference of the first unequal folded bytes (unsigned), 0 when equal.
+// Names of plain ASCII compare byte by byte with A-Z folded to lower case.
 int CompareNamesFolded(const char* a, const char* b);
+// Whether two names or paths are the same but for case, non-ASCII letters
+// included (their byte lengths may differ: a capital may take more bytes).
+bool SameNamesFolded(const char* a, const char* b);
 
 // Sorts the list's container (one CM_ARRANGERECORDS) and records the sort
 // type (1..4, 5..8 when descending).

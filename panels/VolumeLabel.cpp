@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "panels/DriveBar.h"
 #include "platform/bseerr.h"
+#include "platform/doschars.h"
 #include "platform/dosdrive.h"
 #include "platform/pmcombo.h"
 #include "platform/pmdlg.h"
@@ -11,13 +12,9 @@
 #include "platform/pmmsgbox.h"
 #include "resources/dvIDs.h"
 
-#include <cctype>
 #include <cstring>
 
 namespace {
-
-// A volume label holds 11 characters and its NUL.
-constexpr USHORT LabelLimit = 11;
 
 HWND Drives(HWND dlg) { return WinWindowFromID(dlg, DID_LABELDRIVES); }
 
@@ -48,7 +45,7 @@ void FillDrives(HWND dlg) {
 
 MRESULT Init(HWND dlg) {
     WinAssociateHelpInstance(AppState.helpInstance, dlg);
-    WinSendDlgItemMsg(dlg, DID_LABELTEXT, EM_SETTEXTLIMIT, MPFROMSHORT(LabelLimit), nullptr);
+    WinSendDlgItemMsg(dlg, DID_LABELTEXT, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXLABEL), nullptr);
     FillDrives(dlg);
     ShowLabel(dlg);
     return MRFROMLONG(FALSE);
@@ -69,8 +66,8 @@ void Accept(HWND dlg) {
     }
     VOLUMELABEL label{};
     WinQueryDlgItemText(dlg, DID_LABELTEXT, sizeof label.szVolLabel, label.szVolLabel);
-    for (char* c = label.szVolLabel; *c; ++c) *c = char(toupper((unsigned char)*c));
     label.cch = BYTE(strlen(label.szVolLabel));
+    DosMapCase(label.cch, nullptr, label.szVolLabel);
     APIRET rc = DosSetFSInfo(ULONG(letter - 'A' + 1), FSIL_VOLSER, &label, sizeof label);
     if (rc != NO_ERROR) {
         SayLabelRefused(rc);

@@ -3,7 +3,8 @@
 // table. Accept writes the label in capitals through the layer's label call
 // and reads the labels again; a label the file system refuses keeps the
 // dialog open with a box that says so. The field takes at most the 11
-// characters a label holds.
+// characters a label holds, whatever their bytes; letters past ASCII are
+// put in capitals too where the capital takes as many bytes.
 #pragma once
 
 #include "platform/os2def.h"

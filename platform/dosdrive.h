@@ -39,9 +39,12 @@ typedef struct _FSALLOCATE {
 inline ULONGLONG FsAllocFreeBytes(const FSALLOCATE& a) { return a.cUnitAvail * a.cSectorUnit * a.cbSector; }
 inline ULONGLONG FsAllocTotalBytes(const FSALLOCATE& a) { return a.cUnit * a.cSectorUnit * a.cbSector; }
 
+// A label holds at most 11 characters (doschars.h), of up to four bytes
+// each in UTF-8.
+constexpr ULONG CCHMAXLABEL = 11;
 typedef struct _VOLUMELABEL {
-    BYTE cch;            // length of the label, at most 11
-    CHAR szVolLabel[12]; // NUL-terminated
+    BYTE cch;                             // bytes of the label, at most 44
+    CHAR szVolLabel[CCHMAXLABEL * 4 + 1]; // NUL-terminated
 } VOLUMELABEL, *PVOLUMELABEL;
 
 typedef struct _FSINFO {
@@ -53,15 +56,18 @@ typedef struct _FSINFO {
 // FSIL_ALLOC fills an FSALLOCATE; FSIL_VOLSER fills an FSINFO whose label is
 // the drive's label stored by DosSetFSInfo, otherwise the file system's own
 // label when the drive's folder is the root of a labelled file system,
-// otherwise empty. cbBuf smaller than the record: ERROR_BUFFER_OVERFLOW.
+// otherwise empty; a longer label is cut to its first 11 characters. cbBuf
+// smaller than the record: ERROR_BUFFER_OVERFLOW.
 // A drive that answers FSIL_ALLOC is ready.
 APIRET DosQueryFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf);
 
 // FSIL_VOLSER with a VOLUMELABEL: stores the label as the drive's label in
 // the user's configuration ($XDG_CONFIG_HOME/dovrel/volumelabels); the host
-// file system is not relabelled. A character a FAT label may not hold gives
-// ERROR_INVALID_NAME, more than 11 characters ERROR_LABEL_TOO_LONG; an
-// empty label removes the stored one.
+// file system is not relabelled. A character a FAT label may not hold (a
+// control character or one of "*+,./:;<=>?[\]| and the double quote) gives
+// ERROR_INVALID_NAME, more than 11 characters ERROR_LABEL_TOO_LONG; letters
+// past ASCII are characters a label may hold. An empty label removes the
+// stored one.
 APIRET DosSetFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf);
 
 // Hard-error pop-ups do not exist on the host; the call is accepted.

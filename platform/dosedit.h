@@ -12,6 +12,13 @@
 // A.B.TXT gives A.OLD, and a plain name replaces the name. An empty pattern
 // gives an empty name.
 //
+// Characters are those of doschars.h, in the source and in the pattern
+// alike: one UTF-8 character of a name that is valid UTF-8 (so "???.txt" on
+// a name whose third letter takes two bytes keeps that letter whole, never
+// half of it), one byte of a name that is not, which keeps its bytes. "*"
+// stops at a character equal to the pattern's next one as doschars.h folds
+// them, so a capital umlaut after it stops at the small one too.
+//
 // Returns 0; ERROR_INVALID_PARAMETER for a metalevel other than 1 or a null
 // pointer; ERROR_BUFFER_OVERFLOW when the result and its NUL do not fit in
 // cbTarget bytes.

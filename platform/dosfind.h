@@ -3,7 +3,10 @@
 // The search path is a directory and a pattern ("C:\DIR\*.*"). Patterns match
 // OS/2's way, ignoring case: "*" any run of characters, "?" one character (or
 // none at the end of the name), "." a dot or the end of the name, so "*.*"
-// also matches names without a dot and "*." only those.
+// also matches names without a dot and "*." only those. Characters and
+// case are those of doschars.h: "?" is one UTF-8 character of a name that is
+// valid UTF-8 and one byte of any other, and non-ASCII letters match either
+// case.
 //
 // Attribute mask: entries that are hidden, system or directories are found
 // only when the mask holds FILE_HIDDEN, FILE_SYSTEM or FILE_DIRECTORY (or the

@@ -153,7 +153,8 @@ HWND DrgDrag(HWND hwndSource, PDRAGINFO pdinfo, PDRAGIMAGE pdimg, ULONG cdimg, L
 // ---- String handles --------------------------------------------------------------------------
 HSTR DrgAddStrHandle(PCSZ psz);
 BOOL DrgDeleteStrHandle(HSTR hstr);
-// Copies the text (NUL included, cut to cbBuffer); answers its length.
+// Copies the text (NUL included, cut to cbBuffer, never inside a UTF-8
+// character: doschars.h); answers the length copied.
 ULONG DrgQueryStrName(HSTR hstr, ULONG cbBuffer, PSZ pBuffer);
 ULONG DrgQueryStrNameLen(HSTR hstr);
 

@@ -4,7 +4,9 @@
 // - The text limit (ENTRYFDATA.cchEditLimit at creation, EM_SETTEXTLIMIT
 //   later, 32 characters without either) holds for typed text and for text
 //   set with WinSetWindowText: a longer text is cut at the limit, and
-//   lowering the limit cuts the text already there.
+//   lowering the limit cuts the text already there. The limit counts
+//   characters, whatever their bytes (a character past U+FFFF counts once),
+//   so a field for 11 characters holds 11 umlauts (22 bytes).
 // - WinQueryWindowText answers the text as shown, typed changes included.
 // - The owner gets WM_CONTROL, MPFROM2SHORT(id, code) with mp2 = the field:
 //   EN_CHANGE after every change of the text (typed or set), EN_SETFOCUS and

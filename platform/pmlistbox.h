@@ -16,7 +16,8 @@
 //   LIT_FIRST, LIT_CURSOR, or the index to search after) answers a selected
 //   index or LIT_NONE.
 // - LM_QUERYITEMTEXT (mp1 = MPFROM2SHORT(index, cchMax), mp2 = buffer)
-//   answers the bytes copied without the NUL; LM_QUERYITEMTEXTLENGTH,
+//   answers the bytes copied without the NUL (a text cut to cchMax - 1
+//   never ends inside a UTF-8 character); LM_QUERYITEMTEXTLENGTH,
 //   LM_SETITEMTEXT, LM_QUERYITEMCOUNT, LM_DELETEITEM (answers the count
 //   left), LM_DELETEALL, LM_SEARCHSTRING (mp1 = MPFROM2SHORT(LSS_* flags,
 //   index to start after or LIT_FIRST), mp2 = text; without LSS_PREFIX or

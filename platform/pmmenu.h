@@ -7,7 +7,8 @@
 //   search the submenus too. Choosing an item posts WM_COMMAND (mp1 = id,
 //   mp2 = MPFROM2SHORT(CMDSRC_MENU, FALSE)) to the menu's owner; an item of
 //   style MIS_SYSCOMMAND posts WM_SYSCOMMAND instead. MM_SETITEMTEXT,
-//   MM_QUERYITEMTEXT (mp1 = MPFROM2SHORT(id, cchMax)) and
+//   MM_QUERYITEMTEXT (mp1 = MPFROM2SHORT(id, cchMax); a cut text never
+//   ends inside a UTF-8 character) and
 //   MM_QUERYITEMTEXTLENGTH always search the submenus; MM_QUERYITEMCOUNT
 //   counts the top level. Items carry no keyboard shortcuts of their own:
 //   keys reach commands through the accelerator tables (pmaccel.h, which

@@ -357,6 +357,9 @@ BOOL WinIsChild(HWND hwnd, HWND hwndParent);
 LONG WinQueryClassName(HWND hwnd, LONG cchMax, PCH pch);
 
 BOOL WinSetWindowText(HWND hwnd, PCSZ pszText);
+// Copies the window's text, NUL-terminated, cut to cchBufferMax - 1 bytes;
+// a cut never ends inside a UTF-8 character (doschars.h), and so
+// WM_QUERYWINDOWPARAMS of the default procedure. Answers the bytes copied.
 LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer);
 LONG WinQueryWindowTextLength(HWND hwnd);
 BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText);

@@ -38,8 +38,9 @@ HINI PrfOpenProfile(HAB hab, PCSZ name);
 // be stored (or for HINI_USERPROFILE, which stays open).
 BOOL PrfCloseProfile(HINI hini);
 
-// Copies the text of the key (up to its first NUL, cut to size - 1 bytes)
-// or, when the key is missing, the default text; always NUL-terminated.
+// Copies the text of the key (up to its first NUL, cut to size - 1 bytes,
+// never inside a UTF-8 character: doschars.h) or, when the key is missing,
+// the default text; always NUL-terminated.
 // Returns the bytes copied with the NUL; 0 when the key is missing and there
 // is no default (the buffer is then left as it was).
 ULONG PrfQueryProfileString(HINI hini, PCSZ app, PCSZ key, PCSZ defaultText, PVOID buffer, ULONG size);

@@ -4,6 +4,7 @@
 // top level in the order the caller's function gives. The model hears of
 // every change so the views stay in step.
 #include "platform/cnr/container_p.h"
+#include "platform/doschars.h"
 #include "platform/win/trace_p.h"
 
 #include <algorithm>
@@ -64,25 +65,22 @@ void SortLevel(CnrNode* parent, PFNCNRSORT compare, PVOID arg) {
         if (!child->children.empty()) SortLevel(child, compare, arg);
 }
 
-unsigned char Folded(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c; }
-
-bool SameBytes(const char* text, const char* wanted, size_t length, bool caseSensitive) {
-    for (size_t i = 0; i < length; ++i) {
-        const auto a = static_cast<unsigned char>(text[i]), b = static_cast<unsigned char>(wanted[i]);
-        if (caseSensitive ? a != b : Folded(a) != Folded(b)) return false;
-    }
-    return true;
+// Case-blind searches fold letters as names are folded (doschars.h), so a
+// typed small umlaut finds a name that begins with the capital one.
+bool SameStart(const char* text, const char* wanted, size_t length, bool caseSensitive) {
+    return caseSensitive ? std::strncmp(text, wanted, length) == 0 : platform::StartsFolded(text, wanted, length);
 }
 
-// A text shorter than the prefix fails at its NUL.
+// A text shorter than the prefix fails at its NUL. Anywhere in the text
+// means at the start of any of its characters.
 bool TextMatches(const char* text, const SEARCHSTRING* search, size_t length) {
     if (!text) return false;
     const bool caseSensitive = search->fsCaseSensitive;
-    if (search->fsPrefix) return SameBytes(text, search->pszSearch, length, caseSensitive);
-    const size_t textLength = std::strlen(text);
-    for (size_t at = 0; at + length <= textLength; ++at)
-        if (SameBytes(text + at, search->pszSearch, length, caseSensitive)) return true;
-    return false;
+    if (search->fsPrefix) return SameStart(text, search->pszSearch, length, caseSensitive);
+    const bool utf8 = platform::IsUtf8(text);
+    for (const char* at = text; *at; at += platform::CharSize(at, utf8))
+        if (SameStart(at, search->pszSearch, length, caseSensitive)) return true;
+    return length == 0;
 }
 
 const char* ViewText(const CnrState* s, const RECORDCORE* r, ULONG view) {

@@ -1,6 +1,7 @@
 // Combination boxes: a QLineEdit over a QListWidget, the list either below
 // the field (CBS_SIMPLE) or in a pop-up that drops down from it. The list
 // messages are the list items' (listitems_p.h).
+#include "platform/ctl/charlimit_p.h"
 #include "platform/ctl/controls_p.h"
 #include "platform/ctl/ctlsupport_p.h"
 #include "platform/ctl/listitems_p.h"
@@ -173,7 +174,7 @@ MRESULT Create(CoreWindow* w) {
     w->qtKeys = true;
     cb->box = new ComboWidget(CoreParentWidget(CoreFind(w->parent)), w->hwnd);
     cb->edit = new QLineEdit(cb->box);
-    cb->edit->setMaxLength(kDefaultLimit);
+    CtlSetCharLimit(cb->edit, kDefaultLimit);
     cb->edit->setReadOnly(cb->listOnly);
     cb->edit->setText(CtlText(w->text.c_str()));
     w->text = CtlBytes(cb->edit->text());
@@ -222,7 +223,7 @@ MRESULT EXPENTRY ComboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
         break;
     case EM_SETTEXTLIMIT:
-        cb->edit->setMaxLength(std::max<int>(0, (SHORT)SHORT1FROMMP(mp1)));
+        CtlSetCharLimit(cb->edit, (SHORT)SHORT1FROMMP(mp1));
         w->text = CtlBytes(cb->edit->text());
         return (MRESULT)TRUE;
     case EM_SETSEL: return SetSelection(cb, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));

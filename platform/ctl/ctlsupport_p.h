@@ -3,6 +3,7 @@
 // Not for the program.
 #pragma once
 
+#include "platform/doschars.h"
 #include "platform/win/widget_p.h"
 
 #include <QString>
@@ -30,7 +31,7 @@ inline std::string CtlBytes(const QString& text) { return text.toLocal8Bit().toS
 // the number of bytes copied without the NUL.
 inline ULONG CtlCopyOut(const std::string& text, char* buffer, ULONG cch) {
     if (!buffer || cch == 0) return 0;
-    size_t n = std::min<size_t>(cch - 1, text.size());
+    size_t n = platform::FitChars(text.data(), text.size(), cch - 1);
     text.copy(buffer, n);
     buffer[n] = 0;
     return (ULONG)n;

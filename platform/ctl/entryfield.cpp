@@ -1,5 +1,6 @@
-// Entry fields on a QLineEdit: the text limit, selection, read-only state
+// Entry fields on a QLineEdit: the text limit (in characters), selection, read-only state
 // and the EN_* notifications the dialogs rely on.
+#include "platform/ctl/charlimit_p.h"
 #include "platform/ctl/controls_p.h"
 #include "platform/ctl/ctlsupport_p.h"
 #include "platform/pmentry.h"
@@ -46,7 +47,7 @@ MRESULT Create(CoreWindow* w, const ENTRYFDATA* data) {
     ef->edit->setAlignment(AlignmentOf(w->style));
     ef->edit->setReadOnly(w->style & ES_READONLY);
     if (w->style & ES_UNREADABLE) ef->edit->setEchoMode(QLineEdit::Password);
-    ef->edit->setMaxLength(data && data->cchEditLimit ? data->cchEditLimit : kDefaultLimit);
+    CtlSetCharLimit(ef->edit, data && data->cchEditLimit ? data->cchEditLimit : kDefaultLimit);
     ef->edit->setText(CtlText(w->text.c_str()));
     if (data && data->ichMaxSel > data->ichMinSel)
         ef->edit->setSelection(data->ichMinSel, data->ichMaxSel - data->ichMinSel);
@@ -67,7 +68,7 @@ MRESULT SetText(EntryField* ef, const char* text) {
 }
 
 MRESULT SetTextLimit(CoreWindow* w, EntryField* ef, int limit) {
-    ef->edit->setMaxLength(limit > 0 ? limit : 0);
+    CtlSetCharLimit(ef->edit, limit);
     w->text = CtlBytes(ef->edit->text());
     return (MRESULT)TRUE;
 }

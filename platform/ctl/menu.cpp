@@ -10,6 +10,7 @@
 // the item's key text.
 #include "platform/ctl/controls_p.h"
 #include "platform/ctl/menu_p.h"
+#include "platform/doschars.h"
 #include "platform/pmframe.h"
 #include "platform/pmmenu.h"
 #include "platform/res/resource_p.h"
@@ -311,7 +312,7 @@ MRESULT QueryItemText(MenuState* st, MPARAM mp1, MPARAM mp2) {
     USHORT cchMax = SHORT2FROMMP(mp1);
     if (!f.list || !mp2 || cchMax == 0) return 0;
     const std::string& text = f.entry()->text;
-    size_t n = std::min<size_t>(text.size(), cchMax - 1);
+    size_t n = platform::FitChars(text.data(), text.size(), cchMax - 1);
     std::memcpy(mp2, text.data(), n);
     ((char*)mp2)[n] = '\0';
     return MRFROMSHORT(n);

@@ -2,6 +2,7 @@
 
 #include "platform/bseerr.h"
 #include "platform/dos/volumelabel_p.h"
+#include "platform/doschars.h"
 #include "platform/drivemap.h"
 
 #include <cstdio>
@@ -92,7 +93,7 @@ APIRET QueryVolume(ULONG drive, PVOID pBuf, ULONG cbBuf) {
     auto labels = ReadVolumeLabels();
     auto stored = labels.find(static_cast<char>('A' + drive - 1));
     std::string label = stored != labels.end() ? stored->second : FileSystemLabel(DriveRoot(drive), st);
-    if (label.size() > 11) label.resize(11);
+    label.resize(platform::CharsSpan(label.c_str(), CCHMAXLABEL));
     info.vol.cch = static_cast<BYTE>(label.size());
     memcpy(info.vol.szVolLabel, label.c_str(), label.size() + 1);
     memcpy(pBuf, &info, sizeof info);
@@ -166,9 +167,10 @@ APIRET DosSetFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf) {
     if (infolevel != FSIL_VOLSER) return ERROR_INVALID_LEVEL;
     if (!pBuf || cbBuf < 1) return ERROR_INVALID_PARAMETER;
     const VOLUMELABEL* volume = static_cast<const VOLUMELABEL*>(pBuf);
-    if (volume->cch > 11) return ERROR_LABEL_TOO_LONG;
+    if (volume->cch >= sizeof volume->szVolLabel) return ERROR_LABEL_TOO_LONG;
     if (cbBuf < 1u + volume->cch) return ERROR_INVALID_PARAMETER;
     std::string label(volume->szVolLabel, volume->cch);
+    if (platform::CountChars(label.data(), label.size()) > CCHMAXLABEL) return ERROR_LABEL_TOO_LONG;
     for (char c : label)
         if (!FatLabelChar(static_cast<unsigned char>(c))) return ERROR_INVALID_NAME;
     struct stat st;

@@ -6,6 +6,7 @@
 #include "platform/dos/dostime_p.h"
 #include "platform/dos/errnomap_p.h"
 #include "platform/dos/parallelfor_p.h"
+#include "platform/doschars.h"
 #include "platform/drivemap.h"
 
 #include <algorithm>
@@ -394,9 +395,12 @@ bool ValidRequest(HDIR* phdir, PVOID pfindbuf, PULONG pcFileNames) {
 
 bool ValidLevel(ULONG level) { return level == FIL_STANDARD || level == FIL_IDENTITY; }
 
-} // namespace
+// A pattern and a name, each walked by its characters (doschars.h).
+struct Texts {
+    bool patternUtf8, nameUtf8;
+};
 
-bool Os2PatternMatches(const char* pattern, const char* name) {
+bool Matches(const Texts& t, const char* pattern, const char* name) {
     for (;;) {
         switch (*pattern) {
         case '\0': return *name == '\0';
@@ -405,12 +409,12 @@ bool Os2PatternMatches(const char* pattern, const char* name) {
             // "*." takes names without a dot, "*.*" every name.
             if (strcmp(pattern, ".") == 0) return strchr(name, '.') == nullptr;
             if (strcmp(pattern, ".*") == 0) return true;
-            for (const char* rest = name;; ++rest) {
-                if (Os2PatternMatches(pattern, rest)) return true;
+            for (const char* rest = name;; rest += platform::CharSize(rest, t.nameUtf8)) {
+                if (Matches(t, pattern, rest)) return true;
                 if (!*rest) return false;
             }
         case '?':
-            if (*name) ++name;
+            name += platform::CharSize(name, t.nameUtf8);
             ++pattern;
             break;
         case '.':
@@ -420,13 +424,21 @@ bool Os2PatternMatches(const char* pattern, const char* name) {
             else if (*name)
                 return false;
             break;
-        default:
-            if (tolower(static_cast<unsigned char>(*pattern)) != tolower(static_cast<unsigned char>(*name)))
+        default: {
+            size_t p, n;
+            if (platform::FoldedChar(pattern, t.patternUtf8, &p) != platform::FoldedChar(name, t.nameUtf8, &n))
                 return false;
-            ++pattern;
-            ++name;
+            pattern += p;
+            name += n;
+        }
         }
     }
+}
+
+} // namespace
+
+bool Os2PatternMatches(const char* pattern, const char* name) {
+    return Matches(Texts{platform::IsUtf8(pattern), platform::IsUtf8(name)}, pattern, name);
 }
 
 APIRET DosFindFirst(PCSZ pszFileSpec, HDIR* phdir, ULONG flAttribute, PVOID pfindbuf, ULONG cbBuf, PULONG pcFileNames,

@@ -1,4 +1,5 @@
 // String handles: numbers standing for texts, shared by every thread.
+#include "platform/doschars.h"
 #include "platform/drg/strhandle_p.h"
 
 #include <cstring>
@@ -36,7 +37,7 @@ std::string DrgText(HSTR hstr) {
 ULONG DrgQueryStrName(HSTR hstr, ULONG cbBuffer, PSZ pBuffer) {
     if (!pBuffer || cbBuffer == 0) return 0;
     std::string text = DrgText(hstr);
-    size_t n = std::min<size_t>(text.size(), cbBuffer - 1);
+    size_t n = platform::FitChars(text.data(), text.size(), cbBuffer - 1);
     memcpy(pBuffer, text.data(), n);
     pBuffer[n] = '\0';
     return ULONG(n);

@@ -1,6 +1,7 @@
 // Help instances: creation from HELPINIT, association with windows, the help
 // table of the resource script, and the HM_* messages of the instance window.
 #include "platform/ctl/frame_p.h"
+#include "platform/doschars.h"
 #include "platform/help/help_p.h"
 #include "platform/help/helpfile_p.h"
 #include "platform/help/helpwindow_p.h"
@@ -246,7 +247,7 @@ BOOL PlatformHelpQueryShown(HWND hwndHelpInstance, PULONG pidPanel, LONG cchText
     CoreRunOnGuiThread([&] { shown = in->window && HelpWindowQuery(in->window, &panel, &text); });
     if (pidPanel) *pidPanel = panel;
     if (pchText && cchText > 0) {
-        size_t n = std::min(text.size(), (size_t)cchText - 1);
+        size_t n = platform::FitChars(text.data(), text.size(), (size_t)cchText - 1);
         memcpy(pchText, text.data(), n);
         pchText[n] = 0;
     }

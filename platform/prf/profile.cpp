@@ -3,6 +3,7 @@
 #include "platform/profile.h"
 
 #include "platform/bseerr.h"
+#include "platform/doschars.h"
 #include "platform/drivemap.h"
 #include "platform/prf/profilefile_p.h"
 
@@ -141,7 +142,7 @@ ULONG PrfQueryProfileString(HINI hini, PCSZ app, PCSZ key, PCSZ defaultText, PVO
     else
         return 0;
     if (size == 0) return 0;
-    size_t n = std::min<size_t>(text.size(), size - 1);
+    size_t n = platform::FitChars(text.data(), text.size(), size - 1);
     memcpy(buffer, text.data(), n);
     static_cast<char*>(buffer)[n] = '\0';
     return ULONG(n + 1);

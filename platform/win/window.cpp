@@ -1,5 +1,6 @@
 // Window classes and windows: creation and destruction, relations, window
 // words, texts, and the default window procedure.
+#include "platform/doschars.h"
 #include "platform/testhook.h"
 #include "platform/win/message_p.h"
 #include "platform/win/timer_p.h"
@@ -412,7 +413,7 @@ MRESULT SetParams(CoreWindow* w, const WNDPARAMS* wp) {
 
 MRESULT QueryParams(CoreWindow* w, WNDPARAMS* wp) {
     if ((wp->fsStatus & WPM_TEXT) && wp->pszText && wp->cchText > 0) {
-        size_t n = std::min<size_t>(wp->cchText - 1, w->text.size());
+        size_t n = platform::FitChars(w->text.data(), w->text.size(), wp->cchText - 1);
         memcpy(wp->pszText, w->text.data(), n);
         wp->pszText[n] = 0;
     }

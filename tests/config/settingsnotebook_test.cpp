@@ -158,6 +158,18 @@ TEST_F(SettingsNotebook, APathFieldRefusesATextOfMoreThan4095BytesAndKeepsItsVal
     EXPECT_EQ(beeps, (std::vector<std::pair<ULONG, ULONG>>{{200, 100}}));
 }
 
+TEST_F(SettingsNotebook, AMenuNameOfUmlautsIsPaddedByCharacters) {
+    Start();
+    OpenSettingsNotebook([](HWND dlg) {
+        HWND page = TurnToPage(dlg, FirstUserPage + 2);
+        TypeInto(page, 1707, "tool.exe");
+        TypeInto(page, 1715, "\u00c4\u00d6\u00dc\u00e4\u00f6\u00fc\u00df");
+        Done(dlg);
+    });
+    for (HWND menu : {AppState.menuBar, AppState.popupMenu})
+        EXPECT_EQ(MenuItemText(menu, 4310), "\u00c4\u00d6\u00dc\u00e4\u00f6\u00fc\u00df         ~3\tAlt+3");
+}
+
 TEST_F(SettingsNotebook, AUserProgramEmptiedAndTypedAgainSwitchesItsMenuItemsAtOnce) {
     Start();
     HWND menus[] = {AppState.menuBar, AppState.popupMenu};

@@ -219,6 +219,19 @@ TEST_F(FileListTest, RefreshesOnlyWhenTheDestinationIsTheSameDirectory) {
     EXPECT_EQ(gStubFreeSpaceDrive, 3u);
 }
 
+TEST_F(FileListTest, ADestinationThatDiffersInTheCaseOfANonAsciiLetterIsTheSameDirectory) {
+    Dir("\u00c4PFEL");
+    FileList* list = MakeFileList();
+    std::strcpy(AppState.sourcePath, "C:\\\u00c4PFEL");
+    list->SetDirectory("\\\u00c4PFEL", 3);
+    list->Fill(AppState.attributeFilter);
+    File("\u00c4PFEL/NEW.TXT");
+
+    std::strcpy(AppState.destinationPath, "c:\\\u00e4pfel");
+    EXPECT_EQ(RefreshIfSameAsDestination(), 1u);
+    EXPECT_NE(Find(AppState.fileContainer, "NEW.TXT"), nullptr);
+}
+
 // Sizes and totals are 64-bit: a sparse 5 GiB file shows its true size.
 TEST_F(FileListTest, FiveGibibyteFileKeepsItsSizeInRecordAndTotals) {
     const ULONGLONG big = 5ull << 30;

@@ -4,6 +4,7 @@
 #include "platform/bseerr.h"
 #include "tests/support/longpaths.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -79,6 +80,34 @@ TEST(ReplacePathDirectory, MovesTheRestBehindTheNewDirectory) {
         char out[CCHMAXPATH + 1] = "";
         EXPECT_EQ(ReplacePathDirectory(out, c.path, c.oldDirectory, c.newDirectory), (APIRET)NO_ERROR) << c.path;
         EXPECT_STREQ(out, c.result);
+    }
+}
+
+TEST(CopyText, CutsOnlyBetweenCharactersAndSaysItCut) {
+    struct Case {
+        const char* text;
+        size_t size;
+        const char* kept;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"ABC", 4, "ABC", true},
+        {"ABCD", 4, "ABC", false},
+        {"Gr\u00fc\u00dfe", 4, "Gr", false}, // "\u00fc" would be cut in half
+        {"Gr\u00fc\u00dfe", 5, "Gr\u00fc", false},
+        {"\u20ac\u20ac", 6, "\u20ac", false},             // three bytes a character
+        {"\U0001d11e\U0001d11e", 8, "\U0001d11e", false}, // four
+        {"Gr\xfc\xdf"
+         "e",
+         4, "Gr\xfc", false}, // not UTF-8: any byte may end the cut
+        {"\u20ac", 1, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        char out[16];
+        std::memset(out, '#', sizeof out);
+        EXPECT_EQ(CopyText(out, c.size, c.text), c.whole);
+        EXPECT_STREQ(out, c.kept);
     }
 }
 

@@ -72,7 +72,16 @@ TEST(SortKeys, NamesAroundTheSixteenBytesOfTheKeyOrderAsTheComparatorSays) {
         MakeRecord(".profile", 1, 79, 12, 59),                  // only a leading dot: no extension
         MakeRecord("x.a.very.long.extension.here", 2, 1, 1, 1), //
         MakeRecord("y.A.VERY.LONG.EXTENSION.HERE", 2, 1, 1, 1), //
-        MakeRecord("\xc3\xa9t\xc3\xa9.txt", 3, 50, 6, 30),      // bytes past 127 by their value
+        MakeRecord("\xc3\xa9t\xc3\xa9.txt", 3, 50, 6, 30),      // letters past ASCII folded
+        MakeRecord("\xc3\x89T\xc3\x89.TXT", 3, 50, 6, 30),      // the same but for case
+        MakeRecord("\xc3\x89t\xe9.txt", 3, 50, 6, 31),          // not UTF-8: bytes by their value
+        MakeRecord("abcdefghijklmno\xc3\x84x", 4, 95, 3, 7),    // a letter across the 16 bytes
+        MakeRecord("ABCDEFGHIJKLMNO\xc3\xa4", 4, 95, 3, 7),     //
+        MakeRecord("\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84", 4, 95, 3,
+                   7), // 16 bytes of letters
+        MakeRecord("\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4.txt", 4, 95, 3, 7),
+        MakeRecord("x.\xce\xa9mega", 2, 1, 1, 1), // extensions fold too
+        MakeRecord("y.\xcf\x89MEGA", 2, 1, 1, 1), //
     };
     for (ULONG sortType = SortNameAscending; sortType <= SortExtensionDescending; ++sortType)
         ExpectSameOrder(records, sortType);

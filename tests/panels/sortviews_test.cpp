@@ -79,7 +79,7 @@ TEST_F(SortViewsTest, EveryOrderPutsDirectoriesFirst) {
     }
 }
 
-TEST_F(SortViewsTest, AgeIgnoresSecondsAndNamesFoldOnlyAsciiLetters) {
+TEST_F(SortViewsTest, AgeIgnoresSecondsAndNamesFoldEveryLetter) {
     FileList* list = MakeFileList();
     Insert(list, {{"X", 0, 2001, 1, 1, 1, 1, 2}, {"Y", 0, 2001, 1, 1, 1, 1, 58}});
     FileRecord* x = Query(list->container, nullptr, CMA_FIRST);
@@ -87,7 +87,31 @@ TEST_F(SortViewsTest, AgeIgnoresSecondsAndNamesFoldOnlyAsciiLetters) {
     EXPECT_EQ(CompareByAge(&x->core, &y->core, nullptr), 0);
     EXPECT_EQ(CompareNamesFolded("ABC", "abc"), 0);
     EXPECT_LT(CompareNamesFolded("_", "a"), 0);
-    EXPECT_GT(CompareNamesFolded("\xe9", "z"), 0); // bytes above 127 by value
+    EXPECT_EQ(CompareNamesFolded("\u00c4pfel", "\u00e4PFEL"), 0);
+    EXPECT_TRUE(SameNamesFolded("C:\\\u03a9MEGA", "c:\\\u03c9mega"));
+    EXPECT_FALSE(SameNamesFolded("C:\\OMEGA", "C:\\\u03c9mega"));
+    EXPECT_GT(CompareNamesFolded("\xe9", "z"), 0); // bytes of a name that is not UTF-8 by value
+}
+
+TEST_F(SortViewsTest, NamesDifferingOnlyInTheCaseOfANonAsciiLetterSortTogether) {
+    const std::vector<Entry> entries = {
+        {"\u00c4pfel", 1, 2001, 1, 1, 0, 0, 0}, {"\u00c4rger", 2, 2001, 1, 1, 0, 0, 0},
+        {"\u03a9z", 3, 2001, 1, 1, 0, 0, 0},    {"Zebra", 4, 2001, 1, 1, 0, 0, 0},
+        {"\u00e4pfel", 5, 2001, 1, 1, 0, 0, 0}, {"\u03c9mega", 6, 2001, 1, 1, 0, 0, 0},
+        {"\u03a9mega", 7, 2001, 1, 1, 0, 0, 0}, {"apfel", 8, 2001, 1, 1, 0, 0, 0},
+        {"Apfel", 9, 2001, 1, 1, 0, 0, 0},
+    };
+    FileList* list = MakeFileList();
+    Insert(list, entries);
+    ApplySortType(list, SortNameAscending);
+    // Equal folded names keep the order they came in.
+    const std::vector<std::string> ascending = {"apfel",      "Apfel",      "Zebra",      "\u00c4pfel", "\u00e4pfel",
+                                                "\u00c4rger", "\u03c9mega", "\u03a9mega", "\u03a9z"};
+    EXPECT_EQ(Names(list->container), ascending);
+    ApplySortType(list, SortNameDescending);
+    const std::vector<std::string> descending = {"\u03a9z",    "\u03c9mega", "\u03a9mega", "\u00c4rger", "\u00c4pfel",
+                                                 "\u00e4pfel", "Zebra",      "apfel",      "Apfel"};
+    EXPECT_EQ(Names(list->container), descending);
 }
 
 TEST_F(SortViewsTest, ViewsSetTheirWindowAttributesAndKeepTheRecords) {

@@ -106,6 +106,19 @@ TEST_F(VolumeLabel, TheFieldTakesNoMoreThanElevenCharacters) {
     EXPECT_EQ(StoredLabel(4), "ABCDEFGHIJK");
 }
 
+TEST_F(VolumeLabel, ElevenCharactersOfTwoBytesFitAndGoInCapitals) {
+    Start();
+    std::string shown;
+    Open([&](HWND dlg) {
+        SelectDrive(dlg, "D");
+        WinSetDlgItemText(dlg, 2502, "\u00e4\u00f6\u00fc\u00e4\u00f6\u00fc\u00e4\u00f6\u00fc\u00e4\u00f6\u00fc");
+        shown = FieldText(dlg, 2502);
+        Accept(dlg);
+    });
+    EXPECT_EQ(shown, "\u00e4\u00f6\u00fc\u00e4\u00f6\u00fc\u00e4\u00f6\u00fc\u00e4\u00f6");
+    EXPECT_EQ(StoredLabel(4), "\u00c4\u00d6\u00dc\u00c4\u00d6\u00dc\u00c4\u00d6\u00dc\u00c4\u00d6");
+}
+
 TEST_F(VolumeLabel, AnInvalidCharacterSaysInvalidNameAndKeepsTheDialogOpen) {
     Start();
     bool open = false;

@@ -276,6 +276,26 @@ TEST_F(Container, SearchStringFindsTheFirstMatchInItemOrder) {
     }
 }
 
+TEST_F(Container, CaseBlindSearchFoldsLettersPastAscii) {
+    MakeContainer();
+    Insert({"Zebra", "\u00c4pfel", "x\u03c9mega", "\U00010400.txt"});
+    struct Case {
+        const char* text;
+        ULONG prefix, caseSensitive;
+        const char* found; // "" for none
+    };
+    const Case cases[] = {
+        {"\u00e4P", TRUE, FALSE, "\u00c4pfel"},        {"\u00e4P", TRUE, TRUE, ""},
+        {"\u03a9ME", FALSE, FALSE, "x\u03c9mega"},     {"\u03a9ME", TRUE, FALSE, ""},
+        {"\U00010428", TRUE, FALSE, "\U00010400.txt"}, {"a", TRUE, FALSE, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SEARCHSTRING search{sizeof search, const_cast<PSZ>(c.text), c.prefix, c.caseSensitive, CV_TEXT};
+        EXPECT_EQ(NameOf(WinSendMsg(cnr_, CM_SEARCHSTRING, &search, MPFROMLONG(CMA_FIRST))), c.found);
+    }
+}
+
 TEST_F(Container, RemovesAllRecordsWithFree) {
     MakeContainer();
     Insert({"a", "b"});

@@ -22,11 +22,15 @@ protected:
         WinQueryWindowText(field, sizeof buffer, buffer);
         return buffer;
     }
+    // One key press a character; a character past U+FFFF is one press of
+    // two UTF-16 units, as the keyboard sends it.
     static void Type(HWND field, const QString& chars) {
         QWidget* widget = WidgetOf(field);
-        for (QChar c : chars) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        for (qsizetype i = 0; i < chars.size(); ++i) {
+            const qsizetype n = chars[i].isHighSurrogate() && i + 1 < chars.size() ? 2 : 1;
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, chars.mid(i, n));
             QCoreApplication::sendEvent(widget, &press);
+            i += n - 1;
         }
     }
     static void PressKey(HWND field, int key) {
@@ -47,6 +51,21 @@ TEST_F(EntryField, TextLimitHoldsForSetAndTypedText) {
 
     WinSendMsg(field, EM_SETTEXTLIMIT, MPFROMSHORT(3), nullptr);
     EXPECT_EQ(Text(field), "abc") << "a lower limit cuts the text already there";
+}
+
+TEST_F(EntryField, TextLimitCountsCharactersWhateverTheirBytes) {
+    HWND field = Make(0);
+    ASSERT_NE(field, 0u);
+    WinSendMsg(field, EM_SETTEXTLIMIT, MPFROMSHORT(3), nullptr);
+    WinSetWindowText(field, "\U0001d11e\u00e4\u20acxy");
+    EXPECT_EQ(Text(field), "\U0001d11e\u00e4\u20ac") << "four, two and three bytes: three characters";
+    WinSetWindowText(field, "a");
+    Type(field, QString::fromUtf8("\U0001d11e\U0001d122"));
+    EXPECT_EQ(Text(field), "a\U0001d11e\U0001d122");
+    Type(field, "z");
+    EXPECT_EQ(Text(field), "a\U0001d11e\U0001d122") << "typing past the limit adds nothing";
+    WinSendMsg(field, EM_SETTEXTLIMIT, MPFROMSHORT(2), nullptr);
+    EXPECT_EQ(Text(field), "a\U0001d11e") << "a lower limit never leaves half a character";
 }
 
 TEST_F(EntryField, LimitComesFromControlDataAndDefaultsTo32) {

@@ -97,6 +97,8 @@ TEST_F(ListBox, ItemTextsCountsAndDeletion) {
     EXPECT_TRUE(Notices(902).empty()) << "deletion sends no selection notice";
     WinSendMsg(list, LM_DELETEALL, nullptr, nullptr);
     EXPECT_EQ(Count(), 0);
+    Insert("\u00e4\u00f6\u00fc", LIT_END);
+    EXPECT_EQ(ItemText(0, 6), "\u00e4\u00f6") << "a cut never leaves half a character";
 }
 
 TEST_F(ListBox, SearchStringFindsWholeTextsAndPrefixes) {

@@ -54,7 +54,7 @@ TEST(DosSetCurrentDir, KeepsOneCurrentDirectoryPerDrive) {
 VOLUMELABEL Label(const std::string& text) {
     VOLUMELABEL label = {};
     label.cch = static_cast<BYTE>(text.size());
-    memcpy(label.szVolLabel, text.c_str(), std::min<size_t>(text.size() + 1, 12));
+    memcpy(label.szVolLabel, text.c_str(), std::min(text.size() + 1, sizeof label.szVolLabel));
     return label;
 }
 
@@ -103,7 +103,23 @@ TEST(DosSetFSInfo, RefusesCharactersAFatLabelCannotHold) {
     VOLUMELABEL longer = {};
     longer.cch = 12;
     EXPECT_EQ(DosSetFSInfo(3, FSIL_VOLSER, &longer, sizeof longer), ERROR_LABEL_TOO_LONG);
+    std::string umlauts;
+    for (int i = 0; i < 12; ++i) umlauts += "\u00c4";
+    VOLUMELABEL twelve = Label(umlauts);
+    EXPECT_EQ(DosSetFSInfo(3, FSIL_VOLSER, &twelve, sizeof twelve), ERROR_LABEL_TOO_LONG) << "twelve characters";
     EXPECT_FALSE(box.Exists(box.Root() + "/home/.config/dovrel/volumelabels"));
+}
+
+TEST(DosSetFSInfo, TakesElevenCharactersOfAnyLength) {
+    Sandbox box("C");
+    const std::string label =
+        "\u00c4\u00d6\u00dc\u20ac\U0001d11e\u00c4\u00d6\u00dc\u00c4\u00d6\u00dc"; // 11 characters, 27 bytes
+    VOLUMELABEL eleven = Label(label);
+    ASSERT_EQ(DosSetFSInfo(3, FSIL_VOLSER, &eleven, sizeof eleven), NO_ERROR);
+    FSINFO info;
+    ASSERT_EQ(DosQueryFSInfo(3, FSIL_VOLSER, &info, sizeof info), NO_ERROR);
+    EXPECT_EQ(info.vol.szVolLabel, label);
+    EXPECT_EQ(info.vol.cch, label.size());
 }
 
 // A drive whose folder is missing, under /media or anywhere else, answers

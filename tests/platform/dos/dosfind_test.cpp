@@ -395,14 +395,35 @@ struct PatternCase {
     bool matches;
 };
 
-TEST(Os2PatternMatches, FollowsOs2WildcardRules) {
+TEST(Os2PatternMatches, FollowsOs2WildcardRulesByCharacters) {
     const PatternCase cases[] = {
-        {"*", "ANY.TXT", true},    {"*", "noext", true},          {"*.*", "noext", true},
-        {"*.*", "A.B.C", true},    {"*.", "noext", true},         {"*.", "A.TXT", false},
-        {"*.TXT", "a.txt", true},  {"*.TXT", "A.TXT.BAK", false}, {"*.BAK", "A.TXT.BAK", true},
-        {"A?C", "ABC", true},      {"A?C", "AC", false},          {"AB?", "AB", true},
-        {"A*Z", "ABCZ", true},     {"A*Z", "ABC", false},         {"README", "readme", true},
-        {"README", "READ", false}, {"*A*", "BAC", true},          {"*.zip", "x.ZIP", true},
+        {"*", "ANY.TXT", true},
+        {"*", "noext", true},
+        {"*.*", "noext", true},
+        {"*.*", "A.B.C", true},
+        {"*.", "noext", true},
+        {"*.", "A.TXT", false},
+        {"*.TXT", "a.txt", true},
+        {"*.TXT", "A.TXT.BAK", false},
+        {"*.BAK", "A.TXT.BAK", true},
+        {"A?C", "ABC", true},
+        {"A?C", "AC", false},
+        {"AB?", "AB", true},
+        {"A*Z", "ABCZ", true},
+        {"A*Z", "ABC", false},
+        {"README", "readme", true},
+        {"README", "READ", false},
+        {"*A*", "BAC", true},
+        {"*.zip", "x.ZIP", true},
+        // "?" is one character of a UTF-8 name, one byte of another; letters
+        // past ASCII match either case.
+        {"???.txt", "Gr\u00fc.txt", true},
+        {"????.txt", "Gr\u00fc.txt", false},
+        {"?.txt", "\U0001d11e.txt", true},
+        {"\u00c4PFEL.*", "\u00e4pfel.txt", true},
+        {"*\u03a9*", "x\u03c9y", true},
+        {"??.txt", "\xfc\xdf.txt", true},
+        {"?.txt", "\xfc\xdf.txt", false},
     };
     for (const PatternCase& c : cases)
         EXPECT_EQ(Os2PatternMatches(c.pattern, c.name), c.matches) << c.pattern << " / " << c.name;

@@ -103,6 +103,9 @@ TEST_F(ProfileTest, TextQueryReportsMissingEmptyAndCutTexts) {
     EXPECT_STREQ(buffer, "");
     EXPECT_EQ(PrfQueryProfileString(hini, kApp, "User1Name", nullptr, buffer, sizeof buffer), 14u);
     EXPECT_STREQ(buffer, "A much longer");
+    PrfWriteProfileString(hini, kApp, "User2Name", "Gr\u00fc\u00dfe an a\u00e4x");
+    EXPECT_EQ(PrfQueryProfileString(hini, kApp, "User2Name", nullptr, buffer, sizeof buffer), 13u);
+    EXPECT_STREQ(buffer, "Gr\u00fc\u00dfe an a") << "the last letter does not fit whole";
     ULONG size = 0;
     EXPECT_TRUE(PrfQueryProfileSize(hini, kApp, "User1Name", &size));
     EXPECT_EQ(size, 24u);

@@ -494,6 +494,9 @@ TEST_F(WindowCore, WindowTextRoundTripsThroughWindowParams) {
     EXPECT_STREQ(buf, "C:\\WORK");
     EXPECT_EQ(WinQueryWindowTextLength(parent), 7);
     EXPECT_EQ(WinQueryWindowText(parent, 4, buf), 3) << "cut to the buffer, never past it";
+    EXPECT_TRUE(WinSetWindowText(parent, "C:\\\u20ac\u20ac"));
+    EXPECT_EQ(WinQueryWindowText(parent, 8, buf), 6) << "a character that does not fit whole is left out";
+    EXPECT_STREQ(buf, "C:\\\u20ac");
 }
 
 } // namespace
