@@ -65,40 +65,25 @@ protected:
 };
 
 TEST_P(LongPathDrags, ADropIntoTheOtherCopysDeepDirectoryIsCopiedThereWhole) {
-    int up[2], down[2];
-    ASSERT_EQ(pipe(up), 0);
-    ASSERT_EQ(pipe(down), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(up[0]);
-        close(down[1]);
-        SendingCopy(up[1], down[0]);
-        _exit(0);
-    }
-    close(up[1]);
-    close(down[0]);
+    const ChildCopy other = StartChildCopy([this](int toParent, int fromParent) { SendingCopy(toParent, fromParent); });
+    ASSERT_GT(other.pid, 0);
 
     // This copy knows the folder the other copy calls D: as F:.
     setenv("DOVREL_DRIVES", ("C=" + box.Drive('C') + ";F=" + box.Drive('D')).c_str(), 1);
     start.directory = "RECEIVER";
     Start(DrivePath('F', target).c_str(), "C:\\");
-    std::string offer = Hear(up[0]);
+    std::string offer = Hear(other.fromChild);
     ASSERT_FALSE(offer.empty());
     QMimeData mime;
     mime.setData(CopiesDragType, QByteArray(offer.data(), qsizetype(offer.size())));
     EXPECT_TRUE(QtDrop(AppState.fileContainer, mime, true, false));
 
-    EXPECT_EQ(Hear(up[0]), "asked=1 ended=1 target=" + DrivePath('D', target) + " boxes=0");
+    EXPECT_EQ(Hear(other.fromChild), "asked=1 ended=1 target=" + DrivePath('D', target) + " boxes=0");
     EXPECT_TRUE(PumpUntil([] { return Listed(GetParam().file.c_str()); }));
     EXPECT_EQ(box.ReadFile(box.Host('D', target + "/" + GetParam().file)), Contents);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
 
-    Say(down[1], "bye");
-    close(down[1]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    close(up[0]);
+    EXPECT_TRUE(EndChildCopy(other));
 }
 
 // What other programs get: the file's whole host path.

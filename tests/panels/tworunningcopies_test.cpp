@@ -74,18 +74,8 @@ TEST_F(TwoRunningCopies, ADropFromOneIntoTheOtherIsCopiedThereByTheCopyItCameFro
     box.MakeDir(box.Host('D', "IN"));
     box.MakeDir(box.Host('C', "LATER"));
 
-    int up[2], down[2];
-    ASSERT_EQ(pipe(up), 0);
-    ASSERT_EQ(pipe(down), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(up[0]);
-        close(down[1]);
-        SendingCopy(up[1], down[0]);
-        _exit(0);
-    }
-    close(up[1]);
-    close(down[0]);
+    const ChildCopy other = StartChildCopy([this](int toParent, int fromParent) { SendingCopy(toParent, fromParent); });
+    ASSERT_GT(other.pid, 0);
 
     // This copy knows the folder the other copy calls D: as F:.
     setenv("DOVREL_DRIVES", ("C=" + box.Drive('C') + ";F=" + box.Drive('D')).c_str(), 1);
@@ -94,13 +84,13 @@ TEST_F(TwoRunningCopies, ADropFromOneIntoTheOtherIsCopiedThereByTheCopyItCameFro
     MessageRecorder heard;
     heard.Watch(AppState.objectWindow);
 
-    std::string offer = Hear(up[0]);
+    std::string offer = Hear(other.fromChild);
     ASSERT_FALSE(offer.empty());
     QMimeData mime;
     mime.setData(CopiesDragType, QByteArray(offer.data(), qsizetype(offer.size())));
     EXPECT_TRUE(QtDrop(AppState.fileContainer, mime, true, false));
 
-    std::string report = Hear(up[0]);
+    std::string report = Hear(other.fromChild);
     EXPECT_EQ(report, "asked=1 ended=1 target=D:\\IN copyChecked=1 later=1");
     EXPECT_TRUE(PumpUntil([] { return Listed("ONE.TXT") && Listed("TWO.BIN") && Listed("THREE"); }));
     for (const auto& [name, bytes] : files) EXPECT_EQ(box.ReadFile(box.Host('D', "IN/" + name)), bytes) << name;
@@ -112,24 +102,13 @@ TEST_F(TwoRunningCopies, ADropFromOneIntoTheOtherIsCopiedThereByTheCopyItCameFro
     }
     EXPECT_EQ(heard.Only(RefreshAfterDrop).size(), 1u);
 
-    Say(down[1], "bye");
-    close(down[1]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    close(up[0]);
+    EXPECT_TRUE(EndChildCopy(other));
 }
 
 TEST_F(TwoRunningCopies, ADropIntoAFolderTheOtherCopyHasNoDriveForIsRefusedWithTheReason) {
     box.WriteFile(box.Host('C', "OUT/ONE.TXT"), "one\n");
     box.MakeDir(box.Host('D', "IN"));
-    int up[2], down[2];
-    ASSERT_EQ(pipe(up), 0);
-    ASSERT_EQ(pipe(down), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(up[0]);
-        close(down[1]);
+    const ChildCopy other = StartChildCopy([this](int toParent, int fromParent) {
         // The copy the file comes from knows no drive for the other's IN.
         setenv("DOVREL_DRIVES", ("C=" + box.Drive('C')).c_str(), 1);
         start.directory = "SENDER";
@@ -137,17 +116,16 @@ TEST_F(TwoRunningCopies, ADropIntoAFolderTheOtherCopyHasNoDriveForIsRefusedWithT
         std::string offer;
         DragFrom(AppState.fileContainer, FileListRecord("ONE.TXT"),
                  [&](PDRAGINFO) { offer = DragOffer(CopiesDragType); });
-        Say(up[1], offer);
-        Hear(down[0]);
+        Say(toParent, offer);
+        Hear(fromParent);
         _exit(seen.shown == 0 ? 0 : 1);
-    }
-    close(up[1]);
-    close(down[0]);
+    });
+    ASSERT_GT(other.pid, 0);
 
     setenv("DOVREL_DRIVES", ("C=" + box.Drive('C') + ";F=" + box.Drive('D')).c_str(), 1);
     start.directory = "RECEIVER";
     Start("F:\\IN", "C:\\");
-    std::string offer = Hear(up[0]);
+    std::string offer = Hear(other.fromChild);
     ASSERT_FALSE(offer.empty());
     QMimeData mime;
     mime.setData(CopiesDragType, QByteArray(offer.data(), qsizetype(offer.size())));
@@ -158,12 +136,7 @@ TEST_F(TwoRunningCopies, ADropIntoAFolderTheOtherCopyHasNoDriveForIsRefusedWithT
         << ShownMessageBoxes().back().text;
     EXPECT_FALSE(box.Exists(box.Host('D', "IN/ONE.TXT")));
 
-    Say(down[1], "bye");
-    close(down[1]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other copy asked its user about the drop";
-    close(up[0]);
+    EXPECT_TRUE(EndChildCopy(other)) << "the other copy asked its user about the drop";
 }
 
 } // namespace

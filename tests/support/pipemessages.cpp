@@ -3,6 +3,7 @@
 #include "tests/support/filelistprobe.h"
 
 #include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 void Say(int fd, const std::string& message) {
@@ -28,4 +29,28 @@ std::string Hear(int fd) {
     size_t line = got.find('\n');
     if (line == std::string::npos || got.size() < want) return "";
     return got.substr(line + 1);
+}
+
+ChildCopy StartChildCopy(const std::function<void(int toParent, int fromParent)>& run) {
+    int up[2], down[2];
+    if (pipe(up) != 0 || pipe(down) != 0) return {-1, -1, -1};
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(up[0]);
+        close(down[1]);
+        run(up[1], down[0]);
+        _exit(0);
+    }
+    close(up[1]);
+    close(down[0]);
+    return {pid, up[0], down[1]};
+}
+
+bool EndChildCopy(const ChildCopy& child) {
+    Say(child.toChild, "bye");
+    close(child.toChild);
+    int status = 0;
+    waitpid(child.pid, &status, 0);
+    close(child.fromChild);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
