@@ -385,8 +385,9 @@ TEST_F(Dropping, ADirectoryDroppedOnItselfIsRefusedByTheEngine) {
     DragAndDrop(AppState.treeContainer, TreeRecord("\\TOP"), AppState.treeContainer,
                 OnRecord(AppState.treeContainer, TreeRecord("\\TOP")));
     EXPECT_EQ(seen.target, "C:\\TOP");
+    // The engine runs on the task thread: its box comes when it has looked.
+    ASSERT_TRUE(PumpUntil([&] { return !BoxTexts().empty(); }));
     std::vector<std::string> texts = BoxTexts();
-    ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.back(), "\"TOP\"\nA directory cannot be copied into itself.");
     EXPECT_EQ(TreeListing(box.Drive('C'), "/TOP"), (std::vector<std::string>{"/TOP/A.TXT f a"}));
 }
