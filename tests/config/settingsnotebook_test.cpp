@@ -9,7 +9,7 @@
 #include "platform/testhook.h"
 #include "platform/win/window_p.h"
 #include "tests/support/dovrelfixture.h"
-#include "tests/support/longpaths.h"
+#include "tests/support/longpath.h"
 #include "tests/support/settingsdriver.h"
 
 #include <QLabel>

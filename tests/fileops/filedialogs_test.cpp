@@ -9,7 +9,7 @@
 #include "tests/fileops/copymove_fixture.h"
 #include "tests/support/dialogdriver.h"
 #include "tests/support/dragdriver.h"
-#include "tests/support/longpaths.h"
+#include "tests/support/longpath.h"
 
 #include <filesystem>
 

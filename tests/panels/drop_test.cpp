@@ -7,7 +7,7 @@
 #include "platform/pmmsgbox.h"
 #include "tests/panels/dragdrop_fixture.h"
 #include "tests/support/busycopy.h"
-#include "tests/support/longpaths.h"
+#include "tests/support/longpath.h"
 #include "tests/support/standins.h"
 #include "tests/support/zipfiles.h"
 

@@ -9,7 +9,7 @@
 #include "platform/pmcnr.h"
 #include "tests/support/dovrelfixture.h"
 #include "tests/support/filelistprobe.h"
-#include "tests/support/longpaths.h"
+#include "tests/support/longpath.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>

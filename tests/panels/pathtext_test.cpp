@@ -2,7 +2,7 @@
 // end at a backslash.
 #include "panels/PathText.h"
 #include "platform/bseerr.h"
-#include "tests/support/longpaths.h"
+#include "tests/support/longpath.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

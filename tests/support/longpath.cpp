@@ -28,6 +28,12 @@ std::string DrivePath(char drive, const std::string& relative) {
     return path;
 }
 
+std::string LongNames(size_t length, char letter, char separator) {
+    std::string text;
+    for (; length > 255; length -= 201) text.append(200, letter) += separator;
+    return text.append(length, letter);
+}
+
 std::string Euros(size_t count) {
     std::string euros;
     for (size_t i = 0; i < count; ++i) euros += "\xE2\x82\xAC";

@@ -2,7 +2,7 @@
 // links, second drive letters and paths that do not exist yet.
 #include "platform/bseerr.h"
 #include "platform/dosidentity.h"
-#include "tests/support/longpaths.h"
+#include "tests/support/longpath.h"
 #include "tests/support/sandbox.h"
 
 #include <gtest/gtest.h>

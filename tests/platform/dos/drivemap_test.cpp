@@ -1,7 +1,7 @@
 #include "platform/bseerr.h"
 #include "platform/dosdrive.h"
 #include "platform/drivemap.h"
-#include "tests/support/longpaths.h"
+#include "tests/support/longpath.h"
 #include "tests/support/sandbox.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "platform/pmcnr.h"
 #include "platform/pmdrag.h"
 #include "platform/win/window_p.h"
-#include "tests/support/longpaths.h"
+#include "tests/support/longpath.h"
 #include "tests/support/sandbox.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "platform/drg/dragdata_p.h"
 #include "platform/drg/linkmessage_p.h"
 #include "platform/drg/wire_p.h"
-#include "tests/support/longpaths.h"
+#include "tests/support/longpath.h"
 
 #include <functional>
 #include <gtest/gtest.h>

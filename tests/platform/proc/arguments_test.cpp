@@ -5,7 +5,7 @@
 #include "platform/dostemp.h"
 #include "platform/proc/arguments_p.h"
 #include "platform/progargs.h"
-#include "tests/support/longpaths.h"
+#include "tests/support/longpath.h"
 #include "tests/support/sandbox.h"
 
 #include <gtest/gtest.h>
