@@ -8,6 +8,7 @@
 #include "fileops/DeleteTreeContents.h"
 
 #include "fileops/DirectoryListing.h"
+#include "panels/PathText.h"
 #include "platform/bseerr.h"
 #include "platform/doseventsem.h"
 #include "platform/dosfile.h"
@@ -46,22 +47,12 @@ struct Walk {
     TreeDeleteFailures* failures;
 };
 
-// Copies text into out (size bytes with the NUL), shortened where it must
-// be at a whole character, never in the middle of one.
-void CopyWhole(char* out, size_t size, const std::string& text) {
-    size_t kept = text.size() < size ? text.size() : size - 1;
-    if (kept < text.size())
-        while (kept > 0 && (static_cast<unsigned char>(text[kept]) & 0xC0) == 0x80) --kept;
-    memcpy(out, text.data(), kept);
-    out[kept] = '\0';
-}
-
 void Count(Walk* walk, const std::string& path, APIRET code) {
     DosRequestMutexSem(walk->lock, SEM_INDEFINITE_WAIT);
     TreeDeleteFailures* f = walk->failures;
     if (f->count++ == 0) {
         f->firstCode = code;
-        CopyWhole(f->firstPath, sizeof f->firstPath, path);
+        CopyText(f->firstPath, sizeof f->firstPath, path.c_str());
     }
     DosReleaseMutexSem(walk->lock);
 }
@@ -92,12 +83,27 @@ void TakeEntry(Walk* walk, Directory* directory, const FILEFINDBUFID& entry, std
         Fail(walk, directory, Below(directory->path, entry.achName), rc);
 }
 
-// Opens a directory of the walk: the one being emptied by its path, every
-// other by its name in the directory above.
+// Opens the directory being emptied by its name in the folder above, as
+// every other directory of the walk is opened, so that a link put in its
+// place after the check is refused rather than followed. A drive root has
+// no folder above and is opened by its path.
+APIRET OpenTop(Directory* top) {
+    if (APIRET rc = CheckIsDirectory(top->path)) return rc;
+    const size_t cut = top->path.find_last_of('\\');
+    if (cut == std::string::npos || cut + 1 == top->path.size()) return DosOpenDir(top->path.c_str(), &top->handle);
+    const std::string folder = top->path.substr(0, cut) + (cut == 2 ? "\\" : "");
+    HOPENDIR above;
+    if (APIRET rc = DosOpenDir(folder.c_str(), &above)) return rc;
+    APIRET rc = DosOpenDirAt(above, top->path.c_str() + cut + 1, &top->handle);
+    DosCloseDir(above);
+    return rc;
+}
+
+// Opens a directory of the walk: every one below the top by its name in
+// the directory above.
 APIRET Open(Directory* directory) {
     if (directory->parent) return DosOpenDirAt(directory->parent->handle, directory->name.c_str(), &directory->handle);
-    if (APIRET rc = CheckIsDirectory(directory->path)) return rc;
-    return DosOpenDir(directory->path.c_str(), &directory->handle);
+    return OpenTop(directory);
 }
 
 void Close(Directory* directory) {
