@@ -48,12 +48,12 @@ DirRecord* CursoredFrom(HWND container, DirRecord* r) {
     return r;
 }
 
-// The record of a level whose path is path, ignoring case.
-DirRecord* FindOnLevel(HWND container, DirRecord* parent, const char* path) {
+// The record of a level named name, ignoring case: the records of a level
+// share their directory, so the name tells them apart.
+DirRecord* FindOnLevel(HWND container, DirRecord* parent, const char* name) {
     DirRecord* r = parent ? Query(container, parent, CMA_FIRSTCHILD) : Query(container, nullptr, CMA_FIRST);
-    char recordPath[PathSize];
     for (; r; r = Query(container, r, CMA_NEXT))
-        if (RecordPath(r, recordPath, sizeof recordPath) && CompareNamesFolded(recordPath, path) == 0) return r;
+        if (CompareNamesFolded(r->name, name) == 0) return r;
     return nullptr;
 }
 
@@ -217,27 +217,28 @@ void ShowPath(ULONG drive, ULONG pathChoice, HWND treeContainer, DirectoryTree* 
     tree->ResetForDrive(drive);
     tree->ListLevel();
 
-    // Each prefix of the path that ends a component, looked for under the
-    // directory matched last and expanded when found.
+    // Each component of the path, looked for under the directory matched
+    // last and expanded when found; below a directory that is not there
+    // nothing more can be.
     DirRecord* lastMatch = nullptr;
     DirRecord* found = nullptr;
     const size_t length = std::strlen(working);
+    size_t component = 1;
     for (size_t i = 1; i < length; ++i) {
         const bool last = i == length - 1;
         if (working[i] != '\\' && !last) continue;
         if (!last) working[i] = '\0';
-        found = FindOnLevel(treeContainer, lastMatch, working);
-        if (found) {
-            lastMatch = found;
-            tree->PrepareChildLevel(found);
-            tree->ListLevel();
-            AppState.programmaticExpand = 1;
-            WinSendMsg(treeContainer, CM_EXPANDTREE, found, nullptr);
-            // The notice has been handled when the send returns. The main
-            // window clears the flag itself; the dialog's tree does not.
-            AppState.programmaticExpand = 0;
-        }
-        if (!last) working[i] = '\\';
+        found = FindOnLevel(treeContainer, lastMatch, working + component);
+        if (!found) break;
+        component = i + 1;
+        lastMatch = found;
+        tree->PrepareChildLevel(found);
+        tree->ListLevel();
+        AppState.programmaticExpand = 1;
+        WinSendMsg(treeContainer, CM_EXPANDTREE, found, nullptr);
+        // The notice has been handled when the send returns. The main
+        // window clears the flag itself; the dialog's tree does not.
+        AppState.programmaticExpand = 0;
     }
 
     // The record moves towards the top: Down keys for a viewport of rows,

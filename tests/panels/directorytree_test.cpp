@@ -40,6 +40,21 @@ TEST_F(DirectoryTreeTest, ChoosingAFirstLevelDirectoryExpandsItAndListsIt) {
     EXPECT_GE(gStubTotalsCalls, 1);
 }
 
+// The deepest directory of the path that exists gets the cursor; a name
+// below a missing one is not looked for among the missing one's siblings.
+TEST_F(DirectoryTreeTest, ShowPathStopsAtTheFirstDirectoryThatIsNotThere) {
+    for (const char* d : {"A/C", "A/B"}) Dir(d);
+    MakeFileList();
+    DirectoryTree* tree = MakeTree();
+    std::strcpy(AppState.sourcePath, "C:\\A\\GONE\\C");
+    ShowPath(3, 1, Tree(), tree, nullptr);
+    DirRecord* a = Find(Tree(), "A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(Expanded(a));
+    EXPECT_FALSE(Expanded(Child(a, "C")));
+    EXPECT_EQ(Cursored(Tree()), a);
+}
+
 TEST_F(DirectoryTreeTest, ShowPathAtTheThirdLevelOpensOnlyThatBranch) {
     for (const char* d : {"A/B/C/D", "A/B/Z", "A/Y/Q", "X/P"}) Dir(d);
     MakeFileList();
