@@ -162,7 +162,7 @@ bool DirectoryTree::FillRecord(DirRecord* r, const FILEFINDBUF3* entry) {
     const bool parentEntry = std::strcmp(entryName, "..") == 0;
     // "." never; ".." only on the first level (a root listing that has one).
     if (std::strcmp(entryName, ".") == 0 || (parentEntry && parent)) return false;
-    if (std::strlen(directory) + 1 + std::strlen(entryName) + 2 > CCHMAXPATH) return false;
+    if (!EntryPathFits(directory, entryName)) return false;
     r->directory = LevelDirectory();
     r->name = names.Keep(entryName, std::strlen(entryName));
     if (!r->directory || !r->name) return false;

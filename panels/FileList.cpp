@@ -275,7 +275,7 @@ bool FileList::FillRecord(FileRecord* r, const FILEFINDBUF3* entry) {
     if (std::strcmp(entryName, ".") == 0) return false;
     if (std::strcmp(entryName, "..") == 0) {
         parentListed = true;
-    } else if (std::strlen(directory) + 1 + std::strlen(entryName) + 2 > CCHMAXPATH) {
+    } else if (!EntryPathFits(directory, entryName)) {
         // An entry whose path with drive letter would pass the path limit is
         // left out, as no operation could reach it, and counted.
         ++notShown;
@@ -308,6 +308,11 @@ bool FileList::FillRecord(FileRecord* r, const FILEFINDBUF3* entry) {
 }
 
 ListingTotals FileList::ListTotals() { return totals; }
+
+bool EntryPathFits(PCSZ directory, PCSZ name) {
+    // "X:", the directory, a backslash and the name.
+    return 2 + std::strlen(directory) + 1 + std::strlen(name) <= CCHMAXPATH;
+}
 
 bool IsParentEntry(const FileRecord* r) { return std::strcmp(r->name, "..\\") == 0 || std::strcmp(r->name, "..") == 0; }
 

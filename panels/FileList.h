@@ -61,6 +61,10 @@ struct FileRecord {
     char detailText[DetailTextSize];
 };
 
+// Whether an entry name of directory (without drive letter) has a drive
+// path within the path limit; one that has not cannot be reached by any
+// operation and is never listed.
+bool EntryPathFits(PCSZ directory, PCSZ name);
 // The parent entry: "..\" in the file list, ".." in the tree.
 bool IsParentEntry(const FileRecord* record);
 // The record's path from the root without drive letter ("\WORK\A.TXT"; a

@@ -300,12 +300,6 @@ FileRecord* RecordNamed(HWND container, const std::string& name) {
     }
 }
 
-// Whether the path of an entry of this name would pass the limit (Fill
-// leaves such entries out and counts them).
-bool PathTooLong(const FileList* list, const char* name) {
-    return strlen(list->directory) + 1 + strlen(name) + 2 > PathSize - 1;
-}
-
 } // namespace
 
 ListUpdateCounts UpdateWholeList(FileList* list, ULONG attributeFilter) {
@@ -335,7 +329,8 @@ ListUpdateCounts UpdateNamedEntries(FileList* list, ULONG attributeFilter, const
     };
     std::unordered_map<std::string, Named, NameHash, std::equal_to<>> named;
     for (ULONG i = 0; i < count; ++i, names += strlen(names) + 1) {
-        if (PathTooLong(list, names)) return UpdateWholeList(list, attributeFilter);
+        // An entry Fill would leave out and count: the whole list is read again.
+        if (!EntryPathFits(list->directory, names)) return UpdateWholeList(list, attributeFilter);
         Named n{false, {}};
         n.present = ReadEntry(list, attributeFilter, names, &n.entry);
         named[names] = n;
