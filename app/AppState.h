@@ -1,13 +1,26 @@
 // AppState: the one process-wide record of Dovrel. Every part of the program
 // reads and writes its fields directly; it is all zero before start-up
-// begins and is never freed. The main thread is the only writer of the
-// handles, objects and paths while the message loop runs.
+// begins and is never freed.
+//
+// Which thread writes what:
+// - The main thread owns every field not named below: the handles, objects,
+//   paths, layout and the settings it reads at start, toolBarPos included
+//   (the start-up task neither reads nor writes it).
+// - The start-up task writes the settings it loads (viewers, editor,
+//   archiver, user programs, bookmarks, refresh intervals, volume labels)
+//   before it makes the object window, and objectWindow last of all: a
+//   thread that reads a non-zero objectWindow sees those settings too.
+// - stateFlags, ScrollActive and objectWindow are written by more than one
+//   thread (the main thread, the refill and scroll tasks, the object
+//   window's thread), so they are atomic: a bit set or cleared on one thread
+//   never undoes another thread's change of another bit.
 #pragma once
 
 #include "platform/dossession.h"
 #include "platform/os2def.h"
 #include "platform/pmstartapp.h"
 
+#include <atomic>
 #include <string>
 
 class TitledPane;
@@ -149,7 +162,7 @@ struct AppStateRecord {
     DirectoryTree* directoryTree;
     FileList* fileList;
     HWND helpInstance;
-    HWND objectWindow;
+    std::atomic<HWND> objectWindow;
     HINI profile;
     HWND activePane;
     HMTX instanceSemaphore;
@@ -191,10 +204,10 @@ struct AppStateRecord {
     // Flags.
     USHORT defaultsSwitch;
     ULONG secondInstance;
-    USHORT stateFlags;
+    std::atomic<USHORT> stateFlags;
     ULONG toolTipShown, driveTipShown;
     ULONG programmaticExpand;
-    ULONG ScrollActive;
+    std::atomic<ULONG> ScrollActive;
 
     // Layout.
     LONG referenceWidth, referenceHeight;

@@ -73,7 +73,7 @@ void ChangeSourceDrive(ULONG drive) {
     AppState.filesPane->SetTitleText(AppState.sourcePath);
     if (drive == 1 || drive == 2) RefreshVolumeLabels(drive, true);
     ArrowPointer();
-    ReportListingError();
+    ReportListingError(SourceListingError());
 }
 
 // The next existing drive in letter order, wrapping around; the source
@@ -131,7 +131,7 @@ void SwapSourceDestination() {
     AppState.filesPane->SetTitleText(AppState.sourcePath);
     StartRestoreCursor();
     ArrowPointer();
-    ReportListingError();
+    ReportListingError(SourceListingError());
 }
 
 void RefreshDisplays() {

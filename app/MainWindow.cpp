@@ -123,7 +123,7 @@ void MakeTreeRecordTheSource(const DirRecord* r) {
     AppState.sourcePath[1] = ':';
     strcpy(AppState.sourcePath + 2, path[0] ? path : "\\");
     AppState.filesPane->SetTitleText(AppState.sourcePath);
-    ReportListingError();
+    ReportListingError(SourceListingError());
 }
 
 MRESULT ExpandTree(USHORT id, DirRecord* r) {

@@ -28,6 +28,7 @@
 #include "platform/pmbutton.h"
 #include "platform/pmframe.h"
 #include "platform/pmhelp.h"
+#include "platform/pmmenu.h"
 #include "platform/pmmsgbox.h"
 #include "platform/profile.h"
 #include "platform/winpos.h"
@@ -274,7 +275,18 @@ void FillPanes() {
     AppState.fileList->Fill(AppState.attributeFilter);
     AppState.stateFlags |= TreeReady | FileListReady;
     ShowSourceTotals(0, 0);
-    ReportListingError();
+    ReportListingError(SourceListingError());
+}
+
+// The menu's marks of the attribute filter and the toolbar follow settings
+// the main thread changes from the first command on, so it sets them itself
+// before the start-up task runs beside it (ToggleToolbar marks the toolbar).
+void MarkFilterItems() {
+    auto unmark = [](USHORT item) {
+        WinSendMsg(AppState.menuBar, MM_SETITEMATTR, MPFROM2SHORT(item, TRUE), MPFROM2SHORT(MIA_CHECKED, 0));
+    };
+    if (!(AppState.attributeFilter & FILE_HIDDEN)) unmark(IDM_SHOWHIDDEN);
+    if (!(AppState.attributeFilter & FILE_SYSTEM)) unmark(IDM_SHOWSYSTEM);
 }
 
 void CreateDesktopObject() {
@@ -323,6 +335,7 @@ int StartDovrel(int argc, char** argv) {
     FillPanes();
     WatchShownDirectories();
 
+    MarkFilterItems();
     SetStartupWork(RunStartup);
     AppState.startupRequest.code = TaskStartup;
     AppState.startupRequest.anchorBlock = 0;

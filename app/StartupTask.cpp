@@ -12,10 +12,6 @@
 
 namespace {
 
-void Unmark(USHORT item) {
-    WinSendMsg(AppState.menuBar, MM_SETITEMATTR, MPFROM2SHORT(item, TRUE), MPFROM2SHORT(MIA_CHECKED, 0));
-}
-
 void StartRefreshTimers() {
     if (AppState.dirRefreshSeconds)
         WinStartTimer(AppState.anchorBlock, AppState.clientWindow, ID_DIRREFRESHTIMER,
@@ -39,9 +35,6 @@ void RunStartup(TaskRequest* request) {
     DosSetDefaultDisk(AppState.startupDrive);
     DosSetCurrentDir(AppState.startupPath);
     ResetViewersPagePosition();
-    if (!(AppState.attributeFilter & FILE_HIDDEN)) Unmark(IDM_SHOWHIDDEN);
-    if (!(AppState.attributeFilter & FILE_SYSTEM)) Unmark(IDM_SHOWSYSTEM);
-    if (AppState.toolBarPos & ToolbarHidden) Unmark(IDM_TOOLBAR);
     FillStartRecords();
     LoadSettings();
     StartRefreshTimers();

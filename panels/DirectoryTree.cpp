@@ -274,7 +274,7 @@ void TreeRecordChosen(HWND treeContainer, DirRecord* record, DirectoryTree* tree
     AppState.fileList->Fill(AppState.attributeFilter);
     WinSetWindowText(AppState.filesTitle, AppState.sourcePath);
     ShowSourceTotals(0, 0);
-    ReportListingError();
+    ReportListingError(SourceListingError());
 }
 
 void TreeRecordExpanded(DirRecord* record, HWND treeContainer) {

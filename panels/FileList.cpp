@@ -418,8 +418,11 @@ void RunRefreshList() {
     AppState.stateFlags &= ~FileListReady;
     AppState.fileList->Fill(AppState.attributeFilter);
     ShowSourceTotals(0, 0);
+    // Once the list is ready the main thread may fill it again and keep its
+    // own listing error: the box tells of this fill's.
+    const APIRET rc = AppState.fileList->listingError;
     AppState.stateFlags |= FileListReady;
-    ReportListingError();
+    ReportListingError(rc);
 }
 
 BOOL DrawFileListItem(POWNERITEM item) {
@@ -449,8 +452,9 @@ ListingTotals SourceListTotals() { return AppState.fileList ? AppState.fileList-
 
 ULONG SourceListNotShown() { return AppState.fileList ? AppState.fileList->notShown : 0; }
 
-void ReportListingError() {
-    const APIRET rc = AppState.fileList ? AppState.fileList->listingError : NO_ERROR;
+APIRET SourceListingError() { return AppState.fileList ? AppState.fileList->listingError : NO_ERROR; }
+
+void ReportListingError(APIRET rc) {
     if (rc == NO_ERROR) return;
     char reason[160];
     ErrorMessageText(rc, reason, sizeof reason);

@@ -176,7 +176,11 @@ BOOL DrawFileListItem(POWNERITEM item);
 ListingTotals SourceListTotals();
 // The entries the main file list left out for their path's length.
 ULONG SourceListNotShown();
+// Why the main file list's last fill could not read its directory to the
+// end; 0 when it could or before the list exists.
+APIRET SourceListingError();
 // After the user entered a directory (the file list, the tree, a drive):
-// when the main file list could not read it, a box names the directory
-// and the reason (the error table's text), caption "ERROR!".
-void ReportListingError();
+// when the main file list could not read it (rc, taken on the thread that
+// filled it), a box names the directory and the reason (the error table's
+// text), caption "ERROR!".
+void ReportListingError(APIRET rc);

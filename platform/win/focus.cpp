@@ -4,9 +4,14 @@
 #include "platform/win/message_p.h"
 #include "platform/win/widget_p.h"
 
+#include <atomic>
+
 namespace {
 
-HWND g_focus = 0;
+// The focus moves on the GUI thread only, but task threads ask for it (a
+// copy's boxes are owned by the active window): it is read whole, once per
+// query.
+std::atomic<HWND> g_focus = 0;
 bool g_changingFocus = false;
 
 // Sends the PM sequence for a focus move: the losing window hears of it
@@ -50,7 +55,10 @@ void CoreFocusFromQt(HWND hwnd) {
     MoveFocus(g_focus, hwnd);
 }
 
-HWND WinQueryFocus(HWND) { return CoreFind(g_focus) ? g_focus : 0; }
+HWND WinQueryFocus(HWND) {
+    const HWND focus = g_focus;
+    return CoreFind(focus) ? focus : 0;
+}
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,9 @@ class PanelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(PlatformLoadResources(dvResourceScript), 0u);
-        AppState = AppStateRecord{};
+        // Its atomic flags cannot be assigned: the record is made anew.
+        std::destroy_at(&AppState);
+        std::construct_at(&AppState);
         hab_ = WinInitialize(0);
         hmq_ = WinCreateMsgQueue(hab_, 0);
         WinRegisterClass(hab_, "PanelsTestOwner", PanelsOwnerProc, 0, 0);
