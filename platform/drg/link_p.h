@@ -16,7 +16,9 @@
 // are not all there by then. At most 16 connections are read at once, each
 // holding no more than the bytes it sent; a 17th drops the one accepted
 // first, so a crowd of idle clients costs neither threads nor memory and
-// still lets a request through. Handlers run on that thread one at a time.
+// still lets a request through. One thread rather than one a connection:
+// the handlers keep running on it one at a time, and no client can make
+// the copy start threads.
 //
 // A copy connecting to another checks in the same way that the socket and
 // the process behind it are the user's own, and gives the whole exchange,
