@@ -8,6 +8,9 @@ constexpr size_t kMaxItems = 0xFFFF;
 constexpr size_t kMaxPath = CCHMAXPATH;
 constexpr size_t kMaxName = 255;
 constexpr size_t kMaxWord = 512;
+// The fewest bytes an item takes: three numbers, five text lengths, and the
+// source and target names of a byte at least.
+constexpr size_t kMinItemBytes = 3 * 4 + 5 * 2 + 2;
 
 bool IsFolder(const std::string& folder) { return folder.empty() || (WireIsHostPath(folder) && folder.back() == '/'); }
 
@@ -63,7 +66,10 @@ bool DecodeDragData(const std::string& bytes, DragData* data) {
     r.Text(&data->link, kMaxPath);
     r.Number(&data->sourceWindow);
     r.Number(&data->sourceWord);
-    if (!r.Number(&count) || count > kMaxItems || !WireIsHostPath(data->link)) return false;
+    // A count the message has no room for is refused before anything is
+    // made for its items.
+    if (!r.Number(&count) || count > kMaxItems || count > r.Left() / kMinItemBytes || !WireIsHostPath(data->link))
+        return false;
     data->items.assign(count, DragDataItem{});
     for (DragDataItem& item : data->items)
         if (!ReadItem(r, &item)) return false;

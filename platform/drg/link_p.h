@@ -7,10 +7,22 @@
 // process that ends by exit or quick_exit (a killed copy's stays, refusing
 // every connection, until a process of the same id starts). Every
 // connection is checked to come from a process of the same user (the
-// peer's credentials) before a byte of it is read, and carries one request (wire_p.h, at most
-// kWireMaxLink bytes, read within a second) and its one Answer. A copy
-// connecting to another checks in the same way that the socket and the
-// process behind it are the user's own.
+// peer's credentials) before a byte of it is read, and carries one request
+// (wire_p.h, at most kWireMaxLink bytes) and its one Answer.
+//
+// The link's one thread reads every open connection as its bytes arrive
+// (poll), so a slow client holds up no other: each request has one second
+// from its connection's accept for all its bytes, and is dropped when they
+// are not all there by then. At most 16 connections are read at once, each
+// holding no more than the bytes it sent; a 17th drops the one accepted
+// first, so a crowd of idle clients costs neither threads nor memory and
+// still lets a request through. One thread rather than one a connection:
+// the handlers keep running on it one at a time, and no client can make
+// the copy start threads.
+//
+// A copy connecting to another checks in the same way that the socket and
+// the process behind it are the user's own, and gives the whole exchange,
+// its connect included, a few seconds.
 #pragma once
 
 #include "platform/drg/wire_p.h"

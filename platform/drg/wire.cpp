@@ -77,3 +77,5 @@ bool WireReader::Text(std::string* text, size_t maxLength) {
 }
 
 bool WireReader::Ok() const { return ok_ && pos_ == bytes_.size(); }
+
+size_t WireReader::Left() const { return ok_ ? bytes_.size() - pos_ : 0; }

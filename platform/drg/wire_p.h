@@ -52,6 +52,8 @@ public:
     bool Text(std::string* text, size_t maxLength);
     // True when every read so far succeeded and nothing is left over.
     bool Ok() const;
+    // The bytes not read yet; 0 once a check failed.
+    size_t Left() const;
 
 private:
     const std::string& bytes_;

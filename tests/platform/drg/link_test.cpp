@@ -1,7 +1,8 @@
 // The link between running copies: a render request is taken only for the
 // last drag this copy started, once, with a render-to name in this copy's
 // drives; two processes with different drive maps render and post back
-// through it; and neither side talks to another user's process.
+// through it; neither side talks to another user's process; and no slow or
+// silent client, nor a copy that takes no connections, holds up a drop.
 #include "platform/dos/runtimefolder_p.h"
 #include "platform/drg/dragdata_p.h"
 #include "platform/drg/link_p.h"
@@ -14,7 +15,9 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QWidget>
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pwd.h>
@@ -23,7 +26,9 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -121,17 +126,23 @@ RenderRequest RequestFor(const DragData& d, const std::string& renderTo) {
     return r;
 }
 
-// One request over a raw connection, as any process could make it; answers
-// the bytes that came back ("" when none did), or "no connection".
-std::string RawExchange(const std::string& path, const std::string& request) {
+// A connection to the socket at path, as any process could make it; -1 when
+// none is made.
+int ConnectTo(const std::string& path) {
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un a{};
     a.sun_family = AF_UNIX;
     snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
-    if (connect(fd, (sockaddr*)&a, sizeof a) != 0) {
-        close(fd);
-        return "no connection";
-    }
+    if (connect(fd, (sockaddr*)&a, sizeof a) == 0) return fd;
+    close(fd);
+    return -1;
+}
+
+// One request over a raw connection, as any process could make it; answers
+// the bytes that came back ("" when none did), or "no connection".
+std::string RawExchange(const std::string& path, const std::string& request) {
+    int fd = ConnectTo(path);
+    if (fd < 0) return "no connection";
     (void)!write(fd, request.data(), request.size());
     std::string answer;
     char b[256];
@@ -144,6 +155,38 @@ std::string RawExchange(const std::string& path, const std::string& request) {
     close(fd);
     return answer;
 }
+
+// A client of this user's that sends a long request a byte every 0.8 s, and
+// connects again each time the link drops it, until it is destroyed.
+class Dripper {
+public:
+    explicit Dripper(const std::string& path) : thread_([this, path] { Run(path); }) {}
+    ~Dripper() {
+        stop_ = true;
+        thread_.join();
+    }
+    int Sent() const { return sent_; }
+    int Dropped() const { return dropped_; }
+
+private:
+    void Run(const std::string& path) {
+        std::string bytes = std::string("DVL1\x02") + std::string("\x00\xf0\x00\x00", 4) + std::string(0xF000, 'x');
+        for (int fd; !stop_ && (fd = ConnectTo(path)) >= 0;) {
+            for (size_t at = 0; at < bytes.size(); ++at) {
+                if (send(fd, &bytes[at], 1, MSG_NOSIGNAL) != 1) break;
+                ++sent_;
+                // Readable: the link closed the connection.
+                pollfd p{fd, POLLIN, 0};
+                if (poll(&p, 1, 800) != 0 || stop_) break;
+            }
+            close(fd);
+            if (!stop_) ++dropped_;
+        }
+    }
+    std::atomic<bool> stop_{false};
+    std::atomic<int> sent_{0}, dropped_{0};
+    std::thread thread_;
+};
 
 uid_t NobodyUid() {
     passwd* pw = getpwnam("nobody");
@@ -306,6 +349,58 @@ TEST_F(Link, AnotherUsersProcessIsNotHeardAndNotSpokenTo) {
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the other user's socket was connected to";
     unlink(theirs.c_str());
+}
+
+TEST_F(Link, DropsAreTakenWhileAClientDripsItsRequestAndTheDripperIsDroppedWhenItsTimeIsUp) {
+    box.MakeDir(box.Host('D', "in"));
+    DragData drag = DragFrom(source);
+    Dripper dripper(drag.link);
+    ASSERT_TRUE(PumpUntil([&] { return dripper.Sent() > 0; }));
+    for (int i = 1; i <= 3; ++i) {
+        if (i > 1) drag = DragFrom(source);
+        EXPECT_EQ(LinkSend(drag.link, EncodeRender(RequestFor(drag, box.Host('D', "in/a.txt")))), kLinkTaken) << i;
+        ASSERT_TRUE(PumpUntil([&] { return rendered.count == i; })) << i;
+    }
+    EXPECT_TRUE(PumpUntil([&] { return dripper.Dropped() > 0; }, 30000));
+}
+
+TEST_F(Link, ARequestIsTakenWhileMoreClientsThanTheLinkReadsAtOnceSendNothing) {
+    box.MakeDir(box.Host('D', "in"));
+    DragData drag = DragFrom(source);
+    std::vector<int> silent;
+    for (int i = 0; i < 50; ++i) silent.push_back(ConnectTo(drag.link));
+    EXPECT_EQ(LinkSend(drag.link, EncodeRender(RequestFor(drag, box.Host('D', "in/a.txt")))), kLinkTaken);
+    EXPECT_TRUE(PumpUntil([] { return rendered.count == 1; }));
+    for (int fd : silent) close(fd);
+}
+
+// A copy that has stopped taking connections: its socket's queue is full.
+TEST(LinkSend, GivesUpOnACopyThatTakesNoConnections) {
+    Sandbox box("C");
+    const std::string path = RuntimeFolder() + "/link-999998";
+    int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+    ASSERT_EQ(bind(listener, (sockaddr*)&a, sizeof a), 0);
+    chmod(path.c_str(), 0600);
+    ASSERT_EQ(listen(listener, 0), 0);
+    std::vector<int> queued;
+    for (int fd; (fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0)) >= 0;) {
+        if (connect(fd, (sockaddr*)&a, sizeof a) != 0) {
+            close(fd);
+            break;
+        }
+        queued.push_back(fd);
+    }
+    auto sent = std::async(std::launch::async, [&] { return LinkSend(path, EncodePost(PostRequest{1, 2, 3, 4})); });
+    bool gaveUp = sent.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    // Closing the socket ends a connect that would have waited for good.
+    close(listener);
+    EXPECT_TRUE(gaveUp);
+    EXPECT_EQ(sent.get(), kLinkRefused);
+    for (int fd : queued) close(fd);
+    unlink(path.c_str());
 }
 
 namespace {
