@@ -160,8 +160,7 @@ TEST(Startup, DefaultsSwitchIgnoresTheStoredPositionButStoresItAtClose) {
 // A stored frame record as user.ini holds it: "DWP1", no state, x, y, cx,
 // cy, no presentation parameters; every number 4 bytes, low byte first.
 std::string PositionRecord(ULONG x, ULONG y, ULONG cx, ULONG cy) {
-    std::string hex = "44575031"
-                      "00000000";
+    std::string hex = "4457503100000000";
     char word[9];
     for (ULONG value : {x, y, cx, cy, 0u}) {
         snprintf(word, sizeof word, "%02x%02x%02x%02x", value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff,
