@@ -415,7 +415,9 @@ BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer);
 // ---- Presentation parameters -------------------------------------------------------------------------
 // Fonts are "N.Face" texts with their NUL; colours are 4-byte RGB values or
 // 4-byte colour indices. Without QPF_NOINHERIT a query falls back to the
-// parent chain.
+// parent chain. WinSetPresParam refuses (FALSE, the window unchanged) a font
+// text that is not digits, a dot and a face, or whose size is not 1 to 144
+// points.
 BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam);
 ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf, ULONG fs);
 BOOL WinRemovePresParam(HWND hwnd, ULONG id);

@@ -10,7 +10,9 @@
 // position, size and minimized or maximized state; it does not show or hide
 // the window. A top-level window (parent HWND_DESKTOP) that would now lie
 // outside the screen is moved back onto it. FALSE when nothing usable is
-// stored under the key; the window is then left as it was.
+// stored under the key; the window is then left as it was. A record whose
+// width or height is not positive, or for a top-level window is larger than
+// the screen, is not usable.
 #pragma once
 
 #include "platform/os2def.h"

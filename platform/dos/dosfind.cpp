@@ -400,38 +400,70 @@ struct Texts {
     bool patternUtf8, nameUtf8;
 };
 
+// One element of the pattern other than a star against the name's next
+// character; both move past what it took. "?" takes one character, and
+// nothing at the end of the name; "." takes a dot, and nothing at the end.
+bool Step(const Texts& t, const char*& pattern, const char*& name) {
+    switch (*pattern) {
+    case '?':
+        name += platform::CharSize(name, t.nameUtf8);
+        ++pattern;
+        return true;
+    case '.':
+        ++pattern;
+        if (*name != '.') return *name == '\0';
+        ++name;
+        return true;
+    default: {
+        size_t p, n;
+        if (platform::FoldedChar(pattern, t.patternUtf8, &p) != platform::FoldedChar(name, t.nameUtf8, &n))
+            return false;
+        pattern += p;
+        name += n;
+        return true;
+    }
+    }
+}
+
+// The walk keeps only the last star: where its text begins in the pattern
+// and the place in the name it was tried from. When the text after it does
+// not match, that star takes one character more and its text is tried again;
+// an earlier star is never taken back. That is exact because every other
+// element takes one character, or nothing at the end of the name only: the
+// first place where a star's text matches leaves the most of the name after
+// it, and what begins with the next star matches in a longer remainder
+// whatever it matches in a shorter one. The time is at most the name's
+// length times the pattern's, where trying every place of every star took
+// time exponential in the stars.
+//
+// "*." at the end is the one rule of its own: its star takes no dot, and then
+// the name ends. A dot in what would be left is a mismatch like any other,
+// and the star before takes one character more; what begins with that star
+// still matches in any longer remainder, so the walk stays exact. "*.*"
+// takes every name, as the general rules give too.
 bool Matches(const Texts& t, const char* pattern, const char* name) {
+    const char* starText = nullptr; // the pattern after the last star
+    const char* starName = nullptr; // where in the name its text was tried
+    const char* lastDot = strrchr(name, '.');
     for (;;) {
-        switch (*pattern) {
-        case '\0': return *name == '\0';
-        case '*':
+        if (*pattern == '*') {
             while (*pattern == '*') ++pattern;
-            // "*." takes names without a dot, "*.*" every name.
-            if (strcmp(pattern, ".") == 0) return strchr(name, '.') == nullptr;
             if (strcmp(pattern, ".*") == 0) return true;
-            for (const char* rest = name;; rest += platform::CharSize(rest, t.nameUtf8)) {
-                if (Matches(t, pattern, rest)) return true;
-                if (!*rest) return false;
+            if (strcmp(pattern, ".") != 0) {
+                starText = pattern;
+                starName = name;
+                continue;
             }
-        case '?':
-            name += platform::CharSize(name, t.nameUtf8);
-            ++pattern;
-            break;
-        case '.':
-            ++pattern;
-            if (*name == '.')
-                ++name;
-            else if (*name)
-                return false;
-            break;
-        default: {
-            size_t p, n;
-            if (platform::FoldedChar(pattern, t.patternUtf8, &p) != platform::FoldedChar(name, t.nameUtf8, &n))
-                return false;
-            pattern += p;
-            name += n;
+            if (!lastDot || name > lastDot) return true;
+        } else if (*pattern == '\0') {
+            if (*name == '\0') return true;
+        } else if (Step(t, pattern, name)) {
+            continue;
         }
-        }
+        if (!starText || *starName == '\0') return false;
+        starName += platform::CharSize(starName, t.nameUtf8);
+        pattern = starText;
+        name = starName;
     }
 }
 

@@ -10,12 +10,26 @@ namespace {
 std::mutex tableLock;
 std::string tablePath = "/proc/self/mountinfo";
 
-// "\040" style escapes of the mount table.
-std::string Unescape(const std::string& field) {
+// The byte of an escape of three octal digits at text ("\040"), or 0 when
+// none begins there: a digit missing, or a value past a byte's. "\000"
+// stands for the NUL, which no path holds, and counts as none too.
+int EscapedByte(const char* text) {
+    if (text[0] != '\\') return 0;
+    int value = 0;
+    for (int i = 1; i <= 3; ++i) {
+        if (text[i] < '0' || text[i] > '7') return 0;
+        value = value * 8 + (text[i] - '0');
+    }
+    return value <= 0377 ? value : 0;
+}
+
+} // namespace
+
+std::string UnescapedMountField(const std::string& field) {
     std::string out;
     for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            out += static_cast<char>(std::stoi(field.substr(i + 1, 3), nullptr, 8));
+        if (int byte = EscapedByte(field.c_str() + i)) {
+            out += char(byte);
             i += 3;
         } else {
             out += field[i];
@@ -23,8 +37,6 @@ std::string Unescape(const std::string& field) {
     }
     return out;
 }
-
-} // namespace
 
 void PlatformSetMountTableForTest(const char* path) {
     std::lock_guard<std::mutex> guard(tableLock);
@@ -47,7 +59,7 @@ std::vector<MountEntry> ReadMountTable() {
         while (fields >> word && word != "-") {}
         MountEntry entry;
         fields >> entry.fsType >> entry.source;
-        entry.mountPoint = Unescape(mountPoint);
+        entry.mountPoint = UnescapedMountField(mountPoint);
         if (!entry.mountPoint.empty()) entries.push_back(std::move(entry));
     }
     return entries;

@@ -11,6 +11,11 @@ struct MountEntry {
     std::string source;     // "/dev/sda1", "server:/share", "proc" ...
 };
 
+// A field of the table with its escapes undone: a backslash and three octal
+// digits, as the kernel writes blanks, tabs, newlines and backslashes
+// ("\040"), stand for that byte; any other backslash stays as written.
+std::string UnescapedMountField(const std::string& field);
+
 // The entries of /proc/self/mountinfo (or of the file tests named), in
 // mount order; none when it cannot be read.
 std::vector<MountEntry> ReadMountTable();

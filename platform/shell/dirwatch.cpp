@@ -6,12 +6,12 @@
 
 #include "platform/bseerr.h"
 #include "platform/dos/errnomap_p.h"
+#include "platform/dos/mounttable_p.h"
 #include "platform/drivemap.h"
 #include "platform/pmwin.h"
 #include "platform/shell/dirwatch_p.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -204,21 +204,6 @@ ULONG KindOf(const std::string& host, std::string* type) {
     return DirWatchKindFromMounts(ReadMounts(), path, type);
 }
 
-// A mount point as mountinfo writes it: blanks, tabs, newlines and
-// backslashes as octal escapes.
-std::string Unescaped(const std::string& field) {
-    std::string out;
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && isdigit((unsigned char)field[i + 1])) {
-            out += char(std::stoi(field.substr(i + 1, 3), nullptr, 8));
-            i += 3;
-        } else {
-            out += field[i];
-        }
-    }
-    return out;
-}
-
 bool Leads(const std::string& mountPoint, const std::string& path) {
     if (mountPoint == "/") return true;
     return path.compare(0, mountPoint.size(), mountPoint) == 0 &&
@@ -248,7 +233,7 @@ ULONG DirWatchKindFromMounts(const std::string& mountinfo, const std::string& ho
         while (fields >> field && field != "-") {}
         std::string type;
         if (!(fields >> type)) continue;
-        point = Unescaped(point);
+        point = UnescapedMountField(point);
         if (!Leads(point, hostPath) || (found && point.size() < best.size())) continue;
         best = point;
         bestType = type;

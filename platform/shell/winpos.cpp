@@ -69,16 +69,19 @@ bool Decode(const std::string& in, Stored& out) {
     return at == in.size();
 }
 
-// Keeps a top-level window on the screen it is restored to.
-void KeepOnScreen(HWND hwnd, Stored& pos) {
-    if (WinQueryWindow(hwnd, QW_PARENT) != HWND_DESKTOP) return;
+// Whether the stored size is one the window can have: positive and, for a
+// top-level window, within the screen. A top-level window's place is then
+// moved onto the screen; with both sizes within it no bound below wraps.
+bool PlaceOnScreen(HWND hwnd, Stored& pos) {
+    if (pos.cx <= 0 || pos.cy <= 0) return false;
+    if (WinQueryWindow(hwnd, QW_PARENT) != HWND_DESKTOP) return true;
     LONG screenX = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
     LONG screenY = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-    if (screenX <= 0 || screenY <= 0) return;
-    pos.cx = std::min(pos.cx, screenX);
-    pos.cy = std::min(pos.cy, screenY);
+    if (screenX <= 0 || screenY <= 0) return true;
+    if (pos.cx > screenX || pos.cy > screenY) return false;
     pos.x = std::clamp(pos.x, LONG(0), screenX - pos.cx);
     pos.y = std::clamp(pos.y, LONG(0), screenY - pos.cy);
+    return true;
 }
 
 } // namespace
@@ -116,8 +119,7 @@ BOOL WinRestoreWindowPos(PCSZ app, PCSZ key, HWND hwnd) {
     std::string record(size, '\0');
     if (!PrfQueryProfileData(HINI_USERPROFILE, app, key, record.data(), &size)) return FALSE;
     Stored pos;
-    if (!Decode(record, pos)) return FALSE;
+    if (!Decode(record, pos) || !PlaceOnScreen(hwnd, pos)) return FALSE;
     for (auto& param : pos.params) WinSetPresParam(hwnd, param.id, ULONG(param.bytes.size()), param.bytes.data());
-    KeepOnScreen(hwnd, pos);
     return WinSetWindowPos(hwnd, NULLHANDLE, pos.x, pos.y, pos.cx, pos.cy, SWP_MOVE | SWP_SIZE | pos.state);
 }

@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -30,6 +31,36 @@ const std::vector<BYTE>* Find(HWND hwnd, ULONG id, bool inherit) {
 }
 
 QColor FromRgb(LONG rgb) { return QColor((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff); }
+
+// The largest font size drawn. 144 points is two inches, a line of some 190
+// pixels on a common screen: far more than any pane or bar shows, and well
+// inside the sizes whose glyphs the host draws (at sizes in the tens of
+// thousands it draws empty boxes).
+constexpr int MaxPoints = 144;
+
+// The points and the face of an "N.Face" text: digits up to the dot, a size
+// from 1 to MaxPoints; false for any other text. The digits are read one by
+// one, so that no stored text can overflow them.
+bool ReadFontText(const char* nameSize, int* points, const char** face) {
+    int n = 0;
+    const char* p = nameSize;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        n = n * 10 + (*p - '0');
+        if (n > MaxPoints) return false;
+    }
+    if (p == nameSize || *p != '.' || n == 0) return false;
+    *points = n;
+    *face = p + 1;
+    return true;
+}
+
+// Whether the bytes of a PP_FONTNAMESIZE value are a font text that can be drawn.
+bool UsableFont(const BYTE* bytes, ULONG size) {
+    std::string text(reinterpret_cast<const char*>(bytes), size);
+    int points;
+    const char* face;
+    return ReadFontText(text.c_str(), &points, &face);
+}
 
 } // namespace
 
@@ -56,12 +87,10 @@ QColor CoreColourFromIndex(LONG index) {
 }
 
 bool CoreFontFromName(const char* nameSize, QFont* font) {
-    if (!nameSize) return false;
-    const char* dot = strchr(nameSize, '.');
-    if (!dot || dot == nameSize) return false;
-    int points = atoi(nameSize);
-    if (points <= 0) return false;
-    QString face = QString::fromLocal8Bit(dot + 1);
+    int points;
+    const char* faceText;
+    if (!nameSize || !ReadFontText(nameSize, &points, &faceText)) return false;
+    QString face = QString::fromLocal8Bit(faceText);
     bool bold = face.contains("Bold", Qt::CaseInsensitive);
     bool italic = face.contains("Italic", Qt::CaseInsensitive);
     face.remove("Bold", Qt::CaseInsensitive).remove("Italic", Qt::CaseInsensitive);
@@ -140,6 +169,9 @@ void CoreApplyPresParams(CoreWindow* w) {
 BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam) {
     CoreWindow* w = CoreFind(hwnd);
     if (!w || (cbParam && !pbParam)) return FALSE;
+    // A font that cannot be drawn is not kept: the window keeps the font it
+    // has, and a stored value of that kind is not stored back.
+    if (id == PP_FONTNAMESIZE && !UsableFont((const BYTE*)pbParam, cbParam)) return FALSE;
     auto apply = [&] {
         const BYTE* b = (const BYTE*)pbParam;
         w->presParams[id].assign(b, b + cbParam);

@@ -301,6 +301,59 @@ TEST(Settings, DefaultsSwitchNeitherReadsNorKeepsTheStoredTitleLooks) {
     EXPECT_EQ(value, std::string("\xDC\xBC\x8C\x00", 4));
 }
 
+// A stored window record as user.ini holds it, in hex: "DWP1", no state, a
+// place of 10,10 300x200 and one font, the text with its NUL.
+std::string FontRecord(const std::string& font) {
+    std::string bytes = "DWP1" + std::string(4, '\0');
+    auto word = [&bytes](ULONG value) {
+        for (int i = 0; i < 4; ++i) bytes += char((value >> (8 * i)) & 0xff);
+    };
+    for (ULONG value : {10u, 10u, 300u, 200u, 1u, ULONG(PP_FONTNAMESIZE), ULONG(font.size() + 1)}) word(value);
+    bytes += font + '\0';
+    std::string hex;
+    for (unsigned char c : bytes) {
+        char digits[3];
+        snprintf(digits, sizeof digits, "%02x", c);
+        hex += digits;
+    }
+    return hex;
+}
+
+// The font a window has of its own, as a text.
+std::string OwnFont(HWND hwnd) {
+    char font[64] = "";
+    WinQueryPresParam(hwnd, PP_FONTNAMESIZE, 0, nullptr, sizeof font, font, QPF_NOINHERIT);
+    return font;
+}
+
+TEST(Settings, StoredFontsOfSizesNoReaderCanUseGiveTheDefaultAndAreNotStoredBack) {
+    Sandbox box("C");
+    for (const char* font : {"100000.Helv", "145.Helv", "0.Helv", "-12.Helv", "99999999999999999999.Helv"}) {
+        box.WriteFile(box.Root() + "/home/.config/dovrel/user.ini",
+                      "[Dovrel]\nFiles = hex:" + FontRecord(font) + "\nStatusBar1 = hex:" + FontRecord(font) +
+                          "\nStatusBar2 = hex:" + FontRecord("8.Helv") + "\n");
+        DovrelStart start;
+        start.profileTexts["Treetitlefont"] = font;
+        start.profileTexts["Filestitlefont"] = font;
+        std::string shown = RunInChild([&] {
+            StartDovrelForTest(box, start);
+            std::string fonts = OwnFont(AppState.fileContainer) + "|" + OwnFont(AppState.statusLine1) + "|" +
+                                OwnFont(AppState.treeTitle) + "|" + OwnFont(AppState.filesTitle) + "|" +
+                                OwnFont(AppState.statusLine2);
+            CloseDovrelForTest();
+            return fonts;
+        });
+        EXPECT_EQ(shown, "|5.System VIO|5.System VIO|5.System VIO|8.Helv") << font;
+        std::string stored[4];
+        ASSERT_TRUE(StoredUserValue("Dovrel", "Files", &stored[0])) << font;
+        ASSERT_TRUE(StoredUserValue("Dovrel", "StatusBar1", &stored[1])) << font;
+        ASSERT_TRUE(StoredValue(start, "Treetitlefont", &stored[2])) << font;
+        ASSERT_TRUE(StoredValue(start, "Filestitlefont", &stored[3])) << font;
+        for (const std::string& value : stored) EXPECT_EQ(value.find(font), std::string::npos) << font;
+        EXPECT_EQ(Text(stored[2]), "5.System VIO") << font;
+    }
+}
+
 // Alt+F4 can arrive before the start-up task has read the settings it loads.
 TEST(Settings, CloseBeforeTheSettingsAreLoadedKeepsTheStoredOnes) {
     Sandbox box("C");

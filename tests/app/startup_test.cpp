@@ -157,6 +157,74 @@ TEST(Startup, DefaultsSwitchIgnoresTheStoredPositionButStoresItAtClose) {
     EXPECT_EQ(RunMovingFrameTo(box, plain, 10, 20), "30,40 500x400");
 }
 
+// A stored frame record as user.ini holds it: "DWP1", no state, x, y, cx,
+// cy, no presentation parameters; every number 4 bytes, low byte first.
+std::string PositionRecord(ULONG x, ULONG y, ULONG cx, ULONG cy) {
+    std::string hex = "4457503100000000";
+    char word[9];
+    for (ULONG value : {x, y, cx, cy, 0u}) {
+        snprintf(word, sizeof word, "%02x%02x%02x%02x", value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff,
+                 value >> 24);
+        hex += word;
+    }
+    return hex;
+}
+
+// Where the frame comes up with this user.ini text ("" for none), and
+// whether all of it lies on the screen.
+std::string FrameWithUserProfile(const Sandbox& box, const std::string& userIni) {
+    return RunInChild([&] {
+        if (!userIni.empty()) box.WriteFile(box.Root() + "/home/.config/dovrel/user.ini", userIni);
+        StartDovrelForTest(box);
+        SWP swp{};
+        WinQueryWindowPos(AppState.frameWindow, &swp);
+        LONG screenX = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+        LONG screenY = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+        bool onScreen = swp.x >= 0 && swp.y >= 0 && swp.cx > 0 && swp.cy > 0 && swp.x + swp.cx <= screenX &&
+                        swp.y + swp.cy <= screenY;
+        return FramePlacement() + (onScreen ? " on screen" : " off screen");
+    });
+}
+
+TEST(Startup, AStoredFrameSizeNotPositiveOrLargerThanTheScreenGivesTheDefaultPlace) {
+    Sandbox box("C");
+    const std::string defaultPlace = FrameWithUserProfile(box, "");
+    ASSERT_NE(defaultPlace.find(" on screen"), std::string::npos) << defaultPlace;
+    const ULONG intMin = 0x80000000u, intMax = 0x7fffffffu, minusOne = 0xffffffffu;
+    const struct {
+        const char* what;
+        std::string record;
+    } cases[] = {
+        {"width INT_MIN", PositionRecord(160, 112, intMin, 675)},
+        {"height INT_MIN", PositionRecord(160, 112, 675, intMin)},
+        {"width -1", PositionRecord(160, 112, minusOne, 400)},
+        {"height -500", PositionRecord(160, 112, 500, ULONG(-500))},
+        {"width 0", PositionRecord(160, 112, 0, 400)},
+        {"height 0", PositionRecord(160, 112, 500, 0)},
+        {"width INT_MAX", PositionRecord(0, 0, intMax, 400)},
+        {"height INT_MAX", PositionRecord(0, 0, 500, intMax)},
+        {"wider than the screen", PositionRecord(0, 0, 100000, 400)},
+        {"both INT_MIN", PositionRecord(intMin, intMin, intMin, intMin)},
+        {"cut after the height", PositionRecord(10, 20, 500, 400).substr(0, 48)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FrameWithUserProfile(box, "[Dovrel]\nPosition = hex:" + c.record + "\n"), defaultPlace) << c.what;
+    // A usable size far off the screen is kept and moved back onto it.
+    const struct {
+        const char* what;
+        std::string record;
+    } moved[] = {
+        {"x INT_MAX", PositionRecord(intMax, 20, 500, 400)},
+        {"x INT_MIN", PositionRecord(intMin, 20, 500, 400)},
+        {"y INT_MAX", PositionRecord(10, intMax, 500, 400)},
+        {"y INT_MIN", PositionRecord(10, intMin, 500, 400)},
+    };
+    for (const auto& c : moved) {
+        std::string place = FrameWithUserProfile(box, "[Dovrel]\nPosition = hex:" + c.record + "\n");
+        EXPECT_NE(place.find(" 500x400 on screen"), std::string::npos) << c.what << ": " << place;
+    }
+}
+
 TEST(Startup, MissingHelpLibraryIsReportedAndStartupGoesOn) {
     Sandbox box("C");
     ASSERT_EQ(StartDovrelForTest(box), 0);

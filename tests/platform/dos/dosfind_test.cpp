@@ -424,9 +424,39 @@ TEST(Os2PatternMatches, FollowsOs2WildcardRulesByCharacters) {
         {"*\u03a9*", "x\u03c9y", true},
         {"??.txt", "\xfc\xdf.txt", true},
         {"?.txt", "\xfc\xdf.txt", false},
+        // "*." at the end takes no dot: an earlier star takes more instead.
+        {"*A*.", "A.A", true},
+        {"*A*.", "A.B", false},
+        {"*.*.", "A.B", true},
+        {"A*.", "AB.C", false},
+        {"*A?.", "XA.AB", true},
     };
     for (const PatternCase& c : cases)
         EXPECT_EQ(Os2PatternMatches(c.pattern, c.name), c.matches) << c.pattern << " / " << c.name;
+}
+
+// Patterns whose stars could each take any place of a long name: trying
+// every combination of places takes about half an hour for each of these.
+TEST(Os2PatternMatches, ManyStarsAgainstALongNameAnswer) {
+    const std::string as(100, 'a'), umlauts = [] {
+        std::string text;
+        for (int i = 0; i < 100; ++i) text += "\u00fc";
+        return text;
+    }();
+    const struct {
+        const char* pattern;
+        std::string name;
+        bool matches;
+    } cases[] = {
+        {"*a*a*a*a*a*a*a*b", as, false},
+        {"*a*a*a*a*a*a*a*a", as, true},
+        {"*?*?*?*?*?*?*?*b", as, false},
+        {"*a*a*a*a*a*a*a*.", as + ".b", false},
+        {"*a*a*a*a*a*a*a*.", as + "." + as, true},
+        {"*\u00dc*\u00dc*\u00dc*\u00dc*\u00dc*\u00dc*\u00dc*b", umlauts, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Os2PatternMatches(c.pattern, c.name.c_str()), c.matches) << c.pattern << " / " << c.name;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The mount points below a folder: from a mount table the test writes, and
 // from the host's own.
 #include "platform/bseerr.h"
+#include "platform/dos/mounttable_p.h"
 #include "platform/mountpoints.h"
 #include "tests/support/sandbox.h"
 
@@ -41,6 +42,39 @@ TEST(MountPoints, PointsBelowTheFolderComeRelativeToItInTableOrder) {
     ASSERT_EQ(PlatformQueryMountPoints("C:\\home", &below), NO_ERROR);
     EXPECT_TRUE(below.empty()) << "a name with a backslash is no OS/2 name";
     EXPECT_EQ(PlatformQueryMountPoints("C:\\missing", &below), ERROR_PATH_NOT_FOUND);
+    PlatformSetMountTableForTest(nullptr);
+}
+
+TEST(MountTable, EscapesOfThreeOctalDigitsAreUndoneAndAnyOtherBackslashStaysAsWritten) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/media/usb\\040stick", "/media/usb stick"},
+        {"/a\\011b\\012c\\134d", "/a\tb\nc\\d"},
+        {"\\303\\274", "\u00fc"},
+        {"/a\\377", "/a\xff"},
+        {"/a\\8xx", "/a\\8xx"},
+        {"/a\\9", "/a\\9"},
+        {"/a\\08x", "/a\\08x"},
+        {"/a\\400", "/a\\400"},
+        {"/a\\000", "/a\\000"},
+        {"/a\\04", "/a\\04"},
+        {"/a\\", "/a\\"},
+        {"\\\\040", "\\ "},
+        {"/a\\x41", "/a\\x41"},
+    };
+    for (const auto& [written, path] : cases) EXPECT_EQ(UnescapedMountField(written), path) << written;
+}
+
+TEST(MountPoints, AMalformedEscapeInTheTableLeavesTheOtherPointsListed) {
+    Sandbox box("C");
+    std::string c = box.Drive('C');
+    box.MakeDir(c + "/usb stick");
+    std::string table = MountLine(1, "/") + MountLine(2, c + "/bad\\8xx") + MountLine(3, c + "/worse\\9") +
+                        MountLine(4, Escaped(c + "/usb stick")) + MountLine(5, c + "/end\\04");
+    box.WriteFile(box.Root() + "/mountinfo", table);
+    PlatformSetMountTableForTest((box.Root() + "/mountinfo").c_str());
+    std::vector<std::string> below;
+    EXPECT_EQ(PlatformQueryMountPoints("C:\\", &below), NO_ERROR);
+    EXPECT_EQ(below, (std::vector<std::string>{"usb stick"}));
     PlatformSetMountTableForTest(nullptr);
 }
 

@@ -53,6 +53,24 @@ TEST(DirWatchKind, TheLongestMountPointLeadingToThePathDecides) {
     }
 }
 
+TEST(DirWatchKind, AMountPointWithAMalformedEscapeIsTakenAsWritten) {
+    const std::string mounts = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                               "40 22 0:45 / /mnt/odd\\9ab rw - nfs server:/a rw\n"
+                               "41 22 0:46 / /mnt/odder\\8zz rw - cifs //server/b rw\n"
+                               "42 22 0:47 / /mnt/fine\\040one rw - 9p tag rw\n";
+    const std::pair<const char*, const char*> cases[] = {
+        {"/mnt/odd\\9ab/a", "nfs"},
+        {"/mnt/odder\\8zz", "cifs"},
+        {"/mnt/fine one/b", "9p"},
+        {"/mnt/other", "ext4"},
+    };
+    for (const auto& [path, type] : cases) {
+        std::string found;
+        DirWatchKindFromMounts(mounts, path, &found);
+        EXPECT_EQ(found, type) << path;
+    }
+}
+
 class DirWatch : public ControlFixture {
 protected:
     DirWatch() : box("C") {}

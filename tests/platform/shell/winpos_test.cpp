@@ -83,6 +83,24 @@ TEST_F(WinPosTest, NothingStoredLeavesTheWindowAsItWas) {
     EXPECT_EQ(swp.cx, 70);
 }
 
+TEST_F(WinPosTest, AStoredSizeThatIsNotPositiveIsNotUsedForAnInnerWindowEither) {
+    HWND frame = Make(0, 0, 400, 300);
+    HWND inner = Make(5, 6, 70, 80, frame);
+    for (ULONG size : {0u, 0xffffffffu, 0x80000000u})
+        for (int field : {4, 5}) {
+            // magic, state, x, y, cx, cy, no presentation parameters
+            ULONG record[7] = {0x31505744, 0, 1, 2, 30, 40, 0};
+            record[field] = size;
+            PrfWriteProfileData(HINI_USERPROFILE, "Dovrel", "Files", record, sizeof record);
+            EXPECT_FALSE(WinRestoreWindowPos("Dovrel", "Files", inner)) << size << " in " << field;
+            SWP swp;
+            WinQueryWindowPos(inner, &swp);
+            EXPECT_EQ(swp.x, 5);
+            EXPECT_EQ(swp.cx, 70);
+            EXPECT_EQ(swp.cy, 80);
+        }
+}
+
 TEST_F(WinPosTest, StoredUnderApplicationAndKeyInTheUserProfile) {
     HWND window = Make(1, 2, 30, 40);
     ASSERT_TRUE(WinStoreWindowPos("Dovrel", "StatusBar2", window));
