@@ -31,7 +31,9 @@ bool ReadyRoot(ULONG drive, struct stat* st) { return stat(DriveRoot(drive).c_st
 std::string DecodeUdevName(const char* name) {
     std::string out;
     for (const char* p = name; *p; ++p) {
-        if (p[0] == '\\' && p[1] == 'x' && isxdigit(p[2]) && isxdigit(p[3])) {
+        // Bytes of a UTF-8 label are negative chars, which isxdigit may not take.
+        if (p[0] == '\\' && p[1] == 'x' && isxdigit(static_cast<unsigned char>(p[2])) &&
+            isxdigit(static_cast<unsigned char>(p[3]))) {
             out += static_cast<char>(strtol(std::string(p + 2, 2).c_str(), nullptr, 16));
             p += 3;
         } else {
