@@ -10,6 +10,10 @@
 
 namespace {
 
+// Set once the main thread's windows are about to go (the panes' records go
+// with them); read on this thread only.
+bool mainWindowsClosing = false;
+
 // Another copy of the program wrote into our directory: show it. The tree
 // and the list are rebuilt on this thread, so they count as not ready
 // meanwhile: the main thread's updates in place wait for them.
@@ -27,8 +31,13 @@ void Refresh() {
 
 MRESULT ObjectWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-    case DropOnPane: RunDropOnPane(mp1, mp2); return nullptr;
-    case RefreshAfterDrop: Refresh(); return nullptr;
+    case DropOnPane:
+        if (!mainWindowsClosing) RunDropOnPane(mp1, mp2);
+        return nullptr;
+    case RefreshAfterDrop:
+        if (!mainWindowsClosing) Refresh();
+        return nullptr;
+    case MainWindowsClosing: mainWindowsClosing = true; return nullptr;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

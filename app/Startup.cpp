@@ -354,6 +354,10 @@ int StartDovrel(int argc, char** argv) {
 int RunMainLoop() {
     QMSG msg;
     while (WinGetMsg(AppState.anchorBlock, &msg, 0, 0, 0)) WinDispatchMsg(AppState.anchorBlock, &msg);
+    // A drop or refresh under way on the object window's thread ends first
+    // (the send is answered after it), and none starts later: the windows
+    // and their records go with the queue.
+    WinSendMsg(AppState.objectWindow, MainWindowsClosing, nullptr, nullptr);
     WinDestroyMsgQueue(AppState.messageQueue);
     WinTerminate(AppState.anchorBlock);
     return 0;

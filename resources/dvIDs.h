@@ -30,6 +30,9 @@
 // asks for after it wrote into this copy's directory.
 #define DropOnPane 0x2000
 #define RefreshAfterDrop 0x2001
+// Sent to the object window by the main thread before its windows go: the
+// object window takes no more work on them.
+#define MainWindowsClosing 0x2002
 // Posted to the main client window by a drop on a drive button or by the
 // object window for a drop on a pane, so that Choose Destination opens on
 // the main thread once the drag has ended (mp1: the drop).

@@ -39,8 +39,8 @@ void PrintTo(const StartupMarks& m, std::ostream* os) {
 
 class StartupTaskMarks : public StartupTask, public ::testing::WithParamInterface<StartupMarks> {};
 
-// The menu resource marks all three; the start-up task takes off what the
-// filter and toolbar words say is off.
+// The menu resource marks all three; start-up takes off what the filter and
+// toolbar words say is off.
 TEST_P(StartupTaskMarks, FollowTheFilterAndToolbarWords) {
     start.profileWords["Filters"] = GetParam().filters;
     start.profileWords["ToolBarPos"] = GetParam().toolBarPos;
