@@ -1,6 +1,6 @@
 // Stored window positions: any record stored under the key is either
 // refused, leaving the window where it was, or restores a top-level window
-// whose normal place lies on the screen with a size of at least a pixel.
+// to a place on the screen with a size of at least a pixel.
 #include "platform/winpos.h"
 
 #include "fuzz/tempfolder.h"
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     hab = WinInitialize(0);
     WinCreateMsgQueue(hab, 0);
     WinRegisterClass(hab, "FuzzWinPos", WinDefWindowProc, 0, 0);
-    window = WinCreateWindow(HWND_DESKTOP, "FuzzWinPos", "", WS_VISIBLE, 0, 0, 100, 100, NULLHANDLE, HWND_TOP, 1,
+    window = WinCreateWindow(HWND_DESKTOP, "FuzzWinPos", "", WS_VISIBLE, 100, 100, 40, 30, NULLHANDLE, HWND_TOP, 1,
                              nullptr, nullptr);
     screenX = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
     screenY = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
@@ -43,19 +43,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    WinSetWindowPos(window, HWND_TOP, 100, 100, 40, 30, SWP_MOVE | SWP_SIZE | SWP_RESTORE);
     std::string record(reinterpret_cast<const char*>(data), size);
     if (!PrfWriteProfileData(HINI_USERPROFILE, "Dovrel", "Position", record.data(), ULONG(record.size()))) return 0;
+    SWP before, after;
+    if (!WinQueryWindowPos(window, &before)) abort();
     BOOL restored = WinRestoreWindowPos("Dovrel", "Position", window);
-    // The program undoes a stored minimized or maximized state right after.
-    WinSetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_RESTORE);
-    // The notices of the moves are read, as the program's loop reads them.
+    // The place the stored record gave, before the platform's own window
+    // manager (which keeps a frame on screen) has had its say.
+    if (!WinQueryWindowPos(window, &after)) abort();
+    if (!restored && !Placed(after, before.x, before.y, before.cx, before.cy)) abort();
+    if (restored && (after.cx < 1 || after.cy < 1 || after.x < 0 || after.y < 0 || after.x > screenX - after.cx ||
+                     after.y > screenY - after.cy))
+        abort();
+    // The next input starts from a normal place, with the notices of this
+    // one's moves read, as the program's loop reads them.
+    WinSetWindowPos(window, HWND_TOP, 100, 100, 40, 30, SWP_MOVE | SWP_SIZE | SWP_RESTORE);
     QMSG qmsg;
     while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &qmsg);
-    SWP swp;
-    if (!WinQueryWindowPos(window, &swp)) abort();
-    if (!restored && !Placed(swp, 100, 100, 40, 30)) abort();
-    if (swp.cx < 1 || swp.cy < 1 || swp.x < 0 || swp.y < 0 || swp.x > screenX - swp.cx || swp.y > screenY - swp.cy)
-        abort();
     return 0;
 }
