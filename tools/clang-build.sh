@@ -8,5 +8,8 @@
 #   JOBS=4 tools/clang-build.sh        bounds the parallel jobs (default: nproc)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+command -v clang++ >/dev/null || { echo "$0: needs clang++ (Debian's clang package)" >&2; exit 2; }
 CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build build-clang -j"${JOBS:-$(nproc)}"
+# The benchmarks are built by their own target only.
+cmake --build build-clang -j"${JOBS:-$(nproc)}" --target bench

@@ -16,6 +16,7 @@
 set -uo pipefail
 seconds=${1:?usage: tools/fuzz-all.sh SECONDS}
 cd "$(dirname "$0")/.."
+command -v clang++ >/dev/null || { echo "$0: needs clang++ (Debian's clang package)" >&2; exit 2; }
 top=$(pwd)
 jobs=${JOBS:-$(nproc)}
 
