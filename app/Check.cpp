@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-void Check(bool condition, const char* what, std::source_location where) {
+void Check(bool condition, const char* what, const char* file, unsigned line) {
     if (condition) return;
-    std::fprintf(stderr, "Dovrel: %s (%s:%u)\n", what, where.file_name(), unsigned(where.line()));
+    std::fprintf(stderr, "Dovrel: %s (%s:%u)\n", what, file, line);
     std::abort();
 }

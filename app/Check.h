@@ -3,8 +3,8 @@
 // what broke and where, instead of corrupting what follows.
 #pragma once
 
-#include <source_location>
-
 // Returns when condition holds; otherwise writes what to the standard error
-// with the caller's file and line, and aborts.
-void Check(bool condition, const char* what, std::source_location where = std::source_location::current());
+// with the caller's file and line, and aborts. The place comes from the
+// compiler's builtins rather than std::source_location, which clang 14 cannot
+// compile against the standard library of g++ 12.
+void Check(bool condition, const char* what, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());

@@ -37,7 +37,9 @@ TEST_F(ArchiveRun, UnzipToNewDirMakesTheFolderNamedAfterTheZipFile) {
     Start();
     // Each extraction ends (and the main window deselects its zip file)
     // before the next is chosen.
-    for (const auto& [zip, made] : {std::pair{"ARC", "ARC/a.txt"}, std::pair{"ARC.V2.ZIP", "ARC.V2/b.txt"}}) {
+    for (const auto& step : {std::pair{"ARC", "ARC/a.txt"}, std::pair{"ARC.V2.ZIP", "ARC.V2/b.txt"}}) {
+        const char* zip = step.first;
+        const char* made = step.second;
         Select(zip);
         VKey(VK_F3, KC_SHIFT);
         ASSERT_TRUE(PumpUntil([&] { return box.Exists(Out(made)) && !Selected(zip); })) << zip;

@@ -139,7 +139,9 @@ TEST_P(LongPaths, AFileAndADirectoryAreCopiedAndMovedIntoTargetsAsDeep) {
 TEST_P(LongPaths, AFileAndADirectoryAreRenamed) {
     Start(Source().c_str(), Moves().c_str());
     const std::string renames[][2] = {{GetParam().file, GetParam().renamed}, {DirectoryRecord(), "NEWDIR"}};
-    for (const auto& [record, to] : renames) {
+    for (const auto& rename : renames) {
+        const std::string& record = rename[0];
+        const std::string& to = rename[1];
         Select({record});
         std::string shown;
         Command(IDM_RENAME, [&](HWND dialog, ULONG) {

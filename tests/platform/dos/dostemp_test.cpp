@@ -106,7 +106,9 @@ TEST(DosTempFile, DeleteTakesItsOwnFilesAndNothingElse) {
 TEST(DosTempFile, FolderGoesWhenItsProcessEnds) {
     // Dovrel itself ends through quick_exit, which skips the atexit handlers.
     const std::pair<const char*, void (*)(int)> ends[] = {{"exit", exit}, {"quick_exit", std::quick_exit}};
-    for (const auto& [how, end] : ends) {
+    for (const auto& way : ends) {
+        const char* how = way.first;
+        void (*end)(int) = way.second;
         Sandbox box("C");
         std::string seen = box.Root() + "/seen";
         int status = InChild([&] {
