@@ -20,13 +20,23 @@ bool ReadLong(const std::vector<BYTE>& v, LONG* out) {
     return true;
 }
 
-const std::vector<BYTE>* Find(HWND hwnd, ULONG id, bool inherit) {
-    for (CoreWindow* w = CoreFind(hwnd); w; w = CoreFind(w->parent)) {
-        auto it = w->presParams.find(id);
-        if (it != w->presParams.end()) return &it->second;
+// The value of id that hwnd has or inherits from its parents; from any
+// thread.
+bool Find(HWND hwnd, ULONG id, bool inherit, std::vector<BYTE>* value) {
+    bool found = false;
+    for (HWND h = hwnd; h && !found;) {
+        HWND up = 0;
+        if (!CoreReadWindow(h, [&](const CoreWindow& w) {
+                auto it = w.presParams.find(id);
+                found = it != w.presParams.end();
+                if (found) *value = it->second;
+                up = w.parent;
+            }))
+            break;
         if (!inherit) break;
+        h = up;
     }
-    return nullptr;
+    return found;
 }
 
 QColor FromRgb(LONG rgb) { return QColor((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff); }
@@ -90,9 +100,9 @@ bool CoreFontFromName(const char* nameSize, QFont* font) {
 }
 
 bool CoreFontOf(HWND hwnd, QFont* font) {
-    const std::vector<BYTE>* v = Find(hwnd, PP_FONTNAMESIZE, true);
-    if (!v || v->empty()) return false;
-    std::string s(v->begin(), v->end());
+    std::vector<BYTE> v;
+    if (!Find(hwnd, PP_FONTNAMESIZE, true, &v) || v.empty()) return false;
+    std::string s(v.begin(), v.end());
     return CoreFontFromName(s.c_str(), font);
 }
 
@@ -138,9 +148,15 @@ void CoreApplyPresParams(CoreWindow* w) {
 }
 
 BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam) {
-    CoreWindow* w = CoreFind(hwnd);
-    if (!w || (cbParam && !pbParam)) return FALSE;
+    bool shown = false;
+    if (!CoreReadWindow(hwnd, [&](const CoreWindow& w) { shown = w.widget != nullptr; }) || (cbParam && !pbParam))
+        return FALSE;
+    BOOL set = FALSE;
+    // Looked up again where it runs: the window may be gone by then.
     auto apply = [&] {
+        CoreWindow* w = CoreFind(hwnd);
+        if (!w) return;
+        set = TRUE;
         const BYTE* b = (const BYTE*)pbParam;
         w->presParams[id].assign(b, b + cbParam);
         CoreApplyPresParams(w);
@@ -149,21 +165,21 @@ BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam) {
             if (CoreWindow* cw = CoreFind(c)) CoreApplyPresParams(cw);
         WinSendMsg(hwnd, WM_PRESPARAMCHANGED, MPFROMLONG(id), nullptr);
     };
-    if (w->widget && !CoreIsGuiThread())
+    if (shown && !CoreIsGuiThread())
         CoreRunOnGuiThread(apply);
     else
         apply();
-    return TRUE;
+    return set;
 }
 
 ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf, ULONG fs) {
     bool inherit = !(fs & QPF_NOINHERIT);
     for (ULONG id : {id1, id2}) {
         if (!id) continue;
-        const std::vector<BYTE>* v = Find(hwnd, id, inherit);
-        if (!v) continue;
-        ULONG n = std::min<ULONG>(cbBuf, (ULONG)v->size());
-        if (n && pbBuf) memcpy(pbBuf, v->data(), n);
+        std::vector<BYTE> v;
+        if (!Find(hwnd, id, inherit, &v)) continue;
+        ULONG n = std::min<ULONG>(cbBuf, (ULONG)v.size());
+        if (n && pbBuf) memcpy(pbBuf, v.data(), n);
         if (pulId) *pulId = id;
         return n;
     }
