@@ -299,6 +299,50 @@ INSTANTIATE_TEST_SUITE_P(WindowCore, PostedToDestroyed,
                              return std::string(NameOf(info.param));
                          });
 
+// Counts the kMark messages that reach a window other than the one they
+// were posted to (mp1).
+std::atomic<int> g_misdelivered{0};
+MRESULT MarkCheckingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == kMark && HWNDFROMMP(mp1) != hwnd) ++g_misdelivered;
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// Task threads post to and query windows that the GUI thread destroys and
+// replaces meanwhile: each call reaches the window it names or none.
+TEST_F(WindowCore, TaskThreadCallsWhileWindowsComeAndGoReachOnlyTheWindowTheyName) {
+    WinRegisterClass(hab, "MarkChecking", MarkCheckingProc, 0, 4);
+    std::atomic<HWND> current{0};
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrongWords{0}, calls{0};
+    std::thread task([&] {
+        while (!stop) {
+            HWND h = current;
+            if (!h) continue;
+            WinPostMsg(h, kMark, MPFROMHWND(h), nullptr);
+            ULONG word = WinQueryWindowULong(h, QWL_USER);
+            if (word != 0 && word != h) ++wrongWords;
+            SWP swp;
+            WinQueryWindowPos(h, &swp);
+            ++calls;
+        }
+    });
+    QMSG q;
+    for (int i = 0; i < 500 || calls < 500; ++i) {
+        HWND w = WinCreateWindow(parent, "MarkChecking", nullptr, WS_VISIBLE, 0, 0, 10, 10, parent, HWND_TOP, 63,
+                                 nullptr, nullptr);
+        WinSetWindowULong(w, QWL_USER, w);
+        current = w;
+        // The task posts as fast as it can: a few of its messages at a time.
+        for (int n = 0; n < 20 && WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE); ++n) WinDispatchMsg(hab, &q);
+        WinDestroyWindow(w);
+    }
+    stop = true;
+    task.join();
+    while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &q);
+    EXPECT_EQ(g_misdelivered.load(), 0);
+    EXPECT_EQ(wrongWords.load(), 0);
+}
+
 // A window procedure may destroy its own window; the record goes when the
 // procedure has returned.
 MRESULT SelfDestroyingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
