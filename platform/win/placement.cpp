@@ -60,21 +60,17 @@ BOOL SetPos(CoreWindow* w, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULONG 
     return TRUE;
 }
 
-// Runs f on the record of hwnd: on the GUI thread for a window with a
-// widget, where the record is looked up again, since the window may be
-// destroyed before the GUI thread gets to it.
+// Runs f on the record of hwnd on the window's own thread (the GUI thread
+// for a window with a widget), where the record is looked up again: the
+// window may be destroyed before that thread gets to it.
 template <typename F>
 BOOL OnOwner(HWND hwnd, F f) {
-    bool shown = false;
-    if (!CoreReadWindow(hwnd, [&](const CoreWindow& w) { shown = w.widget != nullptr; })) return FALSE;
+    CoreQueue* q = CoreQueueOf(hwnd);
+    if (!q) return FALSE;
     BOOL r = FALSE;
-    auto run = [&] {
+    CoreRunOnQueue(q, [&] {
         if (CoreWindow* w = CoreFind(hwnd)) r = f(w);
-    };
-    if (!shown || CoreIsGuiThread())
-        run();
-    else
-        CoreRunOnGuiThread(run);
+    });
     return r;
 }
 

@@ -148,11 +148,11 @@ void CoreApplyPresParams(CoreWindow* w) {
 }
 
 BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam) {
-    bool shown = false;
-    if (!CoreReadWindow(hwnd, [&](const CoreWindow& w) { shown = w.widget != nullptr; }) || (cbParam && !pbParam))
-        return FALSE;
+    CoreQueue* q = CoreQueueOf(hwnd);
+    if (!q || (cbParam && !pbParam)) return FALSE;
     BOOL set = FALSE;
-    // Looked up again where it runs: the window may be gone by then.
+    // On the window's own thread, looked up again there: the window may be
+    // gone by then.
     auto apply = [&] {
         CoreWindow* w = CoreFind(hwnd);
         if (!w) return;
@@ -165,10 +165,7 @@ BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam) {
             if (CoreWindow* cw = CoreFind(c)) CoreApplyPresParams(cw);
         WinSendMsg(hwnd, WM_PRESPARAMCHANGED, MPFROMLONG(id), nullptr);
     };
-    if (shown && !CoreIsGuiThread())
-        CoreRunOnGuiThread(apply);
-    else
-        apply();
+    CoreRunOnQueue(q, apply);
     return set;
 }
 
