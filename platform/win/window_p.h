@@ -60,7 +60,8 @@ struct CoreWindow {
 //
 // A window's record is changed and freed only by the window's own thread
 // (the GUI thread for windows with a widget, the thread that made it for
-// object windows). That thread may use a record found by CoreFind until it
+// object windows); only its words, style and id are set by the calls of any
+// thread, under the table's lock. The own thread may use a record found by CoreFind until it
 // destroys the window; a window destroyed while a call holds its record (a
 // call of its window procedure, or a CoreHold) keeps the record until the
 // last such call returns. Any other thread reads a record only through
