@@ -12,6 +12,10 @@
 // - Beeps: with a beep handler set, DosBeep only calls it.
 // - Message spy: called for each message a window procedure is about to
 //   receive, sent or posted, on the window's own thread.
+// - Window records: how many the window core holds, one for each window
+//   that exists and one for each destroyed window whose record is not yet
+//   released; a test that opens and closes windows sees whether they are
+//   given back.
 #pragma once
 
 #include "platform/pmwin.h"
@@ -34,6 +38,7 @@ void PlatformSetMessageBoxHook(PFNMSGBOXHOOK hook);
 void PlatformSetDialogHook(PFNDLGHOOK hook);
 void PlatformSetBeepHook(PFNBEEPHOOK hook);
 void PlatformSetMessageSpy(PFNMSGSPY spy);
+ULONG PlatformWindowRecords();
 // The hook pointers themselves, for the services that call them.
 PFNMSGBOXHOOK PlatformMessageBoxHook();
 PFNDLGHOOK PlatformDialogHook();

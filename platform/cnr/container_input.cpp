@@ -140,6 +140,9 @@ public:
     MouseFilter(CnrState* s, QObject* parent) : QObject(parent), s_(s) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // Only the pointer's events are the filter's. Others reach it while
+        // the view is being deleted too, when it is a view no longer.
+        if (!event->isPointerEvent()) return false;
         auto* view = static_cast<QAbstractItemView*>(watched->parent());
         switch (event->type()) {
         case QEvent::MouseButtonDblClick: {

@@ -31,13 +31,15 @@ void MoveFocus(HWND from, HWND to) {
 } // namespace
 
 BOOL WinSetFocus(HWND, HWND hwndSetFocus) {
-    CoreWindow* w = CoreFind(hwndSetFocus);
-    if (!w) return FALSE;
-    if (!CoreIsGuiThread() && w->widget) {
+    bool shown = false;
+    if (!CoreReadWindow(hwndSetFocus, [&](const CoreWindow& w) { shown = w.widget != nullptr; })) return FALSE;
+    if (!CoreIsGuiThread() && shown) {
         BOOL r = FALSE;
         CoreRunOnGuiThread([&] { r = WinSetFocus(HWND_DESKTOP, hwndSetFocus); });
         return r;
     }
+    CoreWindow* w = CoreFind(hwndSetFocus);
+    if (!w) return FALSE;
     if (g_focus == hwndSetFocus) return TRUE;
     g_changingFocus = true;
     if (w->widget) {
@@ -93,7 +95,7 @@ HWND CoreKeyTarget(const CoreWindow* w) {
 }
 
 HWND WinQueryActiveWindow(HWND) {
-    for (CoreWindow* w = CoreFind(g_focus); w; w = CoreFind(w->parent))
-        if (w->parent == HWND_DESKTOP) return w->hwnd;
+    for (HWND h = g_focus; WinIsWindow(0, h); h = WinQueryWindow(h, QW_PARENT))
+        if (WinQueryWindow(h, QW_PARENT) == HWND_DESKTOP) return h;
     return 0;
 }

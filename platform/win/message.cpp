@@ -77,6 +77,16 @@ CoreQueue* NewQueue(bool gui) {
     return q;
 }
 
+// Runs Qt's events on the GUI thread, then deletes the widgets of windows
+// destroyed meanwhile. Qt deletes a widget handed to deleteLater outside its
+// own event handling only when asked, since this loop is not Qt's; it is
+// asked only when no window procedure runs on the thread, so that no
+// handler of such a widget is still running below.
+void RunQtEvents(QEventLoop::ProcessEventsFlags flags) {
+    QCoreApplication::processEvents(flags);
+    if (!CoreInProcedure()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 bool InRange(ULONG msg, ULONG first, ULONG last) {
     if (first == 0 && last == 0) return true;
     return msg >= first && msg <= last;
@@ -152,13 +162,13 @@ bool GetOnGui(CoreQueue* q, HAB hab, PQMSG out, HWND filter, ULONG first, ULONG 
             auto now = clock::now();
             if (now - lastQt > std::chrono::milliseconds(2)) {
                 lastQt = now;
-                QCoreApplication::processEvents(QEventLoop::AllEvents);
+                RunQtEvents(QEventLoop::AllEvents);
             }
             TranslateAccel(hab, out);
             return out->msg != WM_QUIT;
         }
         lastQt = clock::now();
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        RunQtEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }
 
@@ -274,6 +284,11 @@ bool CorePost(CoreQueue* q, const QMSG& m) {
     return true;
 }
 
+void CoreDropPosted(CoreQueue* q, HWND hwnd) {
+    std::lock_guard<std::mutex> guard(q->lock);
+    std::erase_if(q->posted, [hwnd](const QMSG& m) { return m.hwnd == hwnd; });
+}
+
 void CoreProcessSent(CoreQueue* q) {
     for (;;) {
         CoreSent* s;
@@ -321,7 +336,7 @@ BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgL
 
 BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast, ULONG fl) {
     CoreQueue* q = CoreCurrentQueue();
-    if (q->gui) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (q->gui) RunQtEvents(QEventLoop::AllEvents);
     CoreProcessSent(q);
     std::lock_guard<std::mutex> guard(q->lock);
     if (!q->gui) CoreFireTimers(q);
@@ -338,14 +353,8 @@ MRESULT WinDispatchMsg(HAB, PQMSG pqmsg) {
 }
 
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    CoreQueue* q;
-    if (hwnd == 0) {
-        q = CoreCurrentQueue();
-    } else {
-        CoreWindow* w = CoreFind(hwnd);
-        if (!w || !w->queue) return FALSE;
-        q = w->queue;
-    }
+    CoreQueue* q = hwnd == 0 ? CoreCurrentQueue() : CoreQueueOf(hwnd);
+    if (!q) return FALSE;
     return CorePost(q, QMSG{hwnd, msg, mp1, mp2, 0, {0, 0}, 0});
 }
 
@@ -361,11 +370,14 @@ BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    CoreWindow* w = CoreFind(hwnd);
-    if (!w) return nullptr;
-    if (CoreIsOwnerThread(w)) return CoreCallProc(w, msg, mp1, mp2, false);
+    CoreQueue* q = CoreQueueOf(hwnd);
+    if (!q) return nullptr;
+    if (q->thread == std::this_thread::get_id()) {
+        CoreWindow* w = CoreFind(hwnd);
+        return w ? CoreCallProc(w, msg, mp1, mp2, false) : nullptr;
+    }
     CoreSent s{hwnd, msg, mp1, mp2};
-    return SendAndWait(w->queue, &s);
+    return SendAndWait(q, &s);
 }
 
 void CoreRunOnQueue(CoreQueue* q, const std::function<void()>& fn) {

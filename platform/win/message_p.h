@@ -60,5 +60,7 @@ void CoreRunOnGuiThread(const std::function<void()>& fn);
 void CoreProcessSent(CoreQueue* q);
 // Queues a posted message and wakes q's thread; false when q has ended.
 bool CorePost(CoreQueue* q, const QMSG& m);
+// Drops the messages waiting in q for a window just destroyed.
+void CoreDropPosted(CoreQueue* q, HWND hwnd);
 // Wakes the GUI thread out of Qt's event wait.
 void CoreWakeGui();

@@ -13,16 +13,8 @@ namespace {
 void Reorder(CoreWindow* w, HWND behind) {
     CoreWindow* p = CoreFind(w->parent);
     if (!p) return;
-    auto& c = p->children;
-    c.erase(std::remove(c.begin(), c.end(), w->hwnd), c.end());
-    if (behind == HWND_BOTTOM)
-        c.push_back(w->hwnd);
-    else if (behind == HWND_TOP)
-        c.insert(c.begin(), w->hwnd);
-    else {
-        auto it = std::find(c.begin(), c.end(), behind);
-        c.insert(it == c.end() ? c.end() : it + 1, w->hwnd);
-    }
+    // A window to go behind that is not a sibling puts it at the bottom.
+    CoreInsertInZOrder(p, w->hwnd, behind ? behind : HWND_BOTTOM);
     CoreApplyZOrder(w);
 }
 
@@ -68,20 +60,24 @@ BOOL SetPos(CoreWindow* w, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULONG 
     return TRUE;
 }
 
+// Runs f on the record of hwnd on the window's own thread (the GUI thread
+// for a window with a widget), where the record is looked up again: the
+// window may be destroyed before that thread gets to it.
 template <typename F>
-BOOL OnOwner(CoreWindow* w, F f) {
-    if (!w) return FALSE;
-    if (!w->widget || CoreIsGuiThread()) return f();
+BOOL OnOwner(HWND hwnd, F f) {
+    CoreQueue* q = CoreQueueOf(hwnd);
+    if (!q) return FALSE;
     BOOL r = FALSE;
-    CoreRunOnGuiThread([&] { r = f(); });
+    CoreRunOnQueue(q, [&] {
+        if (CoreWindow* w = CoreFind(hwnd)) r = f(w);
+    });
     return r;
 }
 
 } // namespace
 
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
-    CoreWindow* w = CoreFind(hwnd);
-    return OnOwner(w, [&] { return SetPos(w, hwndInsertBehind, x, y, cx, cy, fl); });
+    return OnOwner(hwnd, [&](CoreWindow* w) { return SetPos(w, hwndInsertBehind, x, y, cx, cy, fl); });
 }
 
 BOOL WinSetMultWindowPos(HAB, const SWP* pswp, ULONG cswp) {
@@ -92,25 +88,23 @@ BOOL WinSetMultWindowPos(HAB, const SWP* pswp, ULONG cswp) {
 }
 
 BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
-    CoreWindow* w = CoreFind(hwnd);
-    if (!w || !pswp) return FALSE;
-    *pswp = SWP{};
-    pswp->x = w->x;
-    pswp->y = w->y;
-    pswp->cx = w->cx;
-    pswp->cy = w->cy;
-    pswp->hwnd = hwnd;
-    pswp->fl = (w->style & WS_VISIBLE) ? SWP_SHOW : SWP_HIDE;
-    if (w->style & WS_MINIMIZED) pswp->fl |= SWP_MINIMIZE;
-    if (w->style & WS_MAXIMIZED) pswp->fl |= SWP_MAXIMIZE;
-    return TRUE;
+    if (!pswp) return FALSE;
+    return CoreReadWindow(hwnd, [&](const CoreWindow& w) {
+        *pswp = SWP{};
+        pswp->x = w.x;
+        pswp->y = w.y;
+        pswp->cx = w.cx;
+        pswp->cy = w.cy;
+        pswp->hwnd = hwnd;
+        pswp->fl = (w.style & WS_VISIBLE) ? SWP_SHOW : SWP_HIDE;
+        if (w.style & WS_MINIMIZED) pswp->fl |= SWP_MINIMIZE;
+        if (w.style & WS_MAXIMIZED) pswp->fl |= SWP_MAXIMIZE;
+    });
 }
 
 BOOL WinQueryWindowRect(HWND hwnd, PRECTL prcl) {
-    CoreWindow* w = CoreFind(hwnd);
-    if (!w || !prcl) return FALSE;
-    *prcl = RECTL{0, 0, w->cx, w->cy};
-    return TRUE;
+    if (!prcl) return FALSE;
+    return CoreReadWindow(hwnd, [&](const CoreWindow& w) { *prcl = RECTL{0, 0, w.cx, w.cy}; });
 }
 
 namespace {
@@ -147,8 +141,7 @@ BOOL WinQueryPointerPos(HWND, PPOINTL pptl) {
 }
 
 BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
-    CoreWindow* w = CoreFind(hwnd);
-    return OnOwner(w, [&] {
+    return OnOwner(hwnd, [&](CoreWindow* w) {
         if (fShow)
             w->style |= WS_VISIBLE;
         else
@@ -165,8 +158,7 @@ BOOL WinIsWindowVisible(HWND hwnd) {
 }
 
 BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
-    CoreWindow* w = CoreFind(hwnd);
-    return OnOwner(w, [&] {
+    return OnOwner(hwnd, [&](CoreWindow* w) {
         if (fEnable)
             w->style &= ~WS_DISABLED;
         else
@@ -178,21 +170,20 @@ BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
 }
 
 BOOL WinIsWindowEnabled(HWND hwnd) {
-    CoreWindow* w = CoreFind(hwnd);
-    return w && !(w->style & WS_DISABLED);
+    bool enabled = false;
+    CoreReadWindow(hwnd, [&](const CoreWindow& w) { enabled = !(w.style & WS_DISABLED); });
+    return enabled;
 }
 
 BOOL WinInvalidateRect(HWND hwnd, const RECTL*, BOOL) {
-    CoreWindow* w = CoreFind(hwnd);
-    return OnOwner(w, [&] {
+    return OnOwner(hwnd, [&](CoreWindow* w) {
         if (w->widget) w->widget->update();
         return TRUE;
     });
 }
 
 BOOL WinUpdateWindow(HWND hwnd) {
-    CoreWindow* w = CoreFind(hwnd);
-    return OnOwner(w, [&] {
+    return OnOwner(hwnd, [&](CoreWindow* w) {
         if (w->widget) w->widget->repaint();
         return TRUE;
     });

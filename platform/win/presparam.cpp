@@ -21,13 +21,23 @@ bool ReadLong(const std::vector<BYTE>& v, LONG* out) {
     return true;
 }
 
-const std::vector<BYTE>* Find(HWND hwnd, ULONG id, bool inherit) {
-    for (CoreWindow* w = CoreFind(hwnd); w; w = CoreFind(w->parent)) {
-        auto it = w->presParams.find(id);
-        if (it != w->presParams.end()) return &it->second;
+// The value of id that hwnd has or inherits from its parents; from any
+// thread.
+bool Find(HWND hwnd, ULONG id, bool inherit, std::vector<BYTE>* value) {
+    bool found = false;
+    for (HWND h = hwnd; h && !found;) {
+        HWND up = 0;
+        if (!CoreReadWindow(h, [&](const CoreWindow& w) {
+                auto it = w.presParams.find(id);
+                found = it != w.presParams.end();
+                if (found) *value = it->second;
+                up = w.parent;
+            }))
+            break;
         if (!inherit) break;
+        h = up;
     }
-    return nullptr;
+    return found;
 }
 
 QColor FromRgb(LONG rgb) { return QColor((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff); }
@@ -119,9 +129,9 @@ bool CoreFontFromName(const char* nameSize, QFont* font) {
 }
 
 bool CoreFontOf(HWND hwnd, QFont* font) {
-    const std::vector<BYTE>* v = Find(hwnd, PP_FONTNAMESIZE, true);
-    if (!v || v->empty()) return false;
-    std::string s(v->begin(), v->end());
+    std::vector<BYTE> v;
+    if (!Find(hwnd, PP_FONTNAMESIZE, true, &v) || v.empty()) return false;
+    std::string s(v.begin(), v.end());
     return CoreFontFromName(s.c_str(), font);
 }
 
@@ -167,12 +177,18 @@ void CoreApplyPresParams(CoreWindow* w) {
 }
 
 BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam) {
-    CoreWindow* w = CoreFind(hwnd);
-    if (!w || (cbParam && !pbParam)) return FALSE;
+    CoreQueue* q = CoreQueueOf(hwnd);
+    if (!q || (cbParam && !pbParam)) return FALSE;
     // A font that cannot be drawn is not kept: the window keeps the font it
     // has, and a stored value of that kind is not stored back.
     if (id == PP_FONTNAMESIZE && !UsableFont((const BYTE*)pbParam, cbParam)) return FALSE;
+    BOOL set = FALSE;
+    // On the window's own thread, looked up again there: the window may be
+    // gone by then.
     auto apply = [&] {
+        CoreWindow* w = CoreFind(hwnd);
+        if (!w) return;
+        set = TRUE;
         const BYTE* b = (const BYTE*)pbParam;
         w->presParams[id].assign(b, b + cbParam);
         CoreApplyPresParams(w);
@@ -181,21 +197,18 @@ BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam) {
             if (CoreWindow* cw = CoreFind(c)) CoreApplyPresParams(cw);
         WinSendMsg(hwnd, WM_PRESPARAMCHANGED, MPFROMLONG(id), nullptr);
     };
-    if (w->widget && !CoreIsGuiThread())
-        CoreRunOnGuiThread(apply);
-    else
-        apply();
-    return TRUE;
+    CoreRunOnQueue(q, apply);
+    return set;
 }
 
 ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf, ULONG fs) {
     bool inherit = !(fs & QPF_NOINHERIT);
     for (ULONG id : {id1, id2}) {
         if (!id) continue;
-        const std::vector<BYTE>* v = Find(hwnd, id, inherit);
-        if (!v) continue;
-        ULONG n = std::min<ULONG>(cbBuf, (ULONG)v->size());
-        if (n && pbBuf) memcpy(pbBuf, v->data(), n);
+        std::vector<BYTE> v;
+        if (!Find(hwnd, id, inherit, &v)) continue;
+        ULONG n = std::min<ULONG>(cbBuf, (ULONG)v.size());
+        if (n && pbBuf) memcpy(pbBuf, v.data(), n);
         if (pulId) *pulId = id;
         return n;
     }

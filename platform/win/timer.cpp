@@ -41,13 +41,18 @@ bool StopGuiTimer(HWND hwnd, ULONG id) {
 } // namespace
 
 ULONG WinStartTimer(HAB, HWND hwnd, ULONG idTimer, ULONG dtTimeout) {
-    CoreWindow* w = CoreFind(hwnd);
-    if (!w) return 0;
-    if (w->queue == CoreGuiQueue()) {
-        CoreRunOnGuiThread([&] { StartGuiTimer(hwnd, idTimer, dtTimeout); });
-        return idTimer;
+    CoreQueue* q = CoreQueueOf(hwnd);
+    if (!q) return 0;
+    if (q == CoreGuiQueue()) {
+        bool started = false;
+        // The window may be destroyed before the GUI thread gets to it.
+        CoreRunOnGuiThread([&] {
+            if (!CoreFind(hwnd)) return;
+            StartGuiTimer(hwnd, idTimer, dtTimeout);
+            started = true;
+        });
+        return started ? idTimer : 0;
     }
-    CoreQueue* q = w->queue;
     {
         std::lock_guard<std::mutex> guard(q->lock);
         auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(dtTimeout);
@@ -65,14 +70,13 @@ ULONG WinStartTimer(HAB, HWND hwnd, ULONG idTimer, ULONG dtTimeout) {
 }
 
 BOOL WinStopTimer(HAB, HWND hwnd, ULONG idTimer) {
-    CoreWindow* w = CoreFind(hwnd);
-    if (!w) return FALSE;
-    if (w->queue == CoreGuiQueue()) {
+    CoreQueue* q = CoreQueueOf(hwnd);
+    if (!q) return FALSE;
+    if (q == CoreGuiQueue()) {
         bool ok = false;
         CoreRunOnGuiThread([&] { ok = StopGuiTimer(hwnd, idTimer); });
         return ok;
     }
-    CoreQueue* q = w->queue;
     std::lock_guard<std::mutex> guard(q->lock);
     for (auto it = q->timers.begin(); it != q->timers.end(); ++it)
         if (it->hwnd == hwnd && it->id == idTimer) {

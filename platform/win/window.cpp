@@ -10,16 +10,42 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <shared_mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace {
 
+// The window table. A handle is a slot's index in its low 16 bits and the
+// slot's generation in its high 16 bits; a destroyed window's slot is given
+// out again with the next generation, so that its old handle names nothing.
+// A slot that has given out every generation is not used again: no handle
+// ever comes back. Generations start at 1, so that a handle is never 0 nor
+// one of the HWND_* values.
+struct Slot {
+    CoreWindow* w = nullptr;
+    USHORT generation = 0; // of the handle it holds, or last held
+};
+constexpr size_t kSlots = 0x10000;
+constexpr USHORT kLastGeneration = 0xFFFF;
+
 std::shared_mutex g_tableLock;
-std::unordered_map<HWND, CoreWindow*> g_windows;
-HWND g_nextHandle = 0x100;
+std::vector<Slot> g_slots;       // under g_tableLock
+std::vector<USHORT> g_freeSlots; // under g_tableLock; the last freed is taken first
+unsigned long long g_made = 0;   // under g_tableLock
+std::atomic<ULONG> g_records{0};
+
+// The record of a handle; the table's lock held.
+CoreWindow* Lookup(HWND hwnd) {
+    size_t index = hwnd & 0xFFFF;
+    auto generation = (USHORT)(hwnd >> 16);
+    if (generation == 0 || index >= g_slots.size()) return nullptr;
+    const Slot& s = g_slots[index];
+    return s.generation == generation ? s.w : nullptr;
+}
 
 std::mutex g_classLock;
 std::unordered_map<std::string, CoreClass*> g_classes;
@@ -30,21 +56,59 @@ const CoreClass* FindClass(PCSZ name) {
     return it == g_classes.end() ? nullptr : it->second;
 }
 
-HWND NewHandle(CoreWindow* w) {
+// Enters w in the table; false when every slot is taken.
+bool NewHandle(CoreWindow* w) {
     std::unique_lock<std::shared_mutex> guard(g_tableLock);
-    w->hwnd = g_nextHandle++;
-    g_windows[w->hwnd] = w;
-    return w->hwnd;
+    size_t index;
+    if (!g_freeSlots.empty()) {
+        index = g_freeSlots.back();
+        g_freeSlots.pop_back();
+    } else if (g_slots.size() < kSlots) {
+        index = g_slots.size();
+        g_slots.emplace_back();
+    } else {
+        return false;
+    }
+    Slot& s = g_slots[index];
+    s.w = w;
+    ++s.generation;
+    w->hwnd = (HWND)s.generation << 16 | (HWND)index;
+    w->serial = ++g_made;
+    return true;
+}
+
+// Takes w out of the table: its handle names nothing from now on, for any
+// thread.
+void DropHandle(const CoreWindow* w) {
+    std::unique_lock<std::shared_mutex> guard(g_tableLock);
+    size_t index = w->hwnd & 0xFFFF;
+    Slot& s = g_slots[index];
+    s.w = nullptr;
+    if (s.generation != kLastGeneration) g_freeSlots.push_back((USHORT)index);
+}
+
+// What the record owns goes with it: its texts, words, presentation
+// parameters and children's list; the widget went when the window was
+// destroyed, the control's state in its WM_DESTROY.
+void Free(CoreWindow* w) {
+    delete w;
+    --g_records;
 }
 
 void Unlink(CoreWindow* w) {
     if (CoreWindow* p = CoreFind(w->parent)) {
+        std::unique_lock<std::shared_mutex> guard(g_tableLock);
         auto& c = p->children;
         c.erase(std::remove(c.begin(), c.end(), w->hwnd), c.end());
     }
 }
 
-void InsertInZOrder(CoreWindow* parent, HWND hwnd, HWND behind) {
+// The children's lists change under the table's lock, so that another
+// thread may walk them under it.
+} // namespace
+
+void CoreInsertInZOrder(CoreWindow* parent, HWND hwnd, HWND behind) {
+    std::unique_lock<std::shared_mutex> guard(g_tableLock);
     auto& c = parent->children;
     c.erase(std::remove(c.begin(), c.end(), hwnd), c.end());
     if (behind == HWND_BOTTOM) {
@@ -58,6 +122,8 @@ void InsertInZOrder(CoreWindow* parent, HWND hwnd, HWND behind) {
     auto it = std::find(c.begin(), c.end(), behind);
     c.insert(it == c.end() ? c.end() : it + 1, hwnd);
 }
+
+namespace {
 
 // Runs the creation on the window's thread: the GUI thread for windows with
 // a visible parent, the caller's thread for object windows.
@@ -77,9 +143,16 @@ HWND CreateOnThisThread(HWND hwndParent, const CoreClass* cls, PCSZ pszName, ULO
     w->y = y;
     w->cx = cx;
     w->cy = cy;
-    NewHandle(w);
+    if (!NewHandle(w)) {
+        delete w;
+        return 0;
+    }
+    ++g_records;
+    // A procedure that destroys its window while it is being made leaves the
+    // record to this call.
+    CoreHold hold(w);
     CoreWindow* parent = CoreFind(hwndParent);
-    if (parent) InsertInZOrder(parent, w->hwnd, hwndInsertBehind);
+    if (parent) CoreInsertInZOrder(parent, w->hwnd, hwndInsertBehind);
     if (hwndParent != HWND_OBJECT) CoreMakeGenericWidget(w);
 
     CREATESTRUCT cs{pPresParams, pCtlData, id,      hwndInsertBehind, hwndOwner,         cy,        cx,
@@ -117,11 +190,32 @@ MRESULT RefuseNested(const CoreWindow* w, ULONG msg) {
 
 void PlatformSetMessageSpy(PFNMSGSPY spy) { g_spy = spy; }
 
+ULONG PlatformWindowRecords() { return g_records; }
+
 CoreWindow* CoreFind(HWND hwnd) {
-    if (hwnd < 0x100) return nullptr;
     std::shared_lock<std::shared_mutex> guard(g_tableLock);
-    auto it = g_windows.find(hwnd);
-    return it == g_windows.end() ? nullptr : it->second;
+    return Lookup(hwnd);
+}
+
+bool CoreReadWindow(HWND hwnd, const std::function<void(const CoreWindow&)>& read) {
+    std::shared_lock<std::shared_mutex> guard(g_tableLock);
+    const CoreWindow* w = Lookup(hwnd);
+    if (w) read(*w);
+    return w != nullptr;
+}
+
+CoreQueue* CoreQueueOf(HWND hwnd) {
+    CoreQueue* q = nullptr;
+    CoreReadWindow(hwnd, [&](const CoreWindow& w) { q = w.queue; });
+    return q;
+}
+
+bool CoreInProcedure() { return t_nesting > 0; }
+
+CoreHold::CoreHold(CoreWindow* w) : w_(w) { ++w_->holds; }
+
+CoreHold::~CoreHold() {
+    if (--w_->holds == 0 && w_->released) Free(w_);
 }
 
 MRESULT CoreCallProc(CoreWindow* w, ULONG msg, MPARAM mp1, MPARAM mp2, bool posted) {
@@ -129,8 +223,10 @@ MRESULT CoreCallProc(CoreWindow* w, ULONG msg, MPARAM mp1, MPARAM mp2, bool post
     if (t_nesting >= kMaxNesting) return RefuseNested(w, msg);
     if (g_spy) g_spy(w->hwnd, msg, mp1, mp2, posted);
     if (CoreTracing(kTraceMessages)) CoreTraceMessage(w->hwnd, msg, mp1, mp2, posted);
+    CoreHold hold(w);
+    HWND hwnd = w->hwnd;
     ++t_nesting;
-    MRESULT result = w->proc(w->hwnd, msg, mp1, mp2);
+    MRESULT result = w->proc(hwnd, msg, mp1, mp2);
     if (--t_nesting == 0) t_refusing = false;
     return result;
 }
@@ -164,15 +260,18 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
 }
 
 BOOL WinDestroyWindow(HWND hwnd) {
-    CoreWindow* w = CoreFind(hwnd);
-    if (!w || w->destroying) return FALSE;
-    if (!CoreIsOwnerThread(w)) {
+    CoreQueue* q = CoreQueueOf(hwnd);
+    if (!q) return FALSE;
+    if (q->thread != std::this_thread::get_id()) {
         // Only the owner's thread takes a window apart: a widget's owner is
         // the GUI thread, an object window's the thread that made it.
         BOOL ok = FALSE;
-        CoreRunOnQueue(w->queue, [&] { ok = WinDestroyWindow(hwnd); });
+        CoreRunOnQueue(q, [&] { ok = WinDestroyWindow(hwnd); });
         return ok;
     }
+    CoreWindow* w = CoreFind(hwnd);
+    if (!w || w->destroying) return FALSE;
+    CoreHold hold(w);
     w->destroying = true;
     CoreCallProc(w, WM_DESTROY, nullptr, nullptr, false);
     std::vector<HWND> children = w->children;
@@ -180,29 +279,32 @@ BOOL WinDestroyWindow(HWND hwnd) {
     CoreDestroyTimers(hwnd);
     Unlink(w);
     CoreForgetWidget(w);
-    {
-        std::unique_lock<std::shared_mutex> guard(g_tableLock);
-        g_windows.erase(hwnd);
-    }
-    // The record is kept: another thread may still hold it from a lookup.
+    DropHandle(w);
+    // Messages posted to it that still wait are not for anyone now.
+    CoreDropPosted(w->queue, hwnd);
+    // The record goes when the last call that holds it returns.
+    w->released = true;
     return TRUE;
 }
 
 void CoreDestroyQueueWindows(const CoreQueue* q) {
-    std::vector<HWND> owned;
+    std::vector<std::pair<unsigned long long, HWND>> owned;
     {
         std::shared_lock<std::shared_mutex> guard(g_tableLock);
-        for (const auto& [hwnd, w] : g_windows)
-            if (w->queue == q) owned.push_back(hwnd);
+        for (const Slot& s : g_slots)
+            if (s.w && s.w->queue == q) owned.emplace_back(s.w->serial, s.w->hwnd);
     }
     // In the order they were made: a parent goes before its children, which
     // go with it, and a handle already gone is passed over.
     std::sort(owned.begin(), owned.end());
-    for (HWND hwnd : owned)
+    for (const auto& [serial, hwnd] : owned)
         if (CoreFind(hwnd)) WinDestroyWindow(hwnd);
 }
 
 BOOL WinIsWindow(HAB, HWND hwnd) { return CoreFind(hwnd) != nullptr; }
+
+// The calls below may come from any thread: they read and write the record
+// under the table's lock.
 
 PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
     CoreWindow* w = CoreFind(hwnd);
@@ -213,19 +315,21 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
 }
 
 HWND WinWindowFromID(HWND hwndParent, ULONG id) {
-    CoreWindow* p = CoreFind(hwndParent);
+    std::shared_lock<std::shared_mutex> guard(g_tableLock);
+    const CoreWindow* p = Lookup(hwndParent);
     if (!p) return 0;
     for (HWND c : p->children) {
-        CoreWindow* w = CoreFind(c);
+        const CoreWindow* w = Lookup(c);
         if (w && w->id == id) return c;
     }
     return 0;
 }
 
 HWND WinQueryWindow(HWND hwnd, LONG cmd) {
-    CoreWindow* w = CoreFind(hwnd);
+    std::shared_lock<std::shared_mutex> guard(g_tableLock);
+    const CoreWindow* w = Lookup(hwnd);
     if (!w) return 0;
-    CoreWindow* p = CoreFind(w->parent);
+    const CoreWindow* p = Lookup(w->parent);
     switch (cmd) {
     case QW_PARENT: return w->parent;
     case QW_OWNER: return w->owner;
@@ -250,7 +354,7 @@ BOOL WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL) {
     if (!w || (!p && hwndNewParent != HWND_DESKTOP)) return FALSE;
     Unlink(w);
     w->parent = hwndNewParent;
-    if (p) InsertInZOrder(p, hwnd, HWND_TOP);
+    if (p) CoreInsertInZOrder(p, hwnd, HWND_TOP);
     if (w->widget) {
         w->widget->setParent(p ? CoreParentWidget(p) : nullptr);
         CorePlaceWidget(w);
@@ -267,13 +371,15 @@ BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner) {
 }
 
 BOOL WinIsChild(HWND hwnd, HWND hwndParent) {
-    for (CoreWindow* w = CoreFind(hwnd); w; w = CoreFind(w->parent))
+    std::shared_lock<std::shared_mutex> guard(g_tableLock);
+    for (const CoreWindow* w = Lookup(hwnd); w; w = Lookup(w->parent))
         if (w->parent == hwndParent) return TRUE;
     return FALSE;
 }
 
 LONG WinQueryClassName(HWND hwnd, LONG cchMax, PCH pch) {
-    CoreWindow* w = CoreFind(hwnd);
+    std::shared_lock<std::shared_mutex> guard(g_tableLock);
+    const CoreWindow* w = Lookup(hwnd);
     if (!w || cchMax <= 0) return 0;
     LONG n = std::min<LONG>(cchMax - 1, (LONG)w->cls->name.size());
     memcpy(pch, w->cls->name.data(), n);
@@ -285,15 +391,16 @@ LONG WinQueryClassName(HWND hwnd, LONG cchMax, PCH pch) {
 
 namespace {
 
-BYTE* WordAt(HWND hwnd, LONG index, size_t size) {
-    CoreWindow* w = CoreFind(hwnd);
+// The words are never resized, so the lock is a shared one even to store.
+BYTE* WordAt(CoreWindow* w, LONG index, size_t size) {
     if (!w || index < 0 || (size_t)index + size > w->words.size()) return nullptr;
     return w->words.data() + index;
 }
 
 template <typename T>
 BOOL StoreWord(HWND hwnd, LONG index, T value) {
-    BYTE* p = WordAt(hwnd, index, sizeof value);
+    std::shared_lock<std::shared_mutex> guard(g_tableLock);
+    BYTE* p = WordAt(Lookup(hwnd), index, sizeof value);
     if (!p) return FALSE;
     memcpy(p, &value, sizeof value);
     return TRUE;
@@ -301,8 +408,9 @@ BOOL StoreWord(HWND hwnd, LONG index, T value) {
 
 template <typename T>
 T LoadWord(HWND hwnd, LONG index) {
+    std::shared_lock<std::shared_mutex> guard(g_tableLock);
     T value{};
-    if (BYTE* p = WordAt(hwnd, index, sizeof value)) memcpy(&value, p, sizeof value);
+    if (BYTE* p = WordAt(Lookup(hwnd), index, sizeof value)) memcpy(&value, p, sizeof value);
     return value;
 }
 
@@ -310,7 +418,8 @@ T LoadWord(HWND hwnd, LONG index) {
 
 BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
     if (index == QWL_STYLE) {
-        CoreWindow* w = CoreFind(hwnd);
+        std::shared_lock<std::shared_mutex> guard(g_tableLock);
+        CoreWindow* w = Lookup(hwnd);
         if (!w) return FALSE;
         w->style = (ul & ~WS_VISIBLE) | (w->style & WS_VISIBLE);
         return TRUE;
@@ -320,7 +429,8 @@ BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
 
 ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
     if (index == QWL_STYLE) {
-        CoreWindow* w = CoreFind(hwnd);
+        std::shared_lock<std::shared_mutex> guard(g_tableLock);
+        const CoreWindow* w = Lookup(hwnd);
         return w ? w->style : 0;
     }
     return LoadWord<ULONG>(hwnd, index);
@@ -328,7 +438,8 @@ ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
 
 BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
     if (index == QWS_ID) {
-        CoreWindow* w = CoreFind(hwnd);
+        std::shared_lock<std::shared_mutex> guard(g_tableLock);
+        CoreWindow* w = Lookup(hwnd);
         if (!w) return FALSE;
         w->id = us;
         return TRUE;
@@ -338,7 +449,8 @@ BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
 
 USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
     if (index == QWS_ID) {
-        CoreWindow* w = CoreFind(hwnd);
+        std::shared_lock<std::shared_mutex> guard(g_tableLock);
+        const CoreWindow* w = Lookup(hwnd);
         return w ? (USHORT)w->id : 0;
     }
     return LoadWord<USHORT>(hwnd, index);
@@ -353,7 +465,8 @@ BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID ptr) {
 
 PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
     if (index == QWP_PFNWP) {
-        CoreWindow* w = CoreFind(hwnd);
+        std::shared_lock<std::shared_mutex> guard(g_tableLock);
+        const CoreWindow* w = Lookup(hwnd);
         return w ? (PVOID)w->proc : nullptr;
     }
     return LoadWord<PVOID>(hwnd, index);

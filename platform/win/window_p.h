@@ -12,6 +12,7 @@
 
 #include "platform/pmwin.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,13 +44,61 @@ struct CoreWindow {
     QWidget* widget = nullptr; // null for object windows
     bool qtKeys = false;       // the widget edits text: Qt handles its keys
     bool destroying = false;
-    void* control = nullptr; // the control's own state record
-    HACCEL accel = 0;        // frames: accelerator table
+    void* control = nullptr;       // the control's own state record
+    HACCEL accel = 0;              // frames: accelerator table
+    unsigned long long serial = 0; // the order windows were made in
+    int holds = 0;                 // calls running that use the record
+    bool released = false;         // destroyed: freed when no call holds it
 };
 
-// Looks a handle up; null for an invalid or destroyed one. The record stays
-// valid while the window exists; only the window's own thread changes it.
+// Handles and records, and threads.
+//
+// A handle is never 0 for a window, and once its window is destroyed it
+// names nothing again: every call refuses it as an invalid handle (FALSE,
+// 0 or NULLHANDLE), and a message posted to it is dropped, even when a
+// later window takes the record's place in the table.
+//
+// A window's record is changed and freed only by the window's own thread
+// (the GUI thread for windows with a widget, the thread that made it for
+// object windows); only its words, style and id are set by the calls of any
+// thread, under the table's lock. The own thread may use a record found by CoreFind until it
+// destroys the window; a window destroyed while a call holds its record (a
+// call of its window procedure, or a CoreHold) keeps the record until the
+// last such call returns. Any other thread reads a record only through
+// CoreReadWindow, under the table's lock, and never keeps a pointer to it;
+// a queue record (CoreQueueOf) is never freed and may be kept.
+
+// Looks a handle up for the window's own thread; null for an invalid or
+// destroyed one.
 CoreWindow* CoreFind(HWND hwnd);
+// Calls read with the record of hwnd, from any thread, under the table's
+// shared lock; false, without calling it, for an invalid or destroyed
+// handle. read copies fields out and calls nothing of the layer.
+bool CoreReadWindow(HWND hwnd, const std::function<void(const CoreWindow&)>& read);
+// The queue of the thread that owns hwnd, from any thread; null for an
+// invalid or destroyed handle.
+CoreQueue* CoreQueueOf(HWND hwnd);
+
+// Keeps a record from being freed while the window's own thread uses it,
+// even if the window is destroyed meanwhile.
+class CoreHold {
+public:
+    explicit CoreHold(CoreWindow* w);
+    ~CoreHold();
+    CoreHold(const CoreHold&) = delete;
+    CoreHold& operator=(const CoreHold&) = delete;
+
+private:
+    CoreWindow* w_;
+};
+
+// Puts hwnd in parent's z-order behind a sibling (HWND_TOP or 0: on top;
+// HWND_BOTTOM, or a window not among them: at the bottom); the owner's
+// thread, under the table's lock.
+void CoreInsertInZOrder(CoreWindow* parent, HWND hwnd, HWND behind);
+
+// Whether a window procedure is running on the calling thread.
+bool CoreInProcedure();
 
 // Destroys every window of queue q; called by q's own thread when the queue
 // ends.

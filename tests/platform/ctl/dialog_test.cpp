@@ -6,12 +6,15 @@
 #include "platform/pmdlg.h"
 #include "platform/pmentry.h"
 #include "platform/pmframe.h"
+#include "platform/pmmsgbox.h"
 #include "platform/pmspin.h"
 #include "platform/pmstatic.h"
 #include "platform/testhook.h"
 #include "tests/support/msgrecorder.h"
 #include "tests/support/sandbox.h"
 
+#include <QApplication>
+#include <QWidget>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -562,6 +565,43 @@ TEST_F(Dialogs, F1SendsWmHelpWithTheFocusControl) {
         Key(d, VK_F1);
     });
     EXPECT_EQ(g_seen.helpItem, 105u);
+}
+
+ULONG AnswerOk(const MSGBOXINFO*) { return MBID_OK; }
+
+// Every dialog, its controls and the boxes it shows give their window
+// records and widgets back when it closes: a long session that opens and
+// closes dialogs holds no more than one that has opened each once.
+TEST_F(Dialogs, TenThousandDialogsOpenedAndClosedLeaveNoWindowRecordsBehind) {
+    PlatformSetMessageBoxHook(AnswerOk);
+    // The widgets of destroyed windows go when the message loop runs next,
+    // as it does between one dialog and the next.
+    auto runLoop = [this] {
+        QMSG q;
+        while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &q);
+    };
+    auto round = [&] {
+        EXPECT_EQ(Run(
+                      [](HWND d) {
+                          WinMessageBox(HWND_DESKTOP, d, "Replace it?", "Copy", 1, MB_OKCANCEL);
+                          WinSendMsg(d, WM_COMMAND, MPFROMSHORT(kAccept), nullptr);
+                      },
+                      500),
+                  42u);
+        HWND modeless = WinLoadDlg(HWND_DESKTOP, client, TestDlgProc, 0, 100, nullptr);
+        EXPECT_NE(modeless, 0u);
+        EXPECT_TRUE(WinDestroyWindow(modeless));
+        runLoop();
+    };
+    round();
+    ULONG records = PlatformWindowRecords();
+    auto widgets = QApplication::allWidgets().size();
+    for (int i = 1; i <= 10000 && !HasFailure(); ++i) {
+        round();
+        EXPECT_EQ(PlatformWindowRecords(), records) << "window records after " << i << " more dialogs";
+        EXPECT_EQ(QApplication::allWidgets().size(), widgets) << "widgets after " << i << " more dialogs";
+    }
+    PlatformSetMessageBoxHook(nullptr);
 }
 
 TEST_F(Dialogs, MissingTemplateGivesErrorAndNoWindow) {

@@ -210,6 +210,158 @@ TEST_F(WindowCore, SendWaitingWhenTheQueueEndsIsAnsweredZero) {
     EXPECT_EQ(*answer, std::optional<MRESULT>(nullptr));
 }
 
+constexpr ULONG kMark = WM_USER + 50;
+
+// A window made, given a word, and destroyed; then one made after it, which
+// takes the place the first one had in the window table (the handle's low
+// 16 bits).
+struct Succession {
+    HWND old = 0;
+    HWND next = 0;
+};
+Succession MakeDestroyAndReplace(HWND parent) {
+    Succession s;
+    s.old = WinCreateWindow(parent, "Test", nullptr, WS_VISIBLE, 0, 0, 10, 10, parent, HWND_TOP, 60, nullptr, nullptr);
+    WinSetWindowULong(s.old, QWL_USER, 7);
+    WinDestroyWindow(s.old);
+    s.next = WinCreateWindow(parent, "Test", nullptr, WS_VISIBLE, 0, 0, 10, 10, parent, HWND_TOP, 60, nullptr, nullptr);
+    WinSetWindowULong(s.next, QWL_USER, 9);
+    return s;
+}
+
+TEST_F(WindowCore, DestroyedWindowsHandleIsRefusedAfterANewWindowTakesItsPlace) {
+    Succession s = MakeDestroyAndReplace(parent);
+    ASSERT_NE(s.old, 0u);
+    ASSERT_NE(s.next, 0u);
+    EXPECT_NE(s.next, s.old) << "a new window never gets a handle given out before";
+    EXPECT_EQ(s.next & 0xFFFF, s.old & 0xFFFF) << "the new window takes the destroyed one's place";
+    // Every thread is refused the old handle, as for an invalid one.
+    for (bool fromTask : {false, true}) {
+        auto check = [&] {
+            SCOPED_TRACE(fromTask ? "from a task thread" : "from the GUI thread");
+            EXPECT_FALSE(WinIsWindow(hab, s.old));
+            EXPECT_EQ(WinSendMsg(s.old, kEcho, MPFROMLONG(1), nullptr), nullptr);
+            EXPECT_FALSE(WinPostMsg(s.old, kMark, nullptr, nullptr));
+            EXPECT_EQ(WinQueryWindowULong(s.old, QWL_USER), 0u);
+            EXPECT_FALSE(WinSetWindowULong(s.old, QWL_USER, 1));
+            EXPECT_EQ(WinQueryWindow(s.old, QW_PARENT), 0u);
+            EXPECT_EQ(WinQueryWindowUShort(s.old, QWS_ID), 0);
+            SWP swp;
+            EXPECT_FALSE(WinQueryWindowPos(s.old, &swp));
+            EXPECT_FALSE(WinShowWindow(s.old, FALSE));
+            EXPECT_EQ(WinStartTimer(hab, s.old, 1, 10), 0u);
+            EXPECT_FALSE(WinDestroyWindow(s.old));
+        };
+        if (fromTask)
+            std::thread(check).join();
+        else
+            check();
+    }
+    EXPECT_TRUE(WinIsWindow(hab, s.next));
+    EXPECT_EQ(WinQueryWindowULong(s.next, QWL_USER), 9u) << "the new window's word is its own";
+    EXPECT_EQ(WinWindowFromID(parent, 60), s.next);
+    EXPECT_TRUE(WinIsWindowVisible(s.next)) << "the refused calls did not reach the new window";
+}
+
+// A message posted to a window that is destroyed before the message is
+// dispatched goes to no one, even when a new window has taken the old one's
+// place: neither while it waits in the queue nor once the loop has taken it.
+enum class PostedTo { WaitingInTheQueue, TakenByTheLoop };
+const char* NameOf(PostedTo p) { return p == PostedTo::WaitingInTheQueue ? "WhileQueued" : "AfterTheLoopTookIt"; }
+void PrintTo(PostedTo p, std::ostream* os) { *os << NameOf(p); }
+
+class PostedToDestroyed : public WindowCore, public ::testing::WithParamInterface<PostedTo> {};
+
+TEST_P(PostedToDestroyed, IsNotDeliveredToTheWindowThatTakesItsPlace) {
+    HWND old = WinCreateWindow(parent, "Test", nullptr, 0, 0, 0, 10, 10, parent, HWND_TOP, 61, nullptr, nullptr);
+    std::thread([old] { WinPostMsg(old, kMark, MPFROMLONG(1), nullptr); }).join();
+    QMSG taken{};
+    if (GetParam() == PostedTo::TakenByTheLoop) {
+        ASSERT_TRUE(WinPeekMsg(hab, &taken, 0, kMark, kMark, PM_REMOVE));
+        ASSERT_EQ(taken.hwnd, old);
+    }
+    WinDestroyWindow(old);
+    HWND next = WinCreateWindow(parent, "Test", nullptr, 0, 0, 0, 10, 10, parent, HWND_TOP, 61, nullptr, nullptr);
+    ASSERT_EQ(next & 0xFFFF, old & 0xFFFF) << "the new window takes the destroyed one's place";
+    MessageRecorder rec;
+    rec.Watch(old);
+    rec.Watch(next);
+    if (GetParam() == PostedTo::TakenByTheLoop) EXPECT_EQ(WinDispatchMsg(hab, &taken), nullptr);
+    WinPostMsg(next, kMark, MPFROMLONG(2), nullptr);
+    QMSG q;
+    while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &q);
+    EXPECT_TRUE(rec.Matches({{next, kMark, MPFROMLONG(2)}})) << "only the message posted to the new window";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowCore, PostedToDestroyed,
+                         ::testing::Values(PostedTo::WaitingInTheQueue, PostedTo::TakenByTheLoop),
+                         [](const ::testing::TestParamInfo<PostedTo>& info) {
+                             return std::string(NameOf(info.param));
+                         });
+
+// Counts the kMark messages that reach a window other than the one they
+// were posted to (mp1).
+std::atomic<int> g_misdelivered{0};
+MRESULT MarkCheckingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == kMark && HWNDFROMMP(mp1) != hwnd) ++g_misdelivered;
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// Task threads post to and query windows that the GUI thread destroys and
+// replaces meanwhile: each call reaches the window it names or none.
+TEST_F(WindowCore, TaskThreadCallsWhileWindowsComeAndGoReachOnlyTheWindowTheyName) {
+    WinRegisterClass(hab, "MarkChecking", MarkCheckingProc, 0, 4);
+    std::atomic<HWND> current{0};
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrongWords{0}, calls{0};
+    std::thread task([&] {
+        while (!stop) {
+            HWND h = current;
+            if (!h) continue;
+            WinPostMsg(h, kMark, MPFROMHWND(h), nullptr);
+            ULONG word = WinQueryWindowULong(h, QWL_USER);
+            if (word != 0 && word != h) ++wrongWords;
+            SWP swp;
+            WinQueryWindowPos(h, &swp);
+            ++calls;
+        }
+    });
+    QMSG q;
+    for (int i = 0; i < 500 || calls < 500; ++i) {
+        HWND w = WinCreateWindow(parent, "MarkChecking", nullptr, WS_VISIBLE, 0, 0, 10, 10, parent, HWND_TOP, 63,
+                                 nullptr, nullptr);
+        WinSetWindowULong(w, QWL_USER, w);
+        current = w;
+        // The task posts as fast as it can: a few of its messages at a time.
+        for (int n = 0; n < 20 && WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE); ++n) WinDispatchMsg(hab, &q);
+        WinDestroyWindow(w);
+    }
+    stop = true;
+    task.join();
+    while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &q);
+    EXPECT_EQ(g_misdelivered.load(), 0);
+    EXPECT_EQ(wrongWords.load(), 0);
+}
+
+// A window procedure may destroy its own window; the record goes when the
+// procedure has returned.
+MRESULT SelfDestroyingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == kMark) return MRFROMLONG(WinDestroyWindow(hwnd));
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(WindowCore, WindowDestroyedByItsOwnProcedureIsFreedWhenTheProcedureReturns) {
+    WinRegisterClass(hab, "SelfDestroying", SelfDestroyingProc, 0, 4);
+    ULONG before = PlatformWindowRecords();
+    HWND w = WinCreateWindow(parent, "SelfDestroying", nullptr, WS_VISIBLE, 0, 0, 10, 10, parent, HWND_TOP, 62, nullptr,
+                             nullptr);
+    ASSERT_NE(w, 0u);
+    EXPECT_EQ(PlatformWindowRecords(), before + 1);
+    EXPECT_EQ(WinSendMsg(w, kMark, nullptr, nullptr), MRFROMLONG(1));
+    EXPECT_FALSE(WinIsWindow(hab, w));
+    EXPECT_EQ(PlatformWindowRecords(), before);
+}
+
 TEST_F(WindowCore, RunawayRecursionIsRefusedBeforeTheStackRunsOut) {
     testing::internal::CaptureStderr();
     MRESULT r = WinSendMsg(parent, kRecurse, nullptr, nullptr);
