@@ -286,7 +286,9 @@ TEST_P(PostedToDestroyed, IsNotDeliveredToTheWindowThatTakesItsPlace) {
     MessageRecorder rec;
     rec.Watch(old);
     rec.Watch(next);
-    if (GetParam() == PostedTo::TakenByTheLoop) EXPECT_EQ(WinDispatchMsg(hab, &taken), nullptr);
+    if (GetParam() == PostedTo::TakenByTheLoop) {
+        EXPECT_EQ(WinDispatchMsg(hab, &taken), nullptr);
+    }
     WinPostMsg(next, kMark, MPFROMLONG(2), nullptr);
     QMSG q;
     while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &q);
