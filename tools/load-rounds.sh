@@ -6,6 +6,7 @@
 # BUILD is a built tree's build folder; LOADTREE a second source tree (its
 # load-build folder is made anew for every build). Each round's output goes
 # to BUILD/rounds-CORES/N.log; the failed tests are counted at the end.
+# Rounds run at once need load trees of their own.
 set -u
 rounds=$1 cores=$2 build=$(realpath "$3") tree=$(realpath "$4") jobs=${5:-$2}
 pin=()
@@ -14,7 +15,7 @@ out=$build/rounds-$cores
 mkdir -p "$out"
 
 "${pin[@]}" setsid bash -c 'while :; do rm -rf "$1/load-build"
-  cmake -S "$1" -B "$1/load-build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
+  cmake -S "$1" -B "$1/load-build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null 2>&1 &&
   cmake --build "$1/load-build" -j"$2" >/dev/null 2>&1; done' load "$tree" "$jobs" &
 loader=$!
 trap 'kill -- -$loader 2>/dev/null' EXIT
