@@ -13,6 +13,7 @@
 #include "tests/support/dovrelfixture.h"
 #include "tests/support/filelistprobe.h"
 #include "tests/support/standins.h"
+#include "tests/support/wait.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -568,8 +569,8 @@ TEST(LaunchEnd, StartedProgramKeepsRunningAfterDovrelEnds) {
     ASSERT_EQ(closed, "closed");
     EXPECT_FALSE(programs.Dumped("tool"));
     box.WriteFile(go, "");
-    for (int i = 0; i < 500 && !programs.Dumped("tool"); ++i) usleep(10 * 1000);
-    EXPECT_TRUE(programs.Dumped("tool")) << "the program did not outlive Dovrel";
+    EXPECT_TRUE(WaitUntil([&] { return programs.Dumped("tool"); }, [] { usleep(10 * 1000); }))
+        << "the program did not outlive Dovrel";
 }
 
 } // namespace

@@ -19,9 +19,11 @@
 #include "tests/support/dovrelfixture.h"
 #include "tests/support/filelistprobe.h"
 #include "tests/support/standins.h"
+#include "tests/support/wait.h"
 #include "tests/support/zipfiles.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -96,15 +98,16 @@ inline void PostStep(std::function<void()> step) {
 // Runs action once cond holds, in whichever loop then takes messages: the
 // step looks again in every loop (posting itself anew), so it reaches the
 // windows that run loops of their own, such as a viewer opened meanwhile.
-inline void PostStepWhen(std::function<bool()> cond, std::function<void()> action, int tries = 500) {
-    PostStep([cond, action, tries] {
+inline void PostStepWhen(std::function<bool()> cond, std::function<void()> action,
+                         std::chrono::steady_clock::time_point giveUp = std::chrono::steady_clock::now() + WaitLimit) {
+    PostStep([cond, action, giveUp] {
         if (cond()) {
             action();
-        } else if (tries == 0) {
+        } else if (std::chrono::steady_clock::now() > giveUp) {
             ADD_FAILURE() << "a step waited in vain";
         } else {
             DosSleep(10);
-            PostStepWhen(cond, action, tries - 1);
+            PostStepWhen(cond, action, giveUp);
         }
     });
 }

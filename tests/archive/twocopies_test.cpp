@@ -2,6 +2,7 @@
 // viewing at the same time: each keeps its list file and viewed members in
 // a private folder of its own, so neither touches the other's files.
 #include "tests/archive/archive_fixture.h"
+#include "tests/support/wait.h"
 
 #include <fstream>
 #include <thread>
@@ -14,11 +15,7 @@ namespace {
 // Waits until the other copy has got as far (its file exists).
 bool MeetAt(const std::string& mine, const std::string& other) {
     std::ofstream(mine).put('x');
-    for (int i = 0; i < 1000; ++i) {
-        if (access(other.c_str(), F_OK) == 0) return true;
-        DosSleep(10);
-    }
-    return false;
+    return WaitUntil([&] { return access(other.c_str(), F_OK) == 0; }, [] { DosSleep(10); });
 }
 
 // One copy: zips its own file and views its own member of a zip file both

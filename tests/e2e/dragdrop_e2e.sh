@@ -14,7 +14,7 @@ mkdir -p "$work"/{C/TARGET,D}
 for name in A B C; do head -c 70000 /dev/urandom >"$work/C/$name.DAT"; done
 export DOVREL_DRIVES="C=$work/C;D=$work/D"
 
-e2e_start_x 191 240
+e2e_start_x
 e2e_start_dovrel "$exe"
 
 shot() { import -window root "$work/$1.png" 2>/dev/null || true; }

@@ -3,7 +3,7 @@
 # display, Dovrel started in it, and the check that counts failures.
 #
 #   e2e_begin NAME TOOL...     skips (77) without a tool; makes $work
-#   e2e_start_x FIRST LAST     Xvfb on the first free display of the range
+#   e2e_start_x                Xvfb on a display it picks itself
 #   e2e_start_dovrel EXE       starts EXE in $work/C; its main window is $wid
 #   check TEXT ok|no           prints the line; a failure sets fail=1
 
@@ -30,16 +30,16 @@ e2e_cleanup() {
   rm -rf "$work"
 }
 
-# Each script takes its own range, so that the scripts can run at once.
+# Xvfb takes a free display itself and writes its number once it takes
+# clients. A display looked for first and then asked for could be taken
+# meanwhile by another run of the suite; the server that lost would end, and
+# its script would drive the other run's server until that one went away.
 e2e_start_x() {
-  local display="" n
-  for n in $(seq "$1" "$2"); do
-    if [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ]; then display=":$n"; break; fi
-  done
-  [ -n "$display" ] || { echo "no free display"; exit 1; }
-  Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xvfb=$!
-  export DISPLAY=$display QT_QPA_PLATFORM=xcb
+  for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+  export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
   for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 }
 

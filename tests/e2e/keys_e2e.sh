@@ -17,7 +17,7 @@ mkdir "$work/D/A" "$work/D/B"
 echo hidden > "$work/C/.hidden"
 export DOVREL_DRIVES="C=$work/C;D=$work/D;E=$work/E"
 
-e2e_start_x 90 140
+e2e_start_x
 e2e_start_dovrel "$exe"
 
 key() { xdotool key --clearmodifiers "$@"; sleep 0.4; }

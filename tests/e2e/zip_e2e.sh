@@ -17,7 +17,7 @@ echo gamma > "$work/src/space name.txt"
 (cd "$work/src" && zip -q -r "$work/C/DATA.ZIP" a.txt "space name.txt" sub)
 export DOVREL_DRIVES="C=$work/C;D=$work/D"
 
-e2e_start_x 141 190
+e2e_start_x
 e2e_start_dovrel "$exe"
 
 key() { xdotool key --clearmodifiers "$@"; sleep 0.4; }

@@ -27,6 +27,7 @@
 #include "tests/support/filelistprobe.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <dirent.h>
 #include <functional>
@@ -45,9 +46,6 @@ inline std::function<void(HWND dialog, ULONG id)>& DialogAnswer() {
 inline void AnswerDialog(HWND dialog, ULONG id) {
     if (DialogAnswer()) DialogAnswer()(dialog, id);
 }
-
-// A title no operation writes: the end of every run rewrites it.
-constexpr const char* RunningTitle = "(the operation runs)";
 
 class CopyMoveTest : public ::testing::Test {
 protected:
@@ -128,15 +126,27 @@ protected:
     }
 
     // Every run of the engine ends by writing the source drive's free space
-    // into the tree pane's title.
-    static void MarkRunning() { WinSetWindowText(AppState.treeTitle, RunningTitle); }
-    static bool Ended() {
-        char title[PathSize] = "";
-        WinQueryWindowText(AppState.treeTitle, sizeof title, title);
-        return std::string(title) != RunningTitle && !OperationBusy();
+    // into the tree pane's title while it still holds the OperationLock.
+    // Everything else that writes the title (an update in place, the
+    // timers) waits while an operation runs, and may well write it between
+    // MarkRunning and the engine's start: only the writes made under the
+    // lock count. runs engines have ended once as many such writes came
+    // and the lock is free again.
+    static void MarkRunning() {
+        static HWND watched = 0;
+        if (watched != AppState.treeTitle) {
+            TitleProc() = WinSubclassWindow(AppState.treeTitle, CountEngineEnds);
+            watched = AppState.treeTitle;
+        }
+        EngineEnds() = 0;
     }
-    static bool WaitForTheEnd() {
-        return PumpUntil([] { return Ended(); });
+    static bool Ended(int runs = 1) { return EngineEnds() >= runs && !OperationBusy(); }
+    static bool WaitForTheEnd(int runs = 1) {
+        return PumpUntil([runs] { return Ended(runs); });
+    }
+    static std::atomic<int>& EngineEnds() {
+        static std::atomic<int> ends{0};
+        return ends;
     }
 
     // The boxes shown since the start.
@@ -148,6 +158,15 @@ protected:
         std::vector<std::string> texts;
         for (const ShownMessageBox& b : Boxes()) texts.push_back(b.text);
         return texts;
+    }
+
+    static PFNWP& TitleProc() {
+        static PFNWP proc = nullptr;
+        return proc;
+    }
+    static MRESULT CountEngineEnds(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+        if (msg == WM_SETWINDOWPARAMS && OperationBusy()) ++EngineEnds();
+        return TitleProc()(hwnd, msg, mp1, mp2);
     }
 
     Sandbox box{"CD"};

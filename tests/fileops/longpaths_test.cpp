@@ -238,7 +238,7 @@ TEST_F(LongPathRefusals, ATextOneBytePastTheLimitIsRefusedWholeInEveryDialog) {
             if (stayed) Click(dialog, c.cancel);
         });
         PumpMessages();
-        EXPECT_EQ(Text(AppState.treeTitle), RunningTitle) << c.label << ": no operation ran";
+        EXPECT_EQ(EngineEnds(), 0) << c.label << ": an operation ran";
         EXPECT_TRUE(stayed) << c.label;
         EXPECT_EQ(kept, typed) << c.label;
         ASSERT_EQ(Boxes().size(), before + 1) << c.label;

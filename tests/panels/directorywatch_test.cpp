@@ -88,16 +88,6 @@ protected:
         PumpMessages();
     }
     std::string C(const std::string& path) { return box.Host('C', path); }
-    // Runs the messages until cond holds; false after half a second.
-    bool ShowsWithinHalfASecond(const std::function<bool()>& cond) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-        while (std::chrono::steady_clock::now() < end) {
-            PumpMessages();
-            if (cond()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return cond();
-    }
     void Cursor(const char* name) {
         WinSendMsg(AppState.fileContainer, CM_SETRECORDEMPHASIS, FileListRecord(name),
                    MPFROM2SHORT(TRUE, CRA_CURSORED));
@@ -119,12 +109,11 @@ TEST_F(DirectoryWatch, FilesCreatedRenamedAndDeletedElsewhereShowAtOnceAndTheOth
     FileRecord* d = FileListRecord("D.TXT");
 
     RunProgram({"touch", C("NEW.TXT")});
-    EXPECT_TRUE(ShowsWithinHalfASecond([] { return FileListRecord("NEW.TXT") != nullptr; })) << "created";
+    EXPECT_TRUE(PumpUntil([] { return FileListRecord("NEW.TXT") != nullptr; })) << "created";
     RunProgram({"mv", C("A.TXT"), C("Z.TXT")});
-    EXPECT_TRUE(ShowsWithinHalfASecond([] { return FileListRecord("Z.TXT") && !FileListRecord("A.TXT"); }))
-        << "renamed";
+    EXPECT_TRUE(PumpUntil([] { return FileListRecord("Z.TXT") && !FileListRecord("A.TXT"); })) << "renamed";
     RunProgram({"rm", C("C.TXT")});
-    EXPECT_TRUE(ShowsWithinHalfASecond([] { return !FileListRecord("C.TXT"); })) << "deleted";
+    EXPECT_TRUE(PumpUntil([] { return !FileListRecord("C.TXT"); })) << "deleted";
 
     EXPECT_EQ(Names(AppState.fileContainer),
               (std::vector<std::string>{"START\\", "B.TXT", "D.TXT", "NEW.TXT", "Z.TXT"}));
@@ -140,7 +129,7 @@ TEST_F(DirectoryWatch, AFileWrittenElsewhereGetsItsNewSizeInItsOwnRecord) {
     Start();
     FileRecord* log = FileListRecord("LOG.TXT");
     RunProgram({"truncate", "-s", "5000", C("LOG.TXT")});
-    EXPECT_TRUE(ShowsWithinHalfASecond([log] { return log->size == 5000; }));
+    EXPECT_TRUE(PumpUntil([log] { return log->size == 5000; }));
     EXPECT_EQ(FileListRecord("LOG.TXT"), log);
 }
 
@@ -153,7 +142,7 @@ TEST_F(DirectoryWatch, AFlyOverTextStaysWhileAChangeElsewhereShowsAndTheNewTotal
     over(USHORT(400 + AppState.driveButtonCount));
     ASSERT_EQ(StatusLine2(), " Directory Bookmarks");
     RunProgram({"truncate", "-s", "5", C("NEW.TXT")});
-    ASSERT_TRUE(ShowsWithinHalfASecond([] { return FileListRecord("NEW.TXT") != nullptr; }));
+    ASSERT_TRUE(PumpUntil([] { return FileListRecord("NEW.TXT") != nullptr; }));
     EXPECT_EQ(StatusLine2(), " Directory Bookmarks");
     over(0);
     EXPECT_EQ(StatusLine2(), "Source: 3 File(s) using 7 bytes ");
@@ -169,8 +158,7 @@ TEST_F(DirectoryWatch, TotalsThatReplacedAFlyOverTextFollowChangesElsewhere) {
     WinSendMsg(AppState.clientWindow, WM_COMMAND, MPFROMSHORT(IDM_REFRESHDISPLAY), nullptr);
     ASSERT_EQ(StatusLine2(), "Source: 2 File(s) using 2 bytes ");
     RunProgram({"truncate", "-s", "5", C("NEW.TXT")});
-    EXPECT_TRUE(ShowsWithinHalfASecond([] { return StatusLine2() == "Source: 3 File(s) using 7 bytes "; }))
-        << StatusLine2();
+    EXPECT_TRUE(PumpUntil([] { return StatusLine2() == "Source: 3 File(s) using 7 bytes "; })) << StatusLine2();
 }
 
 TEST_F(DirectoryWatch, NewRecordsTakeTheirPlaceInTheSort) {
@@ -178,7 +166,7 @@ TEST_F(DirectoryWatch, NewRecordsTakeTheirPlaceInTheSort) {
     Start();
     RunProgram({"touch", C("E.TXT"), C("A.TXT")});
     RunProgram({"mkdir", C("KEEP")});
-    ASSERT_TRUE(ShowsWithinHalfASecond([] { return FileListRecord("A.TXT") && FileListRecord("KEEP\\"); }));
+    ASSERT_TRUE(PumpUntil([] { return FileListRecord("A.TXT") && FileListRecord("KEEP\\"); }));
     EXPECT_EQ(Names(AppState.fileContainer),
               (std::vector<std::string>{"KEEP\\", "START\\", "A.TXT", "B.TXT", "D.TXT", "E.TXT", "F.TXT"}));
 }
@@ -191,7 +179,7 @@ TEST_F(DirectoryWatch, ARecordWhoseSizeChangesMovesInASizeSort) {
     Start();
     FileRecord* s1 = FileListRecord("S1");
     RunProgram({"truncate", "-s", "10", C("S1")});
-    EXPECT_TRUE(ShowsWithinHalfASecond([] {
+    EXPECT_TRUE(PumpUntil([] {
         return Names(AppState.fileContainer) == std::vector<std::string>{"START\\", "S2", "S3", "S1"};
     }));
     EXPECT_EQ(FileListRecord("S1"), s1);
@@ -214,7 +202,7 @@ TEST_F(DirectoryWatch, HiddenEntriesStayOutWhileTheFilterHidesThem) {
     start.profileWords["Filters"] = 0x31;
     Start();
     RunProgram({"touch", C(".hidden"), C("shown")});
-    ASSERT_TRUE(ShowsWithinHalfASecond([] { return FileListRecord("shown") != nullptr; }));
+    ASSERT_TRUE(PumpUntil([] { return FileListRecord("shown") != nullptr; }));
     EXPECT_EQ(FileListRecord(".hidden"), nullptr);
 }
 
@@ -239,13 +227,13 @@ TEST_F(DirectoryWatch, TheTreeFollowsItsOpenLevels) {
     WinSendMsg(AppState.treeContainer, CM_EXPANDTREE, open, nullptr);
     PumpMessages();
     RunProgram({"mkdir", C("ALPHA"), C("OPEN/MIDDLE")});
-    EXPECT_TRUE(ShowsWithinHalfASecond([&] {
+    EXPECT_TRUE(PumpUntil([&] {
         return treeNames(nullptr) == std::vector<std::string>{"ALPHA", "OPEN", "START"} &&
                treeNames(open) == std::vector<std::string>{"INNER", "MIDDLE"};
     }));
     EXPECT_TRUE(open->core.flRecordAttr & CRA_EXPANDED) << "the open branch stays open";
     RunProgram({"rmdir", C("OPEN/INNER")});
-    EXPECT_TRUE(ShowsWithinHalfASecond([&] { return treeNames(open) == std::vector<std::string>{"MIDDLE"}; }));
+    EXPECT_TRUE(PumpUntil([&] { return treeNames(open) == std::vector<std::string>{"MIDDLE"}; }));
 }
 
 TEST_F(DirectoryWatch, ChangesWaitWhileACopyRunsAndShowAfterIt) {
@@ -270,9 +258,9 @@ TEST_F(DirectoryWatch, AChangeDuringTheRefillAnotherCopyAsksForShowsOnce) {
     containerProc = WinSubclassWindow(AppState.fileContainer, ChangeWhileTheListIsEmpty);
     changeAfterTheNextRemoval = true;
     WinPostMsg(AppState.objectWindow, RefreshAfterDrop, nullptr, nullptr);
-    ASSERT_TRUE(PumpUntil([] { return !changeAfterTheNextRemoval && FileListRecord("A.TXT"); }));
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-    while (std::chrono::steady_clock::now() < end) PumpMessages();
+    ASSERT_TRUE(PumpUntil([] {
+        return !changeAfterTheNextRemoval && (AppState.stateFlags & FileListReady) && FileListRecord("NEW.TXT");
+    }));
     WinSubclassWindow(AppState.fileContainer, containerProc);
     EXPECT_EQ(Names(AppState.fileContainer), (std::vector<std::string>{"START\\", "A.TXT", "NEW.TXT"}));
     EXPECT_EQ(StatusLine2(), "Source: 3 File(s) using 1 bytes ");

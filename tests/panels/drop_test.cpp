@@ -45,9 +45,9 @@ protected:
     // A drop is done once its dialog has been answered and what it started
     // has ended.
     void WaitForTheDrop(int dialogs = 1, bool runs = true) {
-        PumpUntil([&] { return seen.shown >= dialogs; });
+        EXPECT_TRUE(PumpUntil([&] { return seen.shown >= dialogs; })) << "Choose Destination did not come";
         if (runs)
-            PumpUntil([] { return Ended(); });
+            EXPECT_TRUE(WaitForTheEnd()) << "the drop's work did not end";
         else
             for (int i = 0; i < 30; ++i) {
                 PumpMessages();
@@ -357,6 +357,7 @@ TEST_F(Dropping, DropsWhileACopyRunsWaitForItEachWithItsOwnRecords) {
     box.MakeDir(box.Host('C', "ONE"));
     box.MakeDir(box.Host('C', "TWO"));
     Start("C:\\", "D:\\");
+    MarkRunning();
     {
         BusyCopy running;
         AnswerDestination(Choose(DID_DESTCOPY));
@@ -371,8 +372,7 @@ TEST_F(Dropping, DropsWhileACopyRunsWaitForItEachWithItsOwnRecords) {
         PumpUntil([&] { return seen.shown == 2; });
         EXPECT_FALSE(box.Exists(box.Host('C', "ONE/A.TXT"))) << "a drop's copy did not wait";
     }
-    MarkRunning();
-    EXPECT_TRUE(PumpUntil([&] { return box.Exists(box.Host('C', "TWO/B.TXT")) && Ended(); }));
+    EXPECT_TRUE(WaitForTheEnd(2));
     EXPECT_EQ(TreeListing(box.Drive('C'), "/ONE"), (std::vector<std::string>{"/ONE/A.TXT f a"}));
     EXPECT_EQ(TreeListing(box.Drive('C'), "/TWO"), (std::vector<std::string>{"/TWO/B.TXT f b"}));
 }

@@ -9,6 +9,7 @@
 #include "platform/pmmenu.h"
 #include "resources/dvIDs.h"
 #include "tests/support/dovrelfixture.h"
+#include "tests/support/filelistprobe.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -23,16 +24,6 @@ std::string Text(HWND hwnd) {
     char text[300] = "";
     WinQueryWindowText(hwnd, sizeof text, text);
     return text;
-}
-
-template <typename F>
-bool PumpUntil(F cond) {
-    for (int i = 0; i < 500; ++i) {
-        PumpMessages();
-        if (cond()) return true;
-        DosSleep(10);
-    }
-    return cond();
 }
 
 std::vector<std::string> Names(HWND container, const FileRecord* parent = nullptr) {

@@ -6,6 +6,7 @@
 #include "platform/dosthread.h"
 #include "platform/pmmsgbox.h"
 #include "platform/profile.h"
+#include "tests/support/wait.h"
 
 #include <deque>
 #include <filesystem>
@@ -109,12 +110,13 @@ void PumpMessages() {
 }
 
 bool WaitForStartupTask() {
-    for (int i = 0; i < 1000 && !AppState.objectWindow; ++i) {
-        PumpMessages();
-        DosSleep(10);
-    }
+    bool made = WaitUntil([] { return AppState.objectWindow != 0; },
+                          [] {
+                              PumpMessages();
+                              DosSleep(10);
+                          });
     PumpMessages();
-    return AppState.objectWindow != 0;
+    return made;
 }
 
 void CloseDovrelForTest() {

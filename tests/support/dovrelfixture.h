@@ -56,7 +56,7 @@ int StartDovrelForTest(const Sandbox& box, const DovrelStart& start = DovrelStar
 // Runs the queued messages and Qt events of the main thread until none is left.
 void PumpMessages();
 // Runs messages until the start-up task has loaded the settings and made
-// its object window (AppState.objectWindow); false after 10 seconds.
+// its object window (AppState.objectWindow); false after WaitLimit.
 bool WaitForStartupTask();
 // Posts WM_CLOSE to the main client window and runs the message loop to its
 // end (RunMainLoop).

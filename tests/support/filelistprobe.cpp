@@ -4,16 +4,16 @@
 #include "platform/dosthread.h"
 #include "platform/pmcnr.h"
 #include "tests/support/dovrelfixture.h"
+#include "tests/support/wait.h"
 
 #include <cstring>
 
 bool PumpUntil(const std::function<bool()>& cond) {
-    for (int i = 0; i < 500; ++i) {
-        PumpMessages();
-        if (cond()) return true;
+    PumpMessages();
+    return WaitUntil(cond, [] {
         DosSleep(10);
-    }
-    return cond();
+        PumpMessages();
+    });
 }
 
 FileRecord* FileListRecord(const char* name) {

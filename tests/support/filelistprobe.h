@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-// Runs PumpMessages until cond holds, at most 5 seconds; answers cond.
+// Runs PumpMessages until cond holds, at most WaitLimit; answers cond.
 bool PumpUntil(const std::function<bool()>& cond);
 // The file list's record of that name (a directory's name ends in "\").
 FileRecord* FileListRecord(const char* name);

@@ -44,9 +44,7 @@ void ProgramStandIns::Install(const std::string& hostPath) const {
 bool ProgramStandIns::Dumped(const std::string& name) const { return access((dumps_ + "/" + name).c_str(), F_OK) == 0; }
 
 bool ProgramStandIns::WaitForDump(const std::string& name) const {
-    for (int i = 0; i < 2; ++i)
-        if (PumpUntil([&] { return Dumped(name); })) return true;
-    return Dumped(name);
+    return PumpUntil([&] { return Dumped(name); });
 }
 
 std::vector<std::string> ProgramStandIns::Fields(const std::string& name) const {

@@ -34,7 +34,7 @@ public:
 
     // Whether the program of that name has run (and dumped).
     bool Dumped(const std::string& name) const;
-    // Runs the main thread's messages until it has, at most 10 seconds.
+    // Runs the main thread's messages until it has, at most WaitLimit.
     bool WaitForDump(const std::string& name) const;
     // What it got: its arguments after argv[0], its working directory, and
     // (with ARGDUMP_STDIN) its standard input.

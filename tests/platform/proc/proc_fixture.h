@@ -8,6 +8,7 @@
 #include "tests/support/controlfixture.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/standins.h"
+#include "tests/support/wait.h"
 
 #include <functional>
 #include <string>
@@ -33,14 +34,13 @@ protected:
         return WinStartApp(owner, &d, nullptr, nullptr, options);
     }
 
-    // Runs messages until cond holds, at most 10 seconds.
+    // Runs messages until cond holds, at most WaitLimit.
     bool PumpUntil(const std::function<bool()>& cond) {
-        for (int i = 0; i < 1000; ++i) {
-            Pump();
-            if (cond()) return true;
+        Pump();
+        return WaitUntil(cond, [this] {
             DosSleep(10);
-        }
-        return cond();
+            Pump();
+        });
     }
 
     // Runs messages until the owner has the end notice of happ; its status.

@@ -6,6 +6,7 @@
 #include "platform/shell/dirwatch_p.h"
 #include "tests/support/controlfixture.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/wait.h"
 
 #include <chrono>
 #include <filesystem>
@@ -93,13 +94,12 @@ protected:
         }
         return Messages();
     }
-    bool MessageWithin(int milliseconds) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (std::chrono::steady_clock::now() < end && Messages() == 0) {
-            Pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return Messages() > 0;
+    bool MessageCame() {
+        return WaitUntil([this] { return Messages() > 0; },
+                         [this] {
+                             Pump();
+                             std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                         });
     }
     std::set<std::string> Take(ULONG* flags = nullptr) {
         char names[4096];
@@ -135,7 +135,7 @@ TEST_F(DirWatch, ABurstOfChangesGivesOneMessageWithEveryName) {
     box.WriteFile(box.Host('C', "b.txt"), "b");
     std::filesystem::rename(box.Host('C', "old.txt"), box.Host('C', "new.txt"));
     std::filesystem::remove(box.Host('C', "a.txt"));
-    ASSERT_TRUE(MessageWithin(2000));
+    ASSERT_TRUE(MessageCame());
     EXPECT_EQ(MessagesAfter(150), 1u);
     ULONG flags = 99;
     EXPECT_EQ(Take(&flags), (std::set<std::string>{"a.txt", "b.txt", "new.txt", "old.txt"}));
@@ -145,19 +145,19 @@ TEST_F(DirWatch, ABurstOfChangesGivesOneMessageWithEveryName) {
 
 TEST_F(DirWatch, ChangesBeforeTheTakeAreGatheredIntoTheSameMessage) {
     box.WriteFile(box.Host('C', "one"), "1");
-    ASSERT_TRUE(MessageWithin(2000));
+    ASSERT_TRUE(MessageCame());
     box.WriteFile(box.Host('C', "two"), "2");
     EXPECT_EQ(MessagesAfter(300), 1u) << "no second message before the changes are taken";
     EXPECT_EQ(Take(), (std::set<std::string>{"one", "two"}));
     box.WriteFile(box.Host('C', "three"), "3");
     rec.Clear();
-    ASSERT_TRUE(MessageWithin(2000)) << "after the take, the next change has its message";
+    ASSERT_TRUE(MessageCame()) << "after the take, the next change has its message";
     EXPECT_EQ(Take(), (std::set<std::string>{"three"}));
 }
 
 TEST_F(DirWatch, NamesThatDoNotFitAskForTheWholeDirectory) {
     for (int i = 0; i < 5; ++i) box.WriteFile(box.Host('C', "file" + std::to_string(i)), "x");
-    ASSERT_TRUE(MessageWithin(2000));
+    ASSERT_TRUE(MessageCame());
     char names[8];
     ULONG count = 9, flags = 0;
     ASSERT_EQ(WinQueryDirWatchChanges(watch, names, sizeof names, &count, &flags), 0u);
@@ -170,12 +170,16 @@ TEST_F(DirWatch, TheDirectoryItselfGoneIsSaid) {
     HDIRWATCH sub = 0;
     ASSERT_EQ(WinStartDirWatch(owner, Changed, "C:\\SUB", &sub), 0u);
     std::filesystem::remove(box.Host('C', "SUB"));
-    bool seen = false;
-    for (int i = 0; i < 400 && !seen; ++i) {
-        Pump();
-        for (const RecordedMsg& m : rec.Only(Changed)) seen = seen || LONGFROMMP(m.mp1) == sub;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    bool seen = WaitUntil(
+        [&] {
+            for (const RecordedMsg& m : rec.Only(Changed))
+                if (LONGFROMMP(m.mp1) == sub) return true;
+            return false;
+        },
+        [this] {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
     ASSERT_TRUE(seen);
     char names[256];
     ULONG count = 0, flags = 0;
@@ -198,7 +202,7 @@ TEST_F(DirWatch, TwoWatchesOfOneDirectoryAreIndependent) {
     ASSERT_EQ(WinStartDirWatch(owner, Changed, "C:\\", &second), 0u);
     WinStopDirWatch(second);
     box.WriteFile(box.Host('C', "still.txt"), "x");
-    ASSERT_TRUE(MessageWithin(2000)) << "stopping the other watch leaves this one watching";
+    ASSERT_TRUE(MessageCame()) << "stopping the other watch leaves this one watching";
     EXPECT_EQ(Take(), (std::set<std::string>{"still.txt"}));
 }
 
