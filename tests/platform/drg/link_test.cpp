@@ -10,6 +10,7 @@
 #include "platform/pmdrag.h"
 #include "platform/win/window_p.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/wait.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -99,9 +100,10 @@ DragData DragFrom(HWND source) {
     return data;
 }
 
+// Runs the messages until done holds, or for ms (by default the tests' limit).
 template <typename Done>
-bool PumpUntil(Done done, int ms = 10000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+bool PumpUntil(Done done, std::chrono::milliseconds ms = WaitLimit) {
+    auto end = std::chrono::steady_clock::now() + ms;
     QMSG q;
     while (!done() && std::chrono::steady_clock::now() < end) {
         QApplication::processEvents();
@@ -234,7 +236,7 @@ TEST_F(Link, TheLastDragIsRenderedOnceIntoThisCopysDrives) {
 
     // Once only.
     EXPECT_EQ(LinkSend(drag.link, EncodeRender(RequestFor(drag, box.Host('D', "in/a.txt")))), kLinkRefused);
-    PumpUntil([] { return false; }, 200);
+    PumpUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(rendered.count, 1);
 }
 
@@ -275,7 +277,7 @@ TEST_F(Link, ARequestThatDoesNotFitTheLastDragIsRefused) {
     for (const auto& [what, request] : cases)
         EXPECT_EQ(LinkSend(drag.link, EncodeRender(request)), kLinkRefused) << what;
     EXPECT_EQ(LinkSend(drag.link, EncodePost(PostRequest{1, 2, source, 0x2001})), kLinkRefused) << "an unknown ticket";
-    PumpUntil([] { return false; }, 200);
+    PumpUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(rendered.count, 0);
     // Whatever was refused, the drag can still be rendered.
     EXPECT_EQ(LinkSend(drag.link, EncodeRender(RequestFor(drag, target))), kLinkTaken);
@@ -314,7 +316,7 @@ TEST_F(Link, AnotherUsersProcessIsNotHeardAndNotSpokenTo) {
     for (const std::string& on : {box.Root(), box.Root() + "/runtime", folder}) chmod(on.c_str(), 0711);
     chmod(drag.link.c_str(), 0666);
     EXPECT_EQ(asNobody(drag.link), "");
-    PumpUntil([] { return false; }, 300);
+    PumpUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(rendered.count, 0);
     // The same request from this user is answered (in a folder that is the
     // user's own again).
@@ -361,7 +363,7 @@ TEST_F(Link, DropsAreTakenWhileAClientDripsItsRequestAndTheDripperIsDroppedWhenI
         EXPECT_EQ(LinkSend(drag.link, EncodeRender(RequestFor(drag, box.Host('D', "in/a.txt")))), kLinkTaken) << i;
         ASSERT_TRUE(PumpUntil([&] { return rendered.count == i; })) << i;
     }
-    EXPECT_TRUE(PumpUntil([&] { return dripper.Dropped() > 0; }, 30000));
+    EXPECT_TRUE(PumpUntil([&] { return dripper.Dropped() > 0; }));
 }
 
 TEST_F(Link, ARequestIsTakenWhileMoreClientsThanTheLinkReadsAtOnceSendNothing) {

@@ -7,6 +7,7 @@
 #include "platform/win/message_p.h"
 #include "platform/win/window_p.h"
 #include "tests/support/msgrecorder.h"
+#include "tests/support/wait.h"
 
 #include <QWidget>
 #include <algorithm>
@@ -52,15 +53,15 @@ protected:
                                  nullptr);
         ASSERT_NE(parent, 0u);
     }
-    // Runs the message loop until fn is true (bounded).
-    template <typename F>
-    void PumpUntil(F fn) {
-        QMSG q;
-        for (int i = 0; i < 10000 && !fn(); ++i)
+    // Runs the message loop until fn is true (bounded by the tests' limit).
+    void PumpUntil(const std::function<bool()>& fn) {
+        WaitUntil(fn, [this] {
+            QMSG q;
             if (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE))
                 WinDispatchMsg(hab, &q);
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
     }
     HAB hab = 0;
     HMQ hmq = 0;
@@ -145,8 +146,9 @@ std::optional<MRESULT> AnswerWithin5s(std::function<MRESULT()> call) {
         outcome->result = call();
         outcome->done = true;
     }).detach();
-    for (int i = 0; i < 5000 && !outcome->done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (!outcome->done) return std::nullopt;
+    if (!WaitUntil([&] { return outcome->done.load(); },
+                   [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }))
+        return std::nullopt;
     return outcome->result;
 }
 
@@ -489,7 +491,7 @@ TEST_F(WindowCore, ObjectWindowTimerFiresOnItsOwnThread) {
         QMSG q;
         while (WinGetMsg(h, &q, 0, 0, 0)) WinDispatchMsg(h, &q);
     });
-    for (int i = 0; i < 2000 && ticks < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WaitUntil([&] { return ticks >= 2; }, [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
     while (!win) std::this_thread::yield();
     WinPostMsg(win, WM_QUIT, nullptr, nullptr);
     t.join();
