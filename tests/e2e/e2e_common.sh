@@ -34,8 +34,10 @@ e2e_cleanup() {
 # clients. A display looked for first and then asked for could be taken
 # meanwhile by another run of the suite; the server that lost would end, and
 # its script would drive the other run's server until that one went away.
+# Without -noreset the server starts over whenever its last client leaves,
+# and a client that connects meanwhile is refused.
 e2e_start_x() {
-  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
