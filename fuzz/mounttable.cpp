@@ -21,11 +21,12 @@ void WriteTable(const std::string& text) {
 }
 
 // Every byte the table's reader would split at, and the backslash, as an
-// octal escape.
+// octal escape. A NUL stays as it is: the kernel never writes one, and the
+// reader takes "\000" as written.
 std::string Escaped(const std::string& path) {
     std::string out;
     for (unsigned char c : path) {
-        if (c == ' ' || (c >= '\t' && c <= '\r') || c == '\\' || c == '\0') {
+        if (c == ' ' || (c >= '\t' && c <= '\r') || c == '\\') {
             char escape[5];
             snprintf(escape, sizeof escape, "\\%03o", c);
             out += escape;
