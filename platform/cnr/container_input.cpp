@@ -140,8 +140,15 @@ public:
     MouseFilter(CnrState* s, QObject* parent) : QObject(parent), s_(s) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // The viewport hears other events too, some while its view is being
+        // taken apart and is no longer a QAbstractItemView: only a mouse
+        // event may take the view.
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+            type != QEvent::MouseButtonRelease)
+            return false;
         auto* view = static_cast<QAbstractItemView*>(watched->parent());
-        switch (event->type()) {
+        switch (type) {
         case QEvent::MouseButtonDblClick: {
             auto* me = static_cast<QMouseEvent*>(event);
             if (me->button() != Qt::LeftButton) return false;
