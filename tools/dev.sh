@@ -37,10 +37,11 @@ build() {
 # sanitized NAME FLAGS: builds the project with FLAGS in build-NAME (the
 # program, the tests and the helper programs the tests start, so children are
 # checked as well) and runs every test there. ASan and TSan write each
-# process's reports to a file of its own in build-NAME/sanitizer-reports;
-# UBSan beside ASan writes to stderr only, so the whole output of every test
-# is kept there (ctest.log) and searched too. Any report fails the run, even
-# one in a child whose test passed.
+# process's reports to a file of its own, named after its program and pid, in
+# build-NAME/sanitizer-reports; UBSan beside ASan writes to stderr only, so
+# the whole output of every test is kept there (ctest.log) and searched too.
+# Any report fails the run, even one in a child whose test passed, or one on
+# a thread that the test's end cut short.
 sanitized() {
   local dir=$top/build-$1 flags=$2 jobs=${JOBS:-$(nproc)} status=0 reports
   cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -88,10 +89,10 @@ case "${1:-}" in
     # record and every ended thread's queue record on purpose, out of its
     # tables, so every test would report them, and a suppression would have
     # to name the functions every window procedure's WM_CREATE runs under.
-    ASAN_OPTIONS="halt_on_error=1:detect_leaks=0:detect_stack_use_after_return=1:log_path=$top/build-asan/sanitizer-reports/asan" \
+    ASAN_OPTIONS="halt_on_error=1:detect_leaks=0:detect_stack_use_after_return=1:log_exe_name=1:log_path=$top/build-asan/sanitizer-reports/asan" \
       UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
       sanitized asan "-fsanitize=address,undefined -fno-sanitize-recover=undefined" || status=1
-    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$top/tools/tsan.supp:log_path=$top/build-tsan/sanitizer-reports/tsan" \
+    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:log_exe_name=1:suppressions=$top/tools/tsan.supp:log_path=$top/build-tsan/sanitizer-reports/tsan" \
       sanitized tsan "-fsanitize=thread" || status=1
     # Another compiler sees what this one lets pass.
     if [ -f "$top/tools/clang-build.sh" ]; then
