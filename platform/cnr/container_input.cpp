@@ -144,7 +144,7 @@ public:
         // the view is being deleted too, when it is a view no longer.
         if (!event->isPointerEvent()) return false;
         auto* view = static_cast<QAbstractItemView*>(watched->parent());
-        switch (event->type()) {
+        switch (type) {
         case QEvent::MouseButtonDblClick: {
             auto* me = static_cast<QMouseEvent*>(event);
             if (me->button() != Qt::LeftButton) return false;

@@ -49,10 +49,11 @@ thread_local QueueOfThread t_queue;
 class Pump : public QObject {
 public:
     std::atomic<bool> pending{false};
-    bool event(QEvent* e) override {
-        if (e->type() != QEvent::User) return QObject::event(e);
+    // Only the pump's own QEvent::User arrives here; Qt reads its type, so
+    // nothing of the event that another thread made is read on this one.
+    void customEvent(QEvent*) override {
         pending = false;
-        if (!g_guiQueue) return true;
+        if (!g_guiQueue) return;
         // A thread that sends once often sends again at once; answer a run of
         // sends before going back to Qt's wait.
         for (int spin = 0; spin < 4000; ++spin) {
@@ -62,7 +63,6 @@ public:
             }
             SpinPause();
         }
-        return true;
     }
 };
 Pump* g_pump = nullptr;

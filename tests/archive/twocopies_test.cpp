@@ -5,7 +5,6 @@
 #include "tests/support/wait.h"
 
 #include <fstream>
-#include <thread>
 #include <unistd.h>
 
 using namespace archive_test;
@@ -18,10 +17,10 @@ bool MeetAt(const std::string& mine, const std::string& other) {
     return WaitUntil([&] { return access(other.c_str(), F_OK) == 0; }, [] { DosSleep(10); });
 }
 
-// One copy: zips its own file and views its own member of a zip file both
-// copies show.
-std::string RunCopy(const Sandbox& box, const std::string& me, const std::string& other) {
-    return RunInChild([&] {
+// Starts one copy in a child: it zips its own file and views its own member
+// of a zip file both copies show.
+ChildRun StartCopy(const Sandbox& box, const std::string& me, const std::string& other) {
+    return StartInChild([&] {
         // The copies share the start-up directory and so Dovrel.ini: each
         // tells its viewer program by where that program writes.
         std::string dumps = box.Root() + "/dumps-" + me;
@@ -68,11 +67,10 @@ TEST(TwoCopies, ZippingAndViewingAtOnceNeitherTouchesTheOthersFiles) {
     box.WriteFile(box.Host('D', "DOCS/A.TXT"), "copy A's file");
     box.WriteFile(box.Host('D', "DOCS/B.TXT"), "copy B's file");
     WriteZipFile(box.Host('D', "DOCS/VIEW.ZIP"), {{"README-A", "member A"}, {"README-B", "member B"}});
-    std::string a, b;
-    std::thread first([&] { a = RunCopy(box, "A", "B"); });
-    std::thread second([&] { b = RunCopy(box, "B", "A"); });
-    first.join();
-    second.join();
+    ChildRun first = StartCopy(box, "A", "B");
+    ChildRun second = StartCopy(box, "B", "A");
+    std::string a = ChildResult(first);
+    std::string b = ChildResult(second);
     ASSERT_EQ(std::count(a.begin(), a.end(), '|'), 2) << a;
     ASSERT_EQ(std::count(b.begin(), b.end(), '|'), 2) << b;
     std::string folderA = a.substr(0, a.find('|')), folderB = b.substr(0, b.find('|'));

@@ -41,13 +41,15 @@ protected:
         box.WriteFile(box.Host('C', "DATA/A.TXT"), "new");
         box.WriteFile(box.Host('D', "A.TXT"), "old");
         for (int i = 0; i < 40; ++i) box.WriteFile(box.Host('C', "DATA/F" + std::to_string(100 + i)), Contents);
+        // The spy is set before the program's threads start, which read it
+        // for every message, and stays: it records only status line 2.
+        static const bool spying = (PlatformSetMessageSpy(RecordLine2), true);
+        (void)spying;
         Start("C:\\DATA", "D:\\");
         Command(IDM_MARKALL);
-        PlatformSetMessageSpy(RecordLine2);
         PlatformSetMessageBoxHook(AnswerAfterAPause);
     }
     void TearDown() override {
-        PlatformSetMessageSpy(nullptr);
         whileAsked = nullptr;
         CopyMoveTest::TearDown();
     }

@@ -128,9 +128,11 @@ const std::vector<ShownMessageBox>& ShownMessageBoxes() { return shownBoxes; }
 
 void AnswerMessageBoxes(const std::vector<ULONG>& answers) { boxAnswers.assign(answers.begin(), answers.end()); }
 
-std::string RunInChild(const std::function<std::string()>& fn) {
+std::string RunInChild(const std::function<std::string()>& fn) { return ChildResult(StartInChild(fn)); }
+
+ChildRun StartInChild(const std::function<std::string()>& fn) {
     int fds[2];
-    if (pipe(fds) != 0) return "child failed";
+    if (pipe(fds) != 0) return {-1, -1};
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -139,13 +141,18 @@ std::string RunInChild(const std::function<std::string()>& fn) {
         _exit(written == ssize_t(result.size()) ? 0 : 1);
     }
     close(fds[1]);
+    return {pid, fds[0]};
+}
+
+std::string ChildResult(ChildRun child) {
+    if (child.pid < 0) return "child failed";
     std::string result;
     char buffer[4096];
     ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) result.append(buffer, size_t(n));
-    close(fds[0]);
+    while ((n = read(child.result, buffer, sizeof buffer)) > 0) result.append(buffer, size_t(n));
+    close(child.result);
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(child.pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child failed";
     return result;
 }

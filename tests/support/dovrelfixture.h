@@ -78,3 +78,12 @@ bool StoredUserValue(const char* app, const char* key, std::string* value);
 // Runs fn in a forked child of this (still Qt-free) process and returns what
 // it returned; "child failed" when the child did not end normally.
 std::string RunInChild(const std::function<std::string()>& fn);
+// The same in two steps, for children that run at the same time: each is
+// forked from this one thread (a fork beside other threads of the parent
+// could take the child a lock some other thread held), then waited for.
+struct ChildRun {
+    int pid;
+    int result; // the read end of the pipe that carries fn's text
+};
+ChildRun StartInChild(const std::function<std::string()>& fn);
+std::string ChildResult(ChildRun child);

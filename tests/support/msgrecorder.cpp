@@ -5,6 +5,10 @@
 #include <sstream>
 
 namespace {
+// The spy runs on whichever thread a window's message is delivered on, so the
+// recorder it reports to is taken and dropped under a lock: a thread in the
+// middle of a report keeps the recorder alive until it is done.
+std::mutex g_recorderLock;
 MessageRecorder* g_recorder = nullptr;
 
 std::string Describe(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -22,18 +26,23 @@ std::string Describe(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 } // namespace
 
+// The layer's spy is set once, before main and so before any thread of the
+// program runs, and never changed while threads deliver messages.
+const bool MessageRecorder::spyInstalled_ = (PlatformSetMessageSpy(&MessageRecorder::Spy), true);
+
 MessageRecorder::MessageRecorder() {
     ignored_ = {WM_PAINT, WM_CONTROLPOINTER};
+    std::lock_guard<std::mutex> guard(g_recorderLock);
     g_recorder = this;
-    PlatformSetMessageSpy(&MessageRecorder::Spy);
 }
 
 MessageRecorder::~MessageRecorder() {
-    PlatformSetMessageSpy(nullptr);
+    std::lock_guard<std::mutex> guard(g_recorderLock);
     g_recorder = nullptr;
 }
 
 void MessageRecorder::Spy(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, BOOL posted) {
+    std::lock_guard<std::mutex> recorderGuard(g_recorderLock);
     MessageRecorder* r = g_recorder;
     if (!r) return;
     std::lock_guard<std::mutex> guard(r->lock_);

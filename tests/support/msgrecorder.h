@@ -49,6 +49,7 @@ public:
 
 private:
     static void Spy(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, BOOL posted);
+    static const bool spyInstalled_;
     mutable std::mutex lock_;
     std::set<HWND> watched_;
     std::set<ULONG> ignored_;

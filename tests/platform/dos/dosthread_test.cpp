@@ -45,8 +45,8 @@ TEST(DosCreateThread, EveryThreadGetsItsOwnTid) {
 void MustNotRun(PVOID) { _exit(3); }
 
 TEST(DosCreateThread, ReportsAThreadTheHostCannotStart) {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "the address sanitizer needs the mappings this test forbids";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the address and thread sanitizers need the mappings this test forbids";
 #endif
     pid_t child = fork();
     if (child == 0) {
