@@ -140,9 +140,13 @@ public:
     MouseFilter(CnrState* s, QObject* parent) : QObject(parent), s_(s) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // Only the pointer's events are the filter's. Others reach it while
-        // the view is being deleted too, when it is a view no longer.
-        if (!event->isPointerEvent()) return false;
+        // The viewport hears other events too, some while its view is being
+        // taken apart and is no longer a QAbstractItemView: only a mouse
+        // event may take the view.
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+            type != QEvent::MouseButtonRelease)
+            return false;
         auto* view = static_cast<QAbstractItemView*>(watched->parent());
         switch (type) {
         case QEvent::MouseButtonDblClick: {
