@@ -204,12 +204,17 @@ void LoadUserPrograms(HINI profile) {
     }
 }
 
+// Bookmark 1 keeps the source path start-up put there (StartDovrel) unless
+// a usable text is stored for it: the source path itself may have changed
+// on the main thread meanwhile.
 void LoadBookmarks(HINI profile) {
+    char preset[PathSize];
+    snprintf(preset, sizeof preset, "%s", AppState.bookmarks[0]);
     for (int i = 0; i < 10; ++i) {
         char key[8];
         snprintf(key, sizeof key, "Dir%d", i + 1);
         ULONG count = ReadText(profile, key, AppState.bookmarks[i], PathSize);
-        if (i == 0 && count < 2) snprintf(AppState.bookmarks[0], PathSize, "%s", AppState.sourcePath);
+        if (i == 0 && count < 2) snprintf(AppState.bookmarks[0], PathSize, "%s", preset);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "panels/DriveButtonDrop.h"
 #include "panels/FileContainerProc.h"
 #include "panels/FileList.h"
+#include "panels/PathText.h"
 #include "panels/SortViews.h"
 #include "panels/StatusArea.h"
 #include "panels/TitledPane.h"
@@ -336,6 +337,10 @@ int StartDovrel(int argc, char** argv) {
     WatchShownDirectories();
 
     MarkFilterItems();
+    // Bookmark 1 is the source path at start unless one is stored; the main
+    // thread sets it, since it changes the source path from the first
+    // command on while the start-up task loads the bookmarks.
+    CopyText(AppState.bookmarks[0], sizeof AppState.bookmarks[0], AppState.sourcePath);
     SetStartupWork(RunStartup);
     AppState.startupRequest.code = TaskStartup;
     AppState.startupRequest.anchorBlock = 0;

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <random>
@@ -120,6 +121,21 @@ bool CheckRender(const RenderRequest& r, RenderJob* job) {
     return true;
 }
 
+std::mutex g_jobsLock;
+std::deque<RenderJob> g_jobs;
+
+// On the GUI thread: the oldest job the link took.
+void RunNextRender() {
+    RenderJob job;
+    {
+        std::lock_guard<std::mutex> guard(g_jobsLock);
+        if (g_jobs.empty()) return;
+        job = std::move(g_jobs.front());
+        g_jobs.pop_front();
+    }
+    RunRender(job);
+}
+
 ULONG HandleRender(const std::string& bytes) {
     RenderRequest r;
     RenderJob job;
@@ -130,8 +146,14 @@ ULONG HandleRender(const std::string& bytes) {
     for (int i = 0; i < 3; ++i) job.chain[i] = r.chain[i];
     job.ticketHigh = r.ticketHigh;
     job.ticketLow = r.ticketLow;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [job] { RunRender(job); }, Qt::QueuedConnection);
+    // The job crosses to the GUI thread through a queue of this file's own
+    // lock: Qt's hand-off of a functor is a lock the sanitizers cannot see,
+    // so the functor carries nothing.
+    {
+        std::lock_guard<std::mutex> guard(g_jobsLock);
+        g_jobs.push_back(std::move(job));
+    }
+    QMetaObject::invokeMethod(QCoreApplication::instance(), RunNextRender, Qt::QueuedConnection);
     return kLinkTaken;
 }
 

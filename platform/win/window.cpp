@@ -166,7 +166,8 @@ HWND CreateOnThisThread(HWND hwndParent, const CoreClass* cls, PCSZ pszName, ULO
     return w->hwnd;
 }
 
-PFNMSGSPY g_spy = nullptr;
+// Set by a test while other threads' messages run.
+std::atomic<PFNMSGSPY> g_spy = nullptr;
 
 // Window procedures nested deeper than this on one thread are one that
 // sends to itself without end: further calls are refused (they answer 0)
@@ -221,7 +222,7 @@ CoreHold::~CoreHold() {
 MRESULT CoreCallProc(CoreWindow* w, ULONG msg, MPARAM mp1, MPARAM mp2, bool posted) {
     CORE_CHECK(w->proc);
     if (t_nesting >= kMaxNesting) return RefuseNested(w, msg);
-    if (g_spy) g_spy(w->hwnd, msg, mp1, mp2, posted);
+    if (PFNMSGSPY spy = g_spy) spy(w->hwnd, msg, mp1, mp2, posted);
     if (CoreTracing(kTraceMessages)) CoreTraceMessage(w->hwnd, msg, mp1, mp2, posted);
     CoreHold hold(w);
     HWND hwnd = w->hwnd;
