@@ -83,12 +83,13 @@ case "${1:-}" in
     ctest -j"$(nproc)" --output-on-failure --timeout 300
     ;;
   sanitize)
+    # Debian's clang for the second compiler's build.
+    packages+=(clang)
     install_missing
     status=0
-    # The leak checker is off: the window core keeps every destroyed window's
-    # record and every ended thread's queue record on purpose, out of its
-    # tables, so every test would report them, and a suppression would have
-    # to name the functions every window procedure's WM_CREATE runs under.
+    # The leak checker is off: the window core keeps every ended thread's
+    # queue record on purpose (a window's handle may still lead to it), so
+    # every test would report them.
     ASAN_OPTIONS="halt_on_error=1:detect_leaks=0:detect_stack_use_after_return=1:log_exe_name=1:log_path=$top/build-asan/sanitizer-reports/asan" \
       UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
       sanitized asan "-fsanitize=address,undefined -fno-sanitize-recover=undefined" || status=1
