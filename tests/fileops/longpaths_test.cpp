@@ -7,6 +7,7 @@
 #include "platform/pmmsgbox.h"
 #include "tests/fileops/copymove_fixture.h"
 #include "tests/support/dialogdriver.h"
+#include "tests/support/filelistprobe.h"
 #include "tests/support/longpath.h"
 
 namespace {
@@ -15,15 +16,6 @@ std::string Text(HWND hwnd) {
     char text[PathSize] = "";
     WinQueryWindowText(hwnd, sizeof text, text);
     return text;
-}
-
-std::vector<std::string> ListedNames() {
-    std::vector<std::string> names;
-    HWND c = AppState.fileContainer;
-    for (auto* r = (FileRecord*)WinSendMsg(c, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)); r;
-         r = (FileRecord*)WinSendMsg(c, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
-        names.push_back(r->name);
-    return names;
 }
 
 // One directory of each kind of name: its drive path's bytes (the longest
@@ -88,7 +80,7 @@ protected:
 TEST_P(LongPaths, TheDirectoryIsListedWithItsTotalsAndTitle) {
     Start(Source().c_str(), Moves().c_str());
     std::vector<std::string> expected = {"..\\", DirectoryRecord(), GetParam().file};
-    EXPECT_EQ(ListedNames(), expected);
+    EXPECT_EQ(FileListNames(), expected);
     EXPECT_EQ(Text(AppState.filesTitle), Source());
     EXPECT_EQ(AppState.sourcePath, Source());
     EXPECT_EQ(Text(AppState.statusLine2), "Source: 3 File(s) using 11 bytes ");
@@ -112,7 +104,7 @@ TEST_P(LongPaths, TheDirectoryIsEnteredFromTheTreeAndFromTheList) {
     EnterOn(AppState.fileContainer, ID_FILECONTAINER, FileListRecord(last.c_str()));
     ASSERT_TRUE(WaitForListing(Source(), GetParam().file));
     EXPECT_EQ(AppState.sourcePath, Source());
-    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"..\\", DirectoryRecord(), GetParam().file}));
+    EXPECT_EQ(FileListNames(), (std::vector<std::string>{"..\\", DirectoryRecord(), GetParam().file}));
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
 }
 
@@ -128,7 +120,7 @@ TEST_P(LongPaths, AFileAndADirectoryAreCopiedAndMovedIntoTargetsAsDeep) {
     ASSERT_TRUE(WaitForTheEnd());
     EXPECT_EQ(TreeListing(box.Host('D', moves)), Both());
     EXPECT_EQ(TreeListing(box.Host('C', source)), std::vector<std::string>{});
-    EXPECT_TRUE(PumpUntil([] { return ListedNames() == std::vector<std::string>{"..\\"}; }));
+    EXPECT_TRUE(PumpUntil([] { return FileListNames() == std::vector<std::string>{"..\\"}; }));
     // The copy asks once before it recreates the directory; the move asks nothing.
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"\"" + GetParam().directory +
                                                    "\"\nThis Directory may contain Files\n and/or other Directories "
@@ -171,7 +163,7 @@ TEST_P(LongPaths, AFileAndADirectoryWithContentsAreDeleted) {
     }));
     EXPECT_EQ(listed.size(), 2u);
     EXPECT_EQ(TreeListing(box.Host('C', source)), std::vector<std::string>{});
-    EXPECT_TRUE(PumpUntil([] { return ListedNames() == std::vector<std::string>{"..\\"}; }));
+    EXPECT_TRUE(PumpUntil([] { return FileListNames() == std::vector<std::string>{"..\\"}; }));
     EXPECT_EQ(BoxTexts(),
               std::vector<std::string>{"\"" + GetParam().directory +
                                        "\"\nThis Directory contains Files\n and/or other Directories\nwhich "

@@ -26,15 +26,6 @@ std::string Text(HWND hwnd) {
     return text;
 }
 
-std::vector<std::string> Names() {
-    std::vector<std::string> names;
-    HWND c = AppState.fileContainer;
-    for (auto* r = (FileRecord*)WinSendMsg(c, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)); r;
-         r = (FileRecord*)WinSendMsg(c, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
-        names.push_back(r->name);
-    return names;
-}
-
 // A double click on a directory of the file list; answers when the refresh
 // task has listed it (none of these directories is empty: a directory below
 // the root has "..") and shown the boxes it had to show.
@@ -44,7 +35,8 @@ void EnterFromFileList(const char* name, size_t boxesAfter) {
     NOTIFYRECORDENTER enter{AppState.fileContainer, FALSE, &r->core};
     WinSendMsg(AppState.clientWindow, WM_CONTROL, MPFROM2SHORT(302, CN_ENTER), &enter);
     ASSERT_TRUE(PumpUntil([boxesAfter] {
-        return !Names().empty() && (AppState.stateFlags & FileListReady) && ShownMessageBoxes().size() >= boxesAfter;
+        return !FileListNames().empty() && (AppState.stateFlags & FileListReady) &&
+               ShownMessageBoxes().size() >= boxesAfter;
     }));
     PumpMessages();
 }
@@ -66,7 +58,7 @@ TEST(FileListGaps, EntriesPastThePathLimitAreCountedOnTheStatusLine) {
     ASSERT_EQ(StartDovrelForTest(box, start), 0);
     size_t before = ShownMessageBoxes().size();
     EnterFromFileList((name + "\\").c_str(), before);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"..\\", "short.txt", std::string(254, 'x')}));
+    EXPECT_EQ(FileListNames(), (std::vector<std::string>{"..\\", "short.txt", std::string(254, 'x')}));
     EXPECT_EQ(Text(AppState.statusLine2), "Source: 3 File(s) using 9 bytes (2 not shown: path too long)");
     FileRecord* shortFile = FileListRecord("short.txt");
     WinSendMsg(AppState.fileContainer, CM_SETRECORDEMPHASIS, shortFile, MPFROM2SHORT(TRUE, CRA_SELECTED));
@@ -86,18 +78,18 @@ TEST(FileListGaps, ADirectoryTooLongToSearchKeepsItsParentAndSaysSo) {
     DovrelStart start;
     start.profileTexts["DSource"] = "C:\\" + outer;
     ASSERT_EQ(StartDovrelForTest(box, start), 0);
-    ASSERT_EQ(Names(), (std::vector<std::string>{"..\\", inner + "\\"}));
+    ASSERT_EQ(FileListNames(), (std::vector<std::string>{"..\\", inner + "\\"}));
     size_t before = ShownMessageBoxes().size();
     EnterFromFileList((inner + "\\").c_str(), before + 1);
     const std::string path = "C:\\" + outer + "\\" + inner;
     ASSERT_EQ(path.size(), 4092u);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"..\\"}));
+    EXPECT_EQ(FileListNames(), (std::vector<std::string>{"..\\"}));
     ASSERT_EQ(ShownMessageBoxes().size(), before + 1);
     EXPECT_EQ(ShownMessageBoxes().back().text, path + "\nPath/Filename Exceeded Maximum Length!");
     EXPECT_EQ(ShownMessageBoxes().back().caption, "ERROR!");
     // ".." leads back.
     EnterFromFileList("..\\", before + 1);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"..\\", inner + "\\"}));
+    EXPECT_EQ(FileListNames(), (std::vector<std::string>{"..\\", inner + "\\"}));
     CloseDovrelForTest();
 }
 
@@ -137,12 +129,12 @@ TEST(FileListGaps, AnUnreadableDirectorySaysSoAndKeepsItsParent) {
     size_t before = ShownMessageBoxes().size();
     ASSERT_EQ(seteuid(nobody->pw_uid), 0);
     ChooseInTree(locked2);
-    std::vector<std::string> fromTree = Names();
+    std::vector<std::string> fromTree = FileListNames();
     ChooseInTree(TreeRecord(nullptr, "LOCKED"));
-    std::vector<std::string> fromTreeAgain = Names();
+    std::vector<std::string> fromTreeAgain = FileListNames();
     EnterFromFileList("..\\", before + 2);
     EnterFromFileList("LOCKED\\", before + 3);
-    std::vector<std::string> fromList = Names();
+    std::vector<std::string> fromList = FileListNames();
     ASSERT_EQ(seteuid(0), 0);
     EXPECT_EQ(fromTree, (std::vector<std::string>{"..\\"}));
     EXPECT_EQ(fromTreeAgain, (std::vector<std::string>{"..\\"}));

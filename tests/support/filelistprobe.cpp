@@ -24,6 +24,15 @@ FileRecord* FileListRecord(const char* name) {
     return nullptr;
 }
 
+std::vector<std::string> FileListNames() {
+    std::vector<std::string> names;
+    HWND c = AppState.fileContainer;
+    for (auto* r = (FileRecord*)WinSendMsg(c, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)); r;
+         r = (FileRecord*)WinSendMsg(c, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)))
+        names.push_back(r->name);
+    return names;
+}
+
 std::string CursoredFileName() {
     auto* r = (FileRecord*)WinSendMsg(AppState.fileContainer, CM_QUERYRECORDEMPHASIS, MPFROMP(CMA_FIRST),
                                       MPFROMSHORT(CRA_CURSORED));

@@ -8,10 +8,13 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // Runs PumpMessages until cond holds, at most WaitLimit; answers cond.
 bool PumpUntil(const std::function<bool()>& cond);
 // The file list's record of that name (a directory's name ends in "\").
 FileRecord* FileListRecord(const char* name);
+// The names of the file list's records in their order.
+std::vector<std::string> FileListNames();
 // The name of the file list's cursored record, or "".
 std::string CursoredFileName();
